@@ -35,8 +35,8 @@ public:
 
 private:
     void SwitchToMatrixMode();
+    // Matrix mode: the operation applies after everything so far.
     void Apply(const Matrix3& op);
-    bool HasPostTranslation() const { return mPostTranslation.x != 0.0f || mPostTranslation.y != 0.0f; }
 
     mutable Matrix3 mMatrix;
     mutable bool mDirty = true;
@@ -71,7 +71,6 @@ public:
 
 private:
     void SwitchToMatrixMode();
-    bool HasPostTranslation() const;
 
     bool mMatrixMode = false;
     bool mHasRotation = false;

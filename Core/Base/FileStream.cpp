@@ -1,0 +1,39 @@
+#include "Core/Base/FileStream.h"
+
+namespace base
+{
+LWResultEnum FileStream::Open(const std::wstring& path, int access, int creation)
+{
+    return mHandle.Open(path, access, creation);
+}
+
+unsigned FileStream::Read(void* buffer, unsigned count)
+{
+    unsigned read = 0;
+    return Failed(mHandle.Read(buffer, count, &read)) ? 0 : read;
+}
+
+unsigned FileStream::Write(const void* buffer, unsigned count)
+{
+    unsigned written = 0;
+    return Failed(mHandle.Write(buffer, count, &written)) ? 0 : written;
+}
+
+unsigned FileStream::Seek(int offset, SeekOrigin origin)
+{
+    return mHandle.Seek(offset, static_cast<int>(origin));
+}
+
+LWResultEnum FileStreamCreator::Create(Stream** out)
+{
+    FileStream* stream = new FileStream();
+    LWResultEnum result = stream->Open(mPath, mAccess, mCreation);
+    if (Failed(result))
+    {
+        delete stream;
+        return result;
+    }
+    *out = stream;
+    return LWResultEnum::Ok;
+}
+}

@@ -1,0 +1,154 @@
+#include "Core/Base/Stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace base
+{
+namespace
+{
+constexpr unsigned kCopyChunk = 1u << 20;
+
+// The position a seek asks for, clamped to [0, size].
+unsigned ClampedSeek(unsigned position, unsigned size, int offset, SeekOrigin origin)
+{
+    long long base = 0;
+    if (origin == SeekOrigin::Current)
+        base = position;
+    else if (origin == SeekOrigin::End)
+        base = size;
+    long long target = base + offset;
+    return static_cast<unsigned>(std::clamp<long long>(target, 0, size));
+}
+}
+
+LWResultEnum Stream::Write32(const void* value)
+{
+    return Write(value, 4) == 4 ? LWResultEnum::Ok : LWResultEnum::Error;
+}
+
+unsigned Stream::CopyFrom(Stream& source, unsigned count)
+{
+    if (count == 0)
+        return 0;
+    unsigned remaining;
+    if (count == kWholeStream)
+    {
+        remaining = source.Size();
+        source.Seek(0, SeekOrigin::Begin);
+    }
+    else
+    {
+        unsigned position = source.Seek(0, SeekOrigin::Current);
+        unsigned size = source.Size();
+        remaining = std::min(count, size > position ? size - position : 0u);
+    }
+
+    std::vector<unsigned char> buffer(std::min(remaining, kCopyChunk));
+    unsigned copied = 0;
+    while (remaining > 0)
+    {
+        unsigned got = source.Read(buffer.data(), std::min(remaining, kCopyChunk));
+        if (got == 0)
+            break; // the source ended before its size said it would
+        unsigned written = Write(buffer.data(), got);
+        copied += written;
+        if (written < got)
+            break; // this stream is full or failing
+        remaining -= got;
+    }
+    return copied;
+}
+
+MemoryStream::MemoryStream(const void* data, unsigned size)
+    : mBuffer(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size)
+{
+}
+
+unsigned MemoryStream::Read(void* buffer, unsigned count)
+{
+    unsigned n = std::min(Size() - mPosition, count);
+    if (n > 0)
+        std::memcpy(buffer, mBuffer.data() + mPosition, n);
+    mPosition += n;
+    return n;
+}
+
+unsigned MemoryStream::Write(const void* buffer, unsigned count)
+{
+    if (count == 0)
+        return 0;
+    if (Size() - mPosition < count)
+        Resize(mPosition + count, true);
+    std::memcpy(mBuffer.data() + mPosition, buffer, count);
+    mPosition += count;
+    return count;
+}
+
+unsigned MemoryStream::Seek(int offset, SeekOrigin origin)
+{
+    mPosition = ClampedSeek(mPosition, Size(), offset, origin);
+    return mPosition;
+}
+
+void MemoryStream::Resize(unsigned size, bool keep)
+{
+    if (keep)
+        mBuffer.resize(size);
+    else
+        mBuffer.assign(size, 0);
+    mBuffer.shrink_to_fit();
+    mPosition = std::min(mPosition, size);
+}
+
+FrameStream::FrameStream(Stream* inner, bool ownsInner, unsigned start, unsigned size)
+    : mInner(inner), mOwnsInner(ownsInner), mStart(start), mSize(size)
+{
+}
+
+FrameStream::~FrameStream()
+{
+    if (mOwnsInner)
+        delete mInner;
+}
+
+unsigned FrameStream::Read(void* buffer, unsigned count)
+{
+    unsigned n = std::min(mSize - mPosition, count);
+    if (n == 0 || !mInner)
+        return 0;
+    mInner->Seek(static_cast<int>(mStart + mPosition), SeekOrigin::Begin);
+    unsigned got = mInner->Read(buffer, n);
+    mPosition += got;
+    return got;
+}
+
+unsigned FrameStream::Seek(int offset, SeekOrigin origin)
+{
+    mPosition = ClampedSeek(mPosition, mSize, offset, origin);
+    return mPosition;
+}
+
+FrameStreamCreator::FrameStreamCreator(StreamCreator* inner, bool ownsInner, unsigned start, unsigned size)
+    : mInner(inner), mOwnsInner(ownsInner), mStart(start), mSize(size)
+{
+}
+
+FrameStreamCreator::~FrameStreamCreator()
+{
+    if (mOwnsInner)
+        delete mInner;
+}
+
+LWResultEnum FrameStreamCreator::Create(Stream** out)
+{
+    if (!mInner)
+        return LWResultEnum::Error;
+    Stream* inner = nullptr;
+    LWResultEnum result = mInner->Create(&inner);
+    if (Failed(result))
+        return result;
+    *out = new FrameStream(inner, true, mStart, mSize);
+    return LWResultEnum::Ok;
+}
+}
