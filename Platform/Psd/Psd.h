@@ -1,0 +1,46 @@
+#pragma once
+
+// Reader of layered Photoshop documents: 8-bit RGB with or without a
+// transparency channel, raw or PackBits (RLE) channel data, and the group
+// records that open and close layer folders. Layers are decoded to 32-bit
+// pixels 0xAARRGGBB (B, G, R, A in memory), the texture format of the renderer.
+
+#include "Core/Base/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace psd
+{
+enum class LayerType
+{
+    Pixels,     // any layer that is not a group record: pixel, adjustment or fill
+    GroupStart, // the record that opens a folder: its name is the folder's
+    GroupEnd,   // the divider that closes the folder opened last
+};
+
+struct Layer
+{
+    LayerType type = LayerType::Pixels;
+    std::string name; // as stored: bytes of the system code page
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    uint8_t opacity = 255;
+    std::vector<uint32_t> pixels; // width * height, rows top to bottom
+};
+
+struct Document
+{
+    int width = 0;
+    int height = 0;
+    std::vector<Layer> layers; // bottom of the stack first, as stored
+};
+
+// Error on a missing, damaged or unsupported file; error then says why.
+LWResultEnum LoadDocument(const std::wstring& path, Document& document, std::string* error);
+LWResultEnum ParseDocument(const uint8_t* data, size_t size, Document& document, std::string* error);
+}
