@@ -92,6 +92,10 @@ public:
     bool Done() const { return mDone; }
 
 private:
+    // Converts one argument when a directive is pending, then moves on.
+    template <class Put>
+    StringFormatter& Substitute(Put put);
+
     String mFormat;
     size_t mPosition = 0;
     bool mError = false;
