@@ -1,0 +1,72 @@
+#pragma once
+
+// The window layer over SDL2: window classes and windows with their window
+// procedure, styles and placement, the thread's message queue, timers, the
+// cursor and mouse capture.
+//
+// Our windows have no frame of their own: the window manager draws any
+// decoration outside the client area, so a window's rectangle is its client
+// rectangle and AdjustWindowRect leaves a rectangle unchanged.
+//
+// Messages come from SDL's events, translated when the queue is read: mouse
+// and key input, WM_ACTIVATEAPP (focus), WM_SIZE (minimise, restore, resize),
+// WM_MOVE, WM_PAINT (exposure) and WM_CLOSE (the close button, or SDL_QUIT on
+// a signal). WM_TIMER is made when a timer is due and the window has nothing
+// else queued. WM_CREATE and WM_DESTROY are sent to the procedure directly.
+//
+// FindWindowW also sees windows of other processes of the same user: a window
+// with a title registers its class and title while it lives, and ShowWindow
+// with SW_RESTORE on such a found window brings the other process's window
+// back.
+
+#include "Platform/Win32/Messages.h"
+
+struct SDL_Window;
+
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+HWND FindWindowW(LPCWSTR className, LPCWSTR title);
+
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL UpdateWindow(HWND hwnd);
+BOOL SetForegroundWindow(HWND hwnd);
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+LONG SetWindowLongW(HWND hwnd, int index, LONG value);
+LONG GetWindowLongW(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
+LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL ClientToScreen(HWND hwnd, POINT* point);
+BOOL ScreenToClient(HWND hwnd, POINT* point);
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
+
+// The message queue. PeekMessageW takes at most one message per call.
+BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageW(const MSG* msg);
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cursor);
+
+HWND SetCapture(HWND hwnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+namespace platform
+{
+// The SDL window behind a window handle (null for a window of another process
+// or a destroyed one); the OpenGL device is created on it.
+SDL_Window* SdlWindowFromHwnd(HWND hwnd);
+}
