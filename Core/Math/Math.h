@@ -9,9 +9,10 @@ namespace math
 {
 inline constexpr float TwoPi = 6.28318530717958647692f;
 inline constexpr double TwoPiD = 6.28318530717958647692;
-inline constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
-// The float value widened, so conversions agree with the float constant.
-inline constexpr double DegToRadD = static_cast<double>(DegToRad);
+inline constexpr float Pi = 3.14159265358979323846f;
+inline constexpr float DegToRad = Pi / 180.0f;
+// From the float pi widened, so double and float conversions agree closely.
+inline constexpr double DegToRadD = static_cast<double>(Pi) / 180.0;
 inline constexpr float InvTwoPi = 1.0f / TwoPi;
 inline constexpr double InvTwoPiD = 1.0 / TwoPiD;
 inline constexpr float RadToDeg = 1.0f / DegToRad;

@@ -1,5 +1,7 @@
 #include "Core/Math/Transform.h"
 
+#include "Core/Math/Math.h"
+
 #include <cmath>
 
 namespace math
@@ -63,7 +65,7 @@ void Transform2D::Rotate(float radians)
 
 void Transform2D::RotateDegrees(float degrees)
 {
-    Rotate(degrees * (3.1415927f / 180.0f));
+    Rotate(degrees * DegToRad);
 }
 
 void Transform2D::Scale(float sx, float sy)
