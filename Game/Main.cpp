@@ -1,4 +1,23 @@
-int main(int, char**)
+#include "Core/App/Application.h"
+#include "Platform/Win32/Process.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    platform::SetCommandLine(argc, argv);
+    const std::vector<std::wstring>& commandLine = platform::GetCommandLineArguments();
+    std::vector<std::wstring> arguments;
+    if (commandLine.size() >= 2)
+        arguments.assign(commandLine.begin() + 1, commandLine.end());
+
+    app::Application* application = app::Application::Instance();
+    application->Arguments().swap(arguments);
+
+    LWResultEnum started = application->PlatformInit();
+    if (Failed(started))
+        return static_cast<int>(started);
+    application->RunApplication();
+    return application->GetExitCode();
 }

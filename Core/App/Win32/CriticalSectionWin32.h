@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Win32/Thread.h"
+
+namespace app
+{
+// One re-entrant critical section: the owning thread may enter it again.
+class CriticalSectionWin32
+{
+public:
+    CriticalSectionWin32();
+    virtual ~CriticalSectionWin32();
+    CriticalSectionWin32(const CriticalSectionWin32&) = delete;
+    CriticalSectionWin32& operator=(const CriticalSectionWin32&) = delete;
+
+    virtual void Enter();
+    virtual void Leave();
+
+private:
+    CRITICAL_SECTION mSection;
+};
+}

@@ -1,0 +1,68 @@
+#include "Core/App/Win32/ThreadWin32.h"
+
+#include "Core/App/Application.h"
+#include "Core/App/TimerLocal.h"
+#include "Platform/Win32/Thread.h"
+
+namespace app
+{
+int NativeThreadPriority(int priority)
+{
+    switch (priority)
+    {
+    case ThreadPriorityIdle: return THREAD_PRIORITY_IDLE;
+    case ThreadPriorityBelowNormal: return THREAD_PRIORITY_BELOW_NORMAL;
+    case ThreadPriorityAboveNormal: return THREAD_PRIORITY_ABOVE_NORMAL;
+    case ThreadPriorityHighest: return THREAD_PRIORITY_HIGHEST;
+    case ThreadPriorityTimeCritical: return THREAD_PRIORITY_TIME_CRITICAL;
+    default: return THREAD_PRIORITY_NORMAL;
+    }
+}
+
+ThreadWin32::~ThreadWin32()
+{
+    if (!mThreadHandle)
+        return;
+    WaitForSingleObject(mThreadHandle, INFINITE);
+    CloseHandle(mThreadHandle);
+}
+
+bool ThreadWin32::Start(int priority)
+{
+    // Listed only once the thread exists: a listed thread that never runs
+    // would never finish and would keep the application alive.
+    HANDLE handle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
+    if (!handle)
+        return false;
+    mThreadHandle = handle;
+    SetPriority(priority);
+    Application::Instance()->AddThread(this);
+    ResumeThread(mThreadHandle);
+    return true;
+}
+
+void ThreadWin32::Run()
+{
+    TimerLocal timer;
+    timer.Init();
+    while (!(IsFinished() && HasNoChildren()))
+    {
+        float dt = timer.Tick();
+        if (!mPaused)
+            Update(dt);
+    }
+    timer.Tick();
+}
+
+void ThreadWin32::SetPriority(int priority)
+{
+    if (mThreadHandle)
+        SetThreadPriority(mThreadHandle, NativeThreadPriority(priority));
+}
+
+DWORD ThreadWin32::ThreadProc(void* parameter)
+{
+    static_cast<ThreadWin32*>(parameter)->Run();
+    return 0;
+}
+}

@@ -1,0 +1,124 @@
+#include "Core/Base/Task.h"
+
+#include "Core/App/CriticalSection.h"
+
+#include <algorithm>
+
+namespace base
+{
+Task::Task(bool autoDelete, bool finishWhenChildrenDone, bool keepsParentAlive, bool withLock)
+    : mFinishWhenChildrenDone(finishWhenChildrenDone)
+    , mAutoDelete(autoDelete)
+    , mKeepsParentAlive(keepsParentAlive)
+{
+    if (withLock)
+        mLock = new app::CriticalSection;
+}
+
+Task::~Task()
+{
+    delete mLock;
+}
+
+LWResultEnum Task::OnStart()
+{
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum Task::OnUpdate(float)
+{
+    return LWResultEnum::Ok;
+}
+
+void Task::OnFinish()
+{
+    mFinished = true;
+}
+
+LWResultEnum Task::Update(float dt)
+{
+    if (mFinished && mChildren.empty())
+        return LWResultEnum::Ok;
+    if (!mStarted)
+    {
+        mStarted = true;
+        LWResultEnum started = OnStart();
+        if (Failed(started))
+            return started;
+    }
+    LWResultEnum result = UpdateChildren(dt);
+    if (Failed(result))
+        return result;
+    result = OnUpdate(dt);
+    if (Failed(result))
+        return result;
+
+    app::CriticalSectionLock lock(mLock);
+    if (!mFinishRequested && mPending.empty() && mFinishWhenChildrenDone && !HasBlockingChild())
+        Finish();
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum Task::UpdateChildren(float dt)
+{
+    // By index: a child's update may add children to this task, which only
+    // touches the pending list.
+    for (size_t i = 0; i < mChildren.size(); ++i)
+    {
+        LWResultEnum result = mChildren[i]->Update(dt);
+        if (Failed(result))
+            return result;
+    }
+    {
+        app::CriticalSectionLock lock(mLock);
+        mChildren.insert(mChildren.end(), mPending.begin(), mPending.end());
+        mPending.clear();
+    }
+    for (auto it = mChildren.begin(); it != mChildren.end();)
+    {
+        Task* child = *it;
+        if (!child->mFinished || !child->mChildren.empty())
+        {
+            ++it;
+            continue;
+        }
+        it = mChildren.erase(it);
+        if (child->mAutoDelete)
+            delete child;
+    }
+    return LWResultEnum::Ok;
+}
+
+bool Task::AddChild(Task* child)
+{
+    app::CriticalSectionLock lock(mLock);
+    mPending.push_back(child);
+    return true;
+}
+
+void Task::Finish()
+{
+    for (Task* child : mChildren)
+        child->Finish();
+    mFinishRequested = true;
+    OnFinish();
+}
+
+bool Task::HasBlockingChild() const
+{
+    return std::any_of(mChildren.begin(), mChildren.end(), [](const Task* child) { return child->mKeepsParentAlive; });
+}
+
+void Task::DeleteChildren()
+{
+    std::vector<Task*> doomed;
+    {
+        app::CriticalSectionLock lock(mLock);
+        doomed.swap(mChildren);
+        doomed.insert(doomed.end(), mPending.begin(), mPending.end());
+        mPending.clear();
+    }
+    for (Task* child : doomed)
+        delete child;
+}
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "Core/App/Application.h"
+#include "Core/Base/DeferredDelete.h"
+#include "Core/Math/Point.h"
+#include "Core/Math/Rect.h"
+
+#include <tinyxml2.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace render
+{
+class Render;
+}
+
+namespace framework
+{
+class GameApplication;
+
+// The application as the game's code reaches it.
+extern GameApplication* gGameApplication;
+
+// The engine's game application: start-up of the window, renderer and input,
+// the frame, the switch between windowed and full-screen mode, and the
+// forwarding of input to the frame manager. The game derives from it and
+// supplies the hooks.
+class GameApplication : public app::Application, public base::DeferredDeleteManager
+{
+public:
+    GameApplication();
+    ~GameApplication() override;
+
+    // The whole start-up; each failing step returns its result at once.
+    LWResultEnum Init() override;
+
+    virtual LWResultEnum Frame(float dt);
+    virtual LWResultEnum SwitchScreenMode();
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+
+    // The game's hooks.
+    virtual LWResultEnum InitGame() = 0;
+    virtual LWResultEnum UpdateGame(float dt) = 0;
+    virtual LWResultEnum PreInit() { return LWResultEnum::Ok; }
+
+    // Called with the new mode after a switch changed it.
+    using ScreenModeReceiver = std::function<void(bool windowed)>;
+    void AddScreenModeReceiver(ScreenModeReceiver receiver);
+
+    render::Render* GetRender() const { return mRender; }
+    const std::wstring& GetCaption() const { return mCaption; }
+    unsigned GetCanvasWidth() const { return mCanvasWidth; }
+    unsigned GetCanvasHeight() const { return mCanvasHeight; }
+    const math::RectF& GetCanvasRect() const { return mCanvasRect; }
+    const math::RectF& GetWideCanvasRect() const { return mWideCanvasRect; }
+    const std::wstring& GetUserDataFolder() const { return mUserDataFolder; }
+
+protected:
+    // Draws the frame into the open scene.
+    LWResultEnum DrawScene();
+    void RaiseScreenModeChanged(bool windowed);
+
+    render::Render* mRender = nullptr;
+    std::wstring mCompanyFolder;
+    std::wstring mGameFolder;
+    std::wstring mCaption;
+    unsigned mCanvasWidth = 0;
+    unsigned mCanvasHeight = 0;
+    unsigned mWideCanvasWidth = 0;
+    bool mWindowed = true;
+    math::Point2 mInputScale{1.0f, 1.0f};
+    math::Point2 mInputOffset{0.0f, 0.0f};
+    tinyxml2::XMLDocument mGameXml;
+    math::Point2 mOffscreenScale{1.0f, 1.0f};
+    math::Point2 mOffscreenOffset{0.0f, 0.0f};
+    math::RectF mCanvasRect;
+    math::RectF mWideCanvasRect;
+    bool mBarsBeside = false;
+    bool mSideBarsAllowed = true;
+    bool mBarsVisible = false;
+    math::RectF mBarRects[2];
+
+private:
+    LWResultEnum SetDataRoot();
+    LWResultEnum LoadGameXml();
+
+    std::wstring mUserDataFolder;
+    std::vector<ScreenModeReceiver> mScreenModeReceivers;
+    // A draw error is logged once until a frame draws cleanly again.
+    bool mDrawErrorLogged = false;
+};
+}

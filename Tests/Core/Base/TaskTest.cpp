@@ -1,0 +1,232 @@
+#include "Core/Base/Task.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Records its hooks into a shared journal; optionally adds a child or fails.
+class JournalTask : public base::Task
+{
+public:
+    JournalTask(std::vector<std::string>& journal, std::string name, bool autoDelete = false,
+                bool finishWhenChildrenDone = false, bool keepsParentAlive = false)
+        : base::Task(autoDelete, finishWhenChildrenDone, keepsParentAlive, true)
+        , mJournal(journal)
+        , mName(std::move(name))
+    {
+    }
+    ~JournalTask() override { mJournal.push_back(mName + ".deleted"); }
+
+    LWResultEnum OnStart() override
+    {
+        mJournal.push_back(mName + ".start");
+        return mStartResult;
+    }
+    LWResultEnum OnUpdate(float) override
+    {
+        mJournal.push_back(mName + ".update");
+        if (mChildToAdd)
+        {
+            AddChild(mChildToAdd);
+            mChildToAdd = nullptr;
+        }
+        return mUpdateResult;
+    }
+    void OnFinish() override
+    {
+        mJournal.push_back(mName + ".finish");
+        base::Task::OnFinish();
+    }
+
+    base::Task* mChildToAdd = nullptr;
+    LWResultEnum mStartResult = LWResultEnum::Ok;
+    LWResultEnum mUpdateResult = LWResultEnum::Ok;
+
+private:
+    std::vector<std::string>& mJournal;
+    std::string mName;
+};
+
+// A task whose own logic ends it, as the window does on its destroy message.
+class EndingTask : public JournalTask
+{
+public:
+    using JournalTask::JournalTask;
+    void End() { SetFinished(); }
+};
+
+class TaskTest : public ::testing::Test
+{
+protected:
+    std::vector<std::string> journal;
+
+    std::vector<std::string> Step(base::Task& task)
+    {
+        journal.clear();
+        task.Update(0.016f);
+        return journal;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TaskTest, StartsOnceThenUpdatesChildrenBeforeItself)
+{
+    JournalTask root(journal, "root");
+    JournalTask a(journal, "a");
+    root.AddChild(&a);
+
+    EXPECT_EQ(Step(root), (Lines{"root.start", "root.update"}));
+    EXPECT_EQ(Step(root), (Lines{"a.start", "a.update", "root.update"}));
+    EXPECT_TRUE(a.IsStarted());
+}
+
+TEST_F(TaskTest, ChildAddedDuringUpdateRunsFromNextStepAfterOlderChildren)
+{
+    JournalTask root(journal, "root");
+    JournalTask a(journal, "a");
+    JournalTask late(journal, "late");
+    root.AddChild(&a);
+    Step(root);
+    root.mChildToAdd = &late;
+
+    // Added by root's own update: joins at the next children pass, not now.
+    EXPECT_EQ(Step(root), (Lines{"a.start", "a.update", "root.update"}));
+    EXPECT_EQ(Step(root), (Lines{"a.update", "root.update"}));
+    EXPECT_EQ(Step(root), (Lines{"a.update", "late.start", "late.update", "root.update"}));
+}
+
+TEST_F(TaskTest, FinishedChildWithChildrenStaysAndKeepsUpdating)
+{
+    JournalTask root(journal, "root");
+    JournalTask parent(journal, "parent");
+    JournalTask grandchild(journal, "grandchild");
+    root.AddChild(&parent);
+    parent.AddChild(&grandchild);
+    Step(root);
+    Step(root);
+
+    parent.Finish();
+    EXPECT_TRUE(parent.IsFinished());
+    EXPECT_TRUE(grandchild.IsFinished());
+    // Finished but not childless: still listed, still updated. Its child is
+    // finished and childless, so it is removed in this pass.
+    EXPECT_EQ(Step(root), (Lines{"parent.update", "root.update"}));
+    EXPECT_EQ(root.Children().size(), 1u);
+    EXPECT_TRUE(parent.HasNoChildren());
+    // Now childless: removed without running.
+    EXPECT_EQ(Step(root), (Lines{"root.update"}));
+    EXPECT_TRUE(root.HasNoChildren());
+}
+
+TEST_F(TaskTest, FinishedChildlessTaskNeverStarts)
+{
+    JournalTask task(journal, "task");
+    task.Finish();
+    journal.clear();
+    EXPECT_EQ(Step(task), Lines{});
+    EXPECT_FALSE(task.IsStarted());
+}
+
+TEST_F(TaskTest, FinishesWhenLastBlockingChildIsRemovedInTheSameUpdate)
+{
+    JournalTask root(journal, "root", false, true, false);
+    EndingTask blocker(journal, "blocker", false, false, true);
+    JournalTask bystander(journal, "bystander", false, false, false);
+    root.AddChild(&blocker);
+    root.AddChild(&bystander);
+
+    // Pending children hold the finish decision back as well.
+    Step(root);
+    EXPECT_FALSE(root.IsFinishRequested());
+    Step(root);
+    EXPECT_FALSE(root.IsFinishRequested());
+
+    blocker.End();
+    Lines lines = Step(root);
+    EXPECT_TRUE(root.IsFinishRequested());
+    EXPECT_TRUE(root.IsFinished());
+    // The non-blocking child is finished with its parent.
+    EXPECT_EQ(lines, (Lines{"bystander.update", "root.update", "bystander.finish", "root.finish"}));
+    EXPECT_EQ(root.Children().size(), 1u);
+}
+
+TEST_F(TaskTest, RemovedChildIsDeletedOnlyWhenAutoDelete)
+{
+    JournalTask root(journal, "root");
+    auto* owned = new JournalTask(journal, "owned", true);
+    JournalTask kept(journal, "kept", false);
+    root.AddChild(owned);
+    root.AddChild(&kept);
+    Step(root);
+    Step(root);
+
+    owned->Finish();
+    kept.Finish();
+    EXPECT_EQ(Step(root), (Lines{"owned.deleted", "root.update"}));
+    EXPECT_TRUE(root.HasNoChildren());
+}
+
+TEST_F(TaskTest, FirstFailingChildEndsThePass)
+{
+    JournalTask root(journal, "root");
+    JournalTask failing(journal, "failing");
+    JournalTask after(journal, "after");
+    JournalTask pending(journal, "pending");
+    root.AddChild(&failing);
+    root.AddChild(&after);
+    Step(root);
+    failing.mUpdateResult = LWResultEnum::Error;
+    root.AddChild(&pending);
+
+    journal.clear();
+    EXPECT_EQ(root.Update(0.0f), LWResultEnum::Error);
+    EXPECT_EQ(journal, (Lines{"failing.start", "failing.update"}));
+    // Pending children did not join in the failed pass.
+    EXPECT_EQ(root.Children().size(), 2u);
+}
+
+TEST_F(TaskTest, FailingStartIsReturnedAndNotRetried)
+{
+    JournalTask task(journal, "task");
+    task.mStartResult = LWResultEnum::Error;
+    journal.clear();
+    EXPECT_EQ(task.Update(0.0f), LWResultEnum::Error);
+    EXPECT_EQ(journal, Lines{"task.start"});
+    EXPECT_EQ(Step(task), (Lines{"task.update"}));
+}
+
+TEST_F(TaskTest, FinishGoesDepthFirstChildrenBeforeParent)
+{
+    JournalTask root(journal, "root");
+    JournalTask a(journal, "a");
+    JournalTask a1(journal, "a1");
+    JournalTask b(journal, "b");
+    root.AddChild(&a);
+    root.AddChild(&b);
+    a.AddChild(&a1);
+    Step(root);
+    Step(root);
+
+    journal.clear();
+    root.Finish();
+    EXPECT_EQ(journal, (Lines{"a1.finish", "a.finish", "b.finish", "root.finish"}));
+}
+
+TEST_F(TaskTest, DeleteChildrenDeletesListedAndPendingChildren)
+{
+    JournalTask root(journal, "root");
+    root.AddChild(new JournalTask(journal, "listed"));
+    Step(root);
+    root.AddChild(new JournalTask(journal, "pending"));
+
+    journal.clear();
+    root.DeleteChildren();
+    EXPECT_EQ(journal, (Lines{"listed.deleted", "pending.deleted"}));
+    EXPECT_TRUE(root.HasNoChildren());
+    EXPECT_EQ(Step(root), (Lines{"root.update"}));
+}
+}
