@@ -19,6 +19,6 @@ LWResultEnum CreateFolderRecursive(const std::wstring& path);
 // dropped (and reported through hadBom) and the text ends at the first NUL.
 // Every failure gives an empty text.
 std::string ReadTextFile(const std::wstring& path, bool* hadBom = nullptr);
-// The same rules for a stream already open, read from its current position.
+// The same rules for a stream already open, read whole from its start.
 std::string ReadTextStream(Stream& stream, bool* hadBom = nullptr);
 }

@@ -67,7 +67,7 @@ MemoryStream::MemoryStream(const void* data, unsigned size)
 
 unsigned MemoryStream::Read(void* buffer, unsigned count)
 {
-    unsigned n = std::min(Size() - mPosition, count);
+    unsigned n = std::min(BufferSize() - mPosition, count);
     if (n > 0)
         std::memcpy(buffer, mBuffer.data() + mPosition, n);
     mPosition += n;
@@ -78,7 +78,7 @@ unsigned MemoryStream::Write(const void* buffer, unsigned count)
 {
     if (count == 0)
         return 0;
-    if (Size() - mPosition < count)
+    if (BufferSize() - mPosition < count)
         Resize(mPosition + count, true);
     std::memcpy(mBuffer.data() + mPosition, buffer, count);
     mPosition += count;
@@ -87,7 +87,7 @@ unsigned MemoryStream::Write(const void* buffer, unsigned count)
 
 unsigned MemoryStream::Seek(int offset, SeekOrigin origin)
 {
-    mPosition = ClampedSeek(mPosition, Size(), offset, origin);
+    mPosition = ClampedSeek(mPosition, BufferSize(), offset, origin);
     return mPosition;
 }
 

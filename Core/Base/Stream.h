@@ -45,8 +45,8 @@ public:
     MemoryStream() = default;
     MemoryStream(const void* data, unsigned size);
 
-    bool IsEnd() const override { return mPosition == Size(); }
-    unsigned Size() const override { return static_cast<unsigned>(mBuffer.size()); }
+    bool IsEnd() const override { return mPosition == BufferSize(); }
+    unsigned Size() const override { return BufferSize(); }
     unsigned Read(void* buffer, unsigned count) override;
     unsigned Write(const void* buffer, unsigned count) override;
     unsigned Seek(int offset, SeekOrigin origin) override;
@@ -60,6 +60,9 @@ public:
     unsigned Position() const { return mPosition; }
 
 protected:
+    // The real size, whatever a derived class reports through Size().
+    unsigned BufferSize() const { return static_cast<unsigned>(mBuffer.size()); }
+
     std::vector<unsigned char> mBuffer;
     unsigned mPosition = 0;
 };

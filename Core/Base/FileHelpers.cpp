@@ -1,0 +1,64 @@
+#include "Core/Base/FileHelpers.h"
+
+#include "Core/Base/Path.h"
+#include "Core/Base/Stream.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/FileManager.h"
+
+#include <cstring>
+#include <memory>
+
+namespace base
+{
+LWResultEnum CreateFolderPath(const std::wstring& path)
+{
+    return CreateFolderRecursive(RemoveTrailingSeparators(NormalizeFolderPath(path)));
+}
+
+LWResultEnum CreateFolderRecursive(const std::wstring& path)
+{
+    file::FileManager* files = file::FileManager::Instance();
+    if (files->FolderExists(path))
+        return LWResultEnum::Ok;
+    std::wstring parent = RemoveTrailingSeparators(GetFolder(path));
+    if (!parent.empty())
+    {
+        LWResultEnum result = CreateFolderRecursive(parent);
+        if (Failed(result))
+            return result;
+    }
+    return files->CreateFolder(path);
+}
+
+std::string ReadTextFile(const std::wstring& path, bool* hadBom)
+{
+    if (hadBom)
+        *hadBom = false;
+    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
+    if (!info)
+        return std::string();
+    std::unique_ptr<Stream> stream(info->OpenStream());
+    if (!stream)
+        return std::string();
+    return ReadTextStream(*stream, hadBom);
+}
+
+std::string ReadTextStream(Stream& stream, bool* hadBom)
+{
+    if (hadBom)
+        *hadBom = false;
+    unsigned size = stream.Size();
+    std::string bytes(size, '\0');
+    stream.Seek(0, SeekOrigin::Begin);
+    if (stream.Read(bytes.data(), size) != size)
+        return std::string();
+    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    {
+        bytes.erase(0, 3);
+        if (hadBom)
+            *hadBom = true;
+    }
+    bytes.resize(std::strlen(bytes.c_str()));
+    return bytes;
+}
+}
