@@ -15,7 +15,8 @@ constexpr unsigned kMaxFieldValue = 1024;
 // digits with 7 decimals and a sign.
 constexpr size_t kNumberBufferSize = 256;
 
-// Fills a buffer from the back with the digits of `value` in `radix`.
+// Writes the digits of `value` in `radix`, most significant first; returns
+// how many were written.
 template <class Char>
 size_t AppendDigits(Char* buffer, size_t capacity, uint64_t value, unsigned radix, bool upper)
 {
@@ -46,25 +47,25 @@ struct NumberBuffer
     }
     void PutDigits(uint64_t value, size_t minimumCount)
     {
-        Char digits[32];
-        size_t n = AppendDigits(digits, sizeof(digits) / sizeof(digits[0]), value, 10, false);
+        char digits[32];
+        size_t n = AppendDigits(digits, sizeof(digits), value, 10, false);
         for (size_t i = n; i < minimumCount; ++i)
             Put('0');
         for (size_t i = 0; i < n; ++i)
-            Put(static_cast<char>(digits[i]));
+            Put(digits[i]);
     }
     // The integer digits of a whole number too large for 64 bits.
     void PutLargeWhole(double whole)
     {
-        Char reversed[kNumberBufferSize];
+        char reversed[kNumberBufferSize];
         size_t n = 0;
         while (whole >= 1.0 && n < kNumberBufferSize)
         {
-            reversed[n++] = static_cast<Char>('0' + static_cast<int>(std::fmod(whole, 10.0)));
+            reversed[n++] = static_cast<char>('0' + static_cast<int>(std::fmod(whole, 10.0)));
             whole = std::floor(whole / 10.0);
         }
         while (n > 0)
-            Put(static_cast<char>(reversed[--n]));
+            Put(reversed[--n]);
     }
 };
 
