@@ -76,8 +76,8 @@ unsigned MemoryStream::Read(void* buffer, unsigned count)
 
 unsigned MemoryStream::Write(const void* buffer, unsigned count)
 {
-    if (count == 0)
-        return 0;
+    if (count == 0 || count > ~0u - mPosition)
+        return 0; // nothing, or more than a 32-bit size can hold
     if (BufferSize() - mPosition < count)
         Resize(mPosition + count, true);
     std::memcpy(mBuffer.data() + mPosition, buffer, count);
