@@ -102,23 +102,21 @@ TEST_F(TaskTest, ChildAddedDuringUpdateRunsFromNextStepAfterOlderChildren)
 TEST_F(TaskTest, FinishedChildWithChildrenStaysAndKeepsUpdating)
 {
     JournalTask root(journal, "root");
-    JournalTask parent(journal, "parent");
+    EndingTask parent(journal, "parent");
     JournalTask grandchild(journal, "grandchild");
     root.AddChild(&parent);
     parent.AddChild(&grandchild);
     Step(root);
     Step(root);
 
-    parent.Finish();
-    EXPECT_TRUE(parent.IsFinished());
-    EXPECT_TRUE(grandchild.IsFinished());
-    // Finished but not childless: still listed, still updated. Its child is
-    // finished and childless, so it is removed in this pass.
-    EXPECT_EQ(Step(root), (Lines{"parent.update", "root.update"}));
+    parent.End();
+    // Finished but not childless: still listed, still updated.
+    EXPECT_EQ(Step(root), (Lines{"grandchild.start", "grandchild.update", "parent.update", "root.update"}));
     EXPECT_EQ(root.Children().size(), 1u);
-    EXPECT_TRUE(parent.HasNoChildren());
-    // Now childless: removed without running.
-    EXPECT_EQ(Step(root), (Lines{"root.update"}));
+
+    // Its last child leaves in its pass; then it leaves in the same pass.
+    grandchild.Finish();
+    EXPECT_EQ(Step(root), (Lines{"parent.update", "root.update"}));
     EXPECT_TRUE(root.HasNoChildren());
 }
 

@@ -1,0 +1,118 @@
+#include "Core/App/Thread.h"
+#include "Core/App/TimerLocal.h"
+#include "Platform/Win32/Process.h"
+#include "Platform/Win32/Thread.h"
+#include "Tests/Core/App/TestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+// A thread task that counts its updates and ends itself after a few.
+class CountingThread : public app::Thread
+{
+public:
+    CountingThread(bool autoDelete, std::atomic<bool>* deleted = nullptr)
+        : app::Thread(autoDelete, false, false, true), mDeleted(deleted)
+    {
+    }
+    ~CountingThread() override
+    {
+        if (mDeleted)
+            *mDeleted = true;
+    }
+    LWResultEnum OnUpdate(float) override
+    {
+        if (++mUpdates == 5)
+            SetFinished();
+        return LWResultEnum::Ok;
+    }
+    std::atomic<int> mUpdates{0};
+
+private:
+    std::atomic<bool>* mDeleted;
+};
+
+TEST(AppThread, PriorityLevelsMapToNativeOnesAndOthersAreNormal)
+{
+    const int expected[] = {THREAD_PRIORITY_IDLE,         THREAD_PRIORITY_BELOW_NORMAL, THREAD_PRIORITY_NORMAL,
+                            THREAD_PRIORITY_ABOVE_NORMAL, THREAD_PRIORITY_HIGHEST,      THREAD_PRIORITY_TIME_CRITICAL};
+    for (int level = 0; level < 6; ++level)
+        EXPECT_EQ(app::NativeThreadPriority(level), expected[level]) << level;
+    EXPECT_EQ(app::NativeThreadPriority(-1), THREAD_PRIORITY_NORMAL);
+    EXPECT_EQ(app::NativeThreadPriority(6), THREAD_PRIORITY_NORMAL);
+}
+
+TEST(AppThread, ThreadThatCannotBeCreatedIsNotListed)
+{
+    TestApplication& application = FreshApplication();
+    CountingThread thread(false);
+    platform::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
+    EXPECT_FALSE(thread.Start(app::ThreadPriorityNormal));
+    platform::Threads() = platform::DefaultThreadApi();
+
+    EXPECT_TRUE(application.Threads().empty());
+    // So the application is done at its first update.
+    application.Update(0.0f);
+    EXPECT_TRUE(application.IsFinished());
+}
+
+TEST(AppThread, StartedThreadRunsItsTreeAndLeavesTheListWhenDone)
+{
+    TestApplication& application = FreshApplication();
+    std::atomic<bool> deleted{false};
+    auto* thread = new CountingThread(true, &deleted);
+    ASSERT_TRUE(thread->Start(app::ThreadPriorityBelowNormal));
+    EXPECT_EQ(GetThreadPriority(thread->GetThreadHandle()), THREAD_PRIORITY_BELOW_NORMAL);
+    ASSERT_EQ(application.Threads().size(), 1u);
+
+    // The application stays unfinished while the thread is listed.
+    while (!deleted)
+    {
+        application.Update(0.0f);
+        if (!deleted)
+            EXPECT_FALSE(application.IsFinished());
+    }
+    EXPECT_TRUE(application.Threads().empty());
+    application.Update(0.0f);
+    EXPECT_TRUE(application.IsFinished());
+}
+
+TEST(AppThread, FinishingTheApplicationFinishesItsThreads)
+{
+    TestApplication& application = FreshApplication();
+    // Never ends by itself: 5 updates are not reached while paused.
+    CountingThread thread(false);
+    thread.SetPaused(true);
+    ASSERT_TRUE(thread.Start(app::ThreadPriorityNormal));
+    application.Finish();
+    EXPECT_TRUE(thread.IsFinishRequested());
+    EXPECT_TRUE(thread.IsFinished());
+    while (!application.Threads().empty())
+        application.Update(0.0f);
+}
+
+TEST(AppTimer, FirstTickMeasuresFromInitThenFromTheLastTick)
+{
+    static int64_t now = 0;
+    platform::Process().MonotonicNanoseconds = [] { return now; };
+    app::TimerLocal timer;
+    now = 1000;
+    timer.Init();
+    now = 1000 + 500000000;
+    EXPECT_FLOAT_EQ(timer.Tick(), 0.5f);
+    now += 1000000;
+    EXPECT_FLOAT_EQ(timer.Tick(), 0.001f);
+    EXPECT_FLOAT_EQ(timer.Tick(), 0.0f);
+    platform::Process() = platform::DefaultProcessApi();
+
+    timer.Init();
+    float first = timer.Tick();
+    float second = timer.Tick();
+    EXPECT_GE(first, 0.0f);
+    EXPECT_GE(second, 0.0f);
+    EXPECT_LT(second, 1.0f);
+}
+}
