@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -183,4 +185,32 @@ TEST(Singletone, CreatedOnFirstUseAndClearedWhenDeleted)
     EXPECT_EQ(second->mValue, 0);
     EXPECT_EQ(gCounterConstructions, 2);
     delete second;
+}
+
+namespace
+{
+class Inner : public base::Singletone<Inner>
+{
+public:
+    ~Inner() override { std::fputs("inner;", stderr); }
+};
+
+// Created after Inner but uses it in its destructor.
+class Outer : public base::Singletone<Outer>
+{
+public:
+    ~Outer() override { std::fputs(Inner::Existing() ? "outer;" : "outer without inner;", stderr); }
+    std::vector<SingletoneBase*> GetDependencies() override { return {Inner::Existing()}; }
+};
+}
+
+TEST(SingletoneDeathTest, ExitHandlerDeletesInDependencyOrder)
+{
+    EXPECT_EXIT(
+        {
+            Inner::Instance();
+            Outer::Instance();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^outer;inner;$");
 }
