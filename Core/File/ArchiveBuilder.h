@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+
+#include <string>
+
+namespace file
+{
+// Packs the loose files under a prefix folder (relative to the working
+// folder) into an lwpack archive. The archive is written to a temporary file
+// and renamed over the old one only when complete, so a failed pack keeps the
+// previous archive. Failures are logged with the file concerned.
+LWResultEnum BuildArchive(const std::wstring& prefix, const std::wstring& archiveFile);
+}
