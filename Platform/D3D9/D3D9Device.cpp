@@ -1,0 +1,1222 @@
+#include "Platform/D3D9/D3D9Device.h"
+
+#include "Platform/D3D9/D3D9Log.h"
+#include "Platform/D3D9/D3D9VertexLayout.h"
+#include "Platform/D3D9/GL.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform
+{
+namespace
+{
+std::vector<D3D9Device*> gDevices;
+D3D9Device* gCurrentDevice = nullptr;
+
+GLenum BlendFactor(DWORD blend)
+{
+    switch (blend)
+    {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(DWORD op)
+{
+    switch (op)
+    {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+GLenum CompareFunction(DWORD function)
+{
+    switch (function)
+    {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum AddressMode(DWORD mode)
+{
+    switch (mode)
+    {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    default: return GL_REPEAT;
+    }
+}
+
+GLenum MinificationFilter(DWORD min, DWORD mip)
+{
+    const bool linear = min == D3DTEXF_LINEAR || min == D3DTEXF_ANISOTROPIC;
+    switch (mip)
+    {
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR:
+    case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;
+    }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+    default: return GL_INVALID_ENUM;
+    }
+}
+
+// Vertices (or indices) that primitiveCount primitives of the type take.
+UINT ElementCount(D3DPRIMITIVETYPE type, UINT primitiveCount)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST: return primitiveCount;
+    case D3DPT_LINELIST: return primitiveCount * 2;
+    case D3DPT_LINESTRIP: return primitiveCount + 1;
+    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    default: return primitiveCount + 2;
+    }
+}
+
+bool IsKnownRenderState(DWORD state)
+{
+    switch (state)
+    {
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+    case D3DRS_CULLMODE:
+    case D3DRS_ZFUNC:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_LIGHTING:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_COLORWRITEENABLE:
+    case D3DRS_BLENDOP:
+    case D3DRS_SCISSORTESTENABLE:
+    case D3DRS_SEPARATEALPHABLENDENABLE:
+    case D3DRS_SRCBLENDALPHA:
+    case D3DRS_DESTBLENDALPHA:
+    case D3DRS_BLENDOPALPHA: return true;
+    default: return false;
+    }
+}
+
+bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params)
+{
+    if (params.BackBufferCount > 1 || params.MultiSampleType != D3DMULTISAMPLE_NONE)
+        return false;
+    if (params.BackBufferFormat != D3DFMT_UNKNOWN && params.BackBufferFormat != D3DFMT_X8R8G8B8 &&
+        params.BackBufferFormat != D3DFMT_A8R8G8B8)
+        return false;
+    if (!params.Windowed && (params.BackBufferWidth == 0 || params.BackBufferHeight == 0))
+        return false;
+    if (params.EnableAutoDepthStencil && params.AutoDepthStencilFormat != D3DFMT_D24S8 &&
+        params.AutoDepthStencilFormat != D3DFMT_D24X8 && params.AutoDepthStencilFormat != D3DFMT_D16)
+        return false;
+    return true;
+}
+
+void CopyRegisters(float* file, UINT start, const float* data, UINT count)
+{
+    std::memcpy(file + size_t(start) * 4, data, size_t(count) * 4 * sizeof(float));
+}
+}
+
+bool gStrictValidation = false;
+
+void D3D9SetStrictValidation(bool strict)
+{
+    gStrictValidation = strict;
+}
+
+bool D3D9StrictValidation()
+{
+    return gStrictValidation;
+}
+
+void D3D9LoseDevice(IDirect3DDevice9* device)
+{
+    if (device)
+        static_cast<D3D9Device*>(device)->Lose();
+}
+
+void D3D9RegainDevice(IDirect3DDevice9* device)
+{
+    if (device)
+        static_cast<D3D9Device*>(device)->Regain();
+}
+
+void D3D9OnWindowActivation(HWND window, bool active)
+{
+    for (D3D9Device* device : gDevices)
+    {
+        if (device->Window() != window || device->Windowed())
+            continue;
+        if (active)
+            device->Regain();
+        else
+            device->Lose();
+    }
+}
+
+uint64_t D3D9DrawCallCount(IDirect3DDevice9* device)
+{
+    return device ? static_cast<D3D9Device*>(device)->DrawCalls() : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and lifetime
+
+D3D9Device::D3D9Device(const D3D9AdapterInfo& adapter, HWND window)
+    : mAdapter(adapter), mWindow(window), mBackBuffer(this)
+{
+    gDevices.push_back(this);
+}
+
+D3D9Device::~D3D9Device()
+{
+    if (mContext)
+    {
+        MakeCurrent();
+        UnbindAll();
+        for (auto& entry : mPrograms)
+            glDeleteProgram(entry.second.program);
+        mPrograms.clear();
+        glDeleteSamplers(D3D9_SAMPLER_STAGES, mSamplers);
+        glDeleteVertexArrays(1, &mVertexArray);
+        mBackBuffer.Destroy();
+    }
+    if (gCurrentDevice == this)
+        gCurrentDevice = nullptr;
+    gDevices.erase(std::find(gDevices.begin(), gDevices.end(), this));
+}
+
+HRESULT D3D9Device::Create(const D3D9AdapterInfo& adapter, HWND window, DWORD behaviorFlags,
+    D3DPRESENT_PARAMETERS* params, D3D9Device** out)
+{
+    const DWORD processing = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+        D3DCREATE_MIXED_VERTEXPROCESSING;
+    if (!out || !params || (behaviorFlags & processing) == 0 || !ValidPresentParameters(*params))
+        return D3DERR_INVALIDCALL;
+    *out = nullptr;
+    HWND deviceWindow = params->hDeviceWindow ? params->hDeviceWindow : window;
+    D3D9Device* device = new D3D9Device(adapter, deviceWindow);
+    device->mContext = GLContext::Create(deviceWindow, int(params->BackBufferWidth), int(params->BackBufferHeight));
+    if (!device->mContext)
+    {
+        device->Release();
+        return D3DERR_NOTAVAILABLE;
+    }
+    device->MakeCurrent();
+    glGenVertexArrays(1, &device->mVertexArray);
+    glBindVertexArray(device->mVertexArray);
+    glGenSamplers(D3D9_SAMPLER_STAGES, device->mSamplers);
+    for (UINT stage = 0; stage < D3D9_SAMPLER_STAGES; ++stage)
+        glBindSampler(stage, device->mSamplers[stage]);
+    const HRESULT result = device->ApplyPresentParameters(*params);
+    if (FAILED(result))
+    {
+        device->Release();
+        return result;
+    }
+    *params = device->mParams;
+    *out = device;
+    return D3D_OK;
+}
+
+ULONG D3D9Device::AddRef()
+{
+    return ++mRefs;
+}
+
+ULONG D3D9Device::Release()
+{
+    const ULONG left = --mRefs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+void D3D9Device::MakeCurrent()
+{
+    if (gCurrentDevice == this)
+        return;
+    mContext->MakeCurrent();
+    gCurrentDevice = this;
+}
+
+void D3D9Device::ForgetCurrentContext()
+{
+    gCurrentDevice = nullptr;
+}
+
+void D3D9Device::Track(D3D9Texture* texture)
+{
+    mTextures.push_back(texture);
+}
+
+void D3D9Device::Untrack(D3D9Texture* texture)
+{
+    mTextures.erase(std::find(mTextures.begin(), mTextures.end(), texture));
+}
+
+void D3D9Device::Track(D3D9VertexBuffer* buffer)
+{
+    mVertexBuffers.push_back(buffer);
+}
+
+void D3D9Device::Untrack(D3D9VertexBuffer* buffer)
+{
+    mVertexBuffers.erase(std::find(mVertexBuffers.begin(), mVertexBuffers.end(), buffer));
+}
+
+void D3D9Device::Track(D3D9IndexBuffer* buffer)
+{
+    mIndexBuffers.push_back(buffer);
+}
+
+void D3D9Device::Untrack(D3D9IndexBuffer* buffer)
+{
+    mIndexBuffers.erase(std::find(mIndexBuffers.begin(), mIndexBuffers.end(), buffer));
+}
+
+void D3D9Device::ForgetPrograms(const void* shader)
+{
+    for (auto it = mPrograms.begin(); it != mPrograms.end();)
+    {
+        if (it->first.first != shader && it->first.second != shader)
+        {
+            ++it;
+            continue;
+        }
+        if (mCurrentProgram == &it->second)
+            mCurrentProgram = nullptr;
+        glDeleteProgram(it->second.program);
+        it = mPrograms.erase(it);
+    }
+}
+
+HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params)
+{
+    mParams = params;
+    if (mParams.BackBufferCount == 0)
+        mParams.BackBufferCount = 1;
+    if (mParams.BackBufferFormat == D3DFMT_UNKNOWN)
+        mParams.BackBufferFormat = mAdapter.displayMode.Format;
+    // A windowed back buffer of size 0 takes the window's size.
+    if (mParams.BackBufferWidth == 0 || mParams.BackBufferHeight == 0)
+    {
+        int width = 0;
+        int height = 0;
+        mContext->GetDrawableSize(&width, &height);
+        if (mParams.BackBufferWidth == 0)
+            mParams.BackBufferWidth = UINT(std::max(width, 1));
+        if (mParams.BackBufferHeight == 0)
+            mParams.BackBufferHeight = UINT(std::max(height, 1));
+    }
+    if (mParams.BackBufferWidth > mAdapter.maxTextureSize || mParams.BackBufferHeight > mAdapter.maxTextureSize)
+        return D3DERR_INVALIDCALL;
+    MakeCurrent();
+    if (!mBackBuffer.Create(mParams.BackBufferWidth, mParams.BackBufferHeight, mParams.BackBufferFormat,
+            mParams.EnableAutoDepthStencil != 0))
+        return D3DERR_OUTOFVIDEOMEMORY;
+    mContext->SetSwapInterval(mParams.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+    ResetStates();
+    return D3D_OK;
+}
+
+// Every state at its Direct3D 9 default, the back buffer as target.
+void D3D9Device::ResetStates()
+{
+    UnbindAll();
+    std::fill(std::begin(mRenderStates), std::end(mRenderStates), 0);
+    mRenderStates[D3DRS_ZENABLE] = mParams.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    mRenderStates[D3DRS_ZWRITEENABLE] = TRUE;
+    mRenderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    mRenderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    mRenderStates[D3DRS_CULLMODE] = D3DCULL_CCW;
+    mRenderStates[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    mRenderStates[D3DRS_ALPHABLENDENABLE] = FALSE;
+    mRenderStates[D3DRS_LIGHTING] = TRUE;
+    mRenderStates[D3DRS_COLORVERTEX] = TRUE;
+    mRenderStates[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    mRenderStates[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    mRenderStates[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+    mRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    mRenderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    mRenderStates[D3DRS_SCISSORTESTENABLE] = FALSE;
+    mRenderStates[D3DRS_SEPARATEALPHABLENDENABLE] = FALSE;
+    mRenderStates[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
+    mRenderStates[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
+    mRenderStates[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
+    for (auto& sampler : mSamplerStates)
+    {
+        std::fill(std::begin(sampler), std::end(sampler), 0);
+        sampler[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+        sampler[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+        sampler[D3DSAMP_MIPFILTER] = D3DTEXF_NONE;
+        sampler[D3DSAMP_MAXANISOTROPY] = 1;
+    }
+    for (UINT stage = 0; stage < kStageCount; ++stage)
+    {
+        std::fill(std::begin(mStageStates[stage]), std::end(mStageStates[stage]), 0);
+        mStageStates[stage][D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        mStageStates[stage][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        mStageStates[stage][D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        mStageStates[stage][D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        mStageStates[stage][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        mStageStates[stage][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    }
+    std::fill(std::begin(mVertexConstants), std::end(mVertexConstants), 0.0f);
+    std::fill(std::begin(mPixelConstants), std::end(mPixelConstants), 0.0f);
+    ++mVertexConstantsVersion;
+    ++mPixelConstantsVersion;
+    mFVF = 0;
+    mStreamOffset = 0;
+    mStreamStride = 0;
+    mInScene = false;
+    mViewport = {0, 0, mBackBuffer.Width(), mBackBuffer.Height(), 0.0f, 1.0f};
+    mScissor = {0, 0, LONG(mBackBuffer.Width()), LONG(mBackBuffer.Height())};
+    ++mFixupVersion;
+    mTargetDirty = mRasterDirty = mScissorDirty = mInputDirty = true;
+    mSamplersDirty = mTexturesDirty = ~0u;
+}
+
+void D3D9Device::UnbindAll()
+{
+    BindObject(mTarget, static_cast<D3D9Texture*>(nullptr));
+    for (D3D9Texture*& texture : mBoundTextures)
+        BindObject(texture, static_cast<D3D9Texture*>(nullptr));
+    BindObject(mStream, static_cast<D3D9VertexBuffer*>(nullptr));
+    BindObject(mIndices, static_cast<D3D9IndexBuffer*>(nullptr));
+    BindObject(mVertexShader, static_cast<D3D9VertexShader*>(nullptr));
+    BindObject(mPixelShader, static_cast<D3D9PixelShader*>(nullptr));
+}
+
+UINT D3D9Device::LiveDefaultPoolObjects() const
+{
+    UINT live = mBackBuffer.AppRefs() > 0 ? 1 : 0;
+    for (const D3D9Texture* texture : mTextures)
+        live += texture->Pool() == D3DPOOL_DEFAULT && texture->AppRefs() > 0;
+    for (const D3D9VertexBuffer* buffer : mVertexBuffers)
+        live += buffer->Pool() == D3DPOOL_DEFAULT && buffer->AppRefs() > 0;
+    for (const D3D9IndexBuffer* buffer : mIndexBuffers)
+        live += buffer->Pool() == D3DPOOL_DEFAULT && buffer->AppRefs() > 0;
+    return live;
+}
+
+bool D3D9Device::Refuse(Misuse misuse, const char* what)
+{
+    if (gStrictValidation)
+        return true;
+    if ((mReportedMisuse & misuse) == 0)
+    {
+        D3D9Log("D3D9: %s (tolerated)\n", what);
+        mReportedMisuse |= misuse;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Caps, cooperation, reset, present
+
+HRESULT D3D9Device::GetDeviceCaps(D3DCAPS9* caps)
+{
+    if (!caps)
+        return D3DERR_INVALIDCALL;
+    FillDeviceCaps(mAdapter, caps);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::TestCooperativeLevel()
+{
+    switch (mCooperation)
+    {
+    case Cooperation::Lost: return D3DERR_DEVICELOST;
+    case Cooperation::NotReset: return D3DERR_DEVICENOTRESET;
+    default: return D3D_OK;
+    }
+}
+
+void D3D9Device::Lose()
+{
+    mCooperation = Cooperation::Lost;
+}
+
+void D3D9Device::Regain()
+{
+    if (mCooperation == Cooperation::Lost)
+        mCooperation = Cooperation::NotReset;
+}
+
+HRESULT D3D9Device::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    if (!params || !ValidPresentParameters(*params))
+        return D3DERR_INVALIDCALL;
+    if (mCooperation == Cooperation::Lost)
+        return D3DERR_DEVICELOST;
+    const UINT live = LiveDefaultPoolObjects();
+    if (live > 0)
+    {
+        D3D9Log("D3D9: Reset with %u default-pool object(s) alive\n", live);
+        if (Refuse(MisuseLiveDefaultPool, "Reset with default-pool objects alive"))
+        {
+            mCooperation = Cooperation::NotReset;
+            return D3DERR_INVALIDCALL;
+        }
+    }
+    const HRESULT result = ApplyPresentParameters(*params);
+    if (FAILED(result))
+    {
+        mCooperation = Cooperation::NotReset;
+        return result;
+    }
+    *params = mParams;
+    mCooperation = Cooperation::Operational;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion)
+{
+    if (sourceRect || destRect || dirtyRegion)
+        return D3DERR_INVALIDCALL;
+    if (mCooperation != Cooperation::Operational)
+        return D3DERR_DEVICELOST;
+    MakeCurrent();
+    int width = 0;
+    int height = 0;
+    mContext->GetDrawableSize(&width, &height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBuffer.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    // The back buffer's first row is the top; the window's is the bottom.
+    const bool scaled = UINT(width) != mBackBuffer.Width() || UINT(height) != mBackBuffer.Height();
+    glBlitFramebuffer(0, 0, GLint(mBackBuffer.Width()), GLint(mBackBuffer.Height()), 0, height, width, 0,
+        GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    mContext->Swap();
+    mTargetDirty = mScissorDirty = true;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Resources
+
+HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+    IDirect3DTexture9** texture, HANDLE* sharedHandle)
+{
+    if (!texture || sharedHandle || width == 0 || height == 0)
+        return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (width > mAdapter.maxTextureSize || height > mAdapter.maxTextureSize || levels > 32)
+        return D3DERR_INVALIDCALL;
+    if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED)
+        return D3DERR_INVALIDCALL;
+    if ((usage & ~(D3DUSAGE_RENDERTARGET | D3DUSAGE_DYNAMIC)) != 0 ||
+        ((usage & D3DUSAGE_RENDERTARGET) && (usage & D3DUSAGE_DYNAMIC)) || (usage != 0 && pool != D3DPOOL_DEFAULT))
+        return D3DERR_INVALIDCALL;
+    if (FAILED(CheckFormat(mAdapter, usage, D3DRTYPE_TEXTURE, format)))
+        return D3DERR_INVALIDCALL;
+    D3D9Texture* created = new D3D9Texture(this, width, height, levels, usage, format, pool);
+    if (!created->Allocate())
+    {
+        created->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *texture = created;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+    IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle)
+{
+    if (!buffer || sharedHandle || length == 0 || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED) ||
+        (usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) != 0 ||
+        ((usage & D3DUSAGE_DYNAMIC) && pool != D3DPOOL_DEFAULT))
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    D3D9VertexBuffer* created = new D3D9VertexBuffer(this, length, usage, pool, 0);
+    if (!created->Allocate())
+    {
+        created->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *buffer = created;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+    IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle)
+{
+    if (!buffer || sharedHandle || length == 0 || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED) ||
+        (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
+        (usage & ~(D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY)) != 0 ||
+        ((usage & D3DUSAGE_DYNAMIC) && pool != D3DPOOL_DEFAULT))
+        return D3DERR_INVALIDCALL;
+    *buffer = nullptr;
+    D3D9IndexBuffer* created = new D3D9IndexBuffer(this, length, usage, pool, format == D3DFMT_INDEX32 ? 4 : 2);
+    if (!created->Allocate())
+    {
+        created->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *buffer = created;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
+{
+    if (!shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    MakeCurrent();
+    ShaderBlob blob;
+    unsigned glShader = 0;
+    const HRESULT result = CompileShaderBlob(function, ShaderStage::Vertex, blob, glShader);
+    if (SUCCEEDED(result))
+        *shader = new D3D9VertexShader(this, std::move(blob), glShader);
+    return result;
+}
+
+HRESULT D3D9Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader)
+{
+    if (!shader)
+        return D3DERR_INVALIDCALL;
+    *shader = nullptr;
+    MakeCurrent();
+    ShaderBlob blob;
+    unsigned glShader = 0;
+    const HRESULT result = CompileShaderBlob(function, ShaderStage::Pixel, blob, glShader);
+    if (SUCCEEDED(result))
+        *shader = new D3D9PixelShader(this, std::move(blob), glShader);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Targets, scene, clear
+
+UINT D3D9Device::TargetWidth() const
+{
+    return mTarget ? mTarget->Width() : mBackBuffer.Width();
+}
+
+UINT D3D9Device::TargetHeight() const
+{
+    return mTarget ? mTarget->Height() : mBackBuffer.Height();
+}
+
+HRESULT D3D9Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    if (index != 0 || !surface)
+        return D3DERR_INVALIDCALL;
+    D3D9Texture* target = nullptr;
+    if (surface != &mBackBuffer)
+    {
+        // Every other surface this layer hands out is a texture level.
+        D3D9TextureSurface* level = static_cast<D3D9TextureSurface*>(surface);
+        if (level->Texture()->Device() != this || !level->Texture()->IsRenderTarget() || level->Level() != 0)
+            return D3DERR_INVALIDCALL;
+        target = level->Texture();
+    }
+    BindObject(mTarget, target);
+    // As in Direct3D 9, a new target resets the viewport and the scissor
+    // rectangle to the whole target.
+    mViewport = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+    mScissor = {0, 0, LONG(TargetWidth()), LONG(TargetHeight())};
+    ++mFixupVersion;
+    mTargetDirty = mScissorDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
+{
+    if (index != 0 || !surface)
+        return D3DERR_INVALIDCALL;
+    *surface = mTarget ? static_cast<IDirect3DSurface9*>(mTarget->Surface(0)) : &mBackBuffer;
+    (*surface)->AddRef();
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::BeginScene()
+{
+    if (mInScene && Refuse(MisuseNestedScene, "BeginScene inside a scene"))
+        return D3DERR_INVALIDCALL;
+    mInScene = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::EndScene()
+{
+    if (!mInScene && Refuse(MisuseNoScene, "EndScene outside a scene"))
+        return D3DERR_INVALIDCALL;
+    mInScene = false;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+{
+    if ((count > 0 && !rects) || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    const bool hasDepth = mParams.EnableAutoDepthStencil &&
+        (!mTarget || (mTarget->Width() <= mBackBuffer.Width() && mTarget->Height() <= mBackBuffer.Height()));
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !hasDepth)
+        return D3DERR_INVALIDCALL;
+    if (mCooperation != Cooperation::Operational)
+        return D3D_OK;
+    MakeCurrent();
+    ApplyTarget();
+    GLbitfield mask = 0;
+    if (flags & D3DCLEAR_TARGET)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+            float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_ZBUFFER)
+    {
+        glDepthMask(GL_TRUE);
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & D3DCLEAR_STENCIL)
+    {
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil & 0xFF));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // The cleared area is the viewport, within the scissor rectangle when the
+    // test is on, within each rectangle when some are given.
+    RECT area = {LONG(mViewport.X), LONG(mViewport.Y), LONG(mViewport.X + mViewport.Width),
+        LONG(mViewport.Y + mViewport.Height)};
+    if (mRenderStates[D3DRS_SCISSORTESTENABLE])
+        area = {std::max(area.left, mScissor.left), std::max(area.top, mScissor.top),
+            std::min(area.right, mScissor.right), std::min(area.bottom, mScissor.bottom)};
+    glEnable(GL_SCISSOR_TEST);
+    const DWORD pieces = count > 0 ? count : 1;
+    for (DWORD i = 0; i < pieces; ++i)
+    {
+        RECT piece = area;
+        if (count > 0)
+            piece = {std::max(area.left, rects[i].x1), std::max(area.top, rects[i].y1),
+                std::min(area.right, rects[i].x2), std::min(area.bottom, rects[i].y2)};
+        if (piece.right <= piece.left || piece.bottom <= piece.top)
+            continue;
+        glScissor(piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top);
+        glClear(mask);
+    }
+    mRasterDirty = mScissorDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    if (!viewport || viewport->Width == 0 || viewport->Height == 0 ||
+        viewport->X + viewport->Width > TargetWidth() || viewport->Y + viewport->Height > TargetHeight() ||
+        viewport->MinZ < 0.0f || viewport->MaxZ > 1.0f || viewport->MinZ > viewport->MaxZ)
+        return D3DERR_INVALIDCALL;
+    mViewport = *viewport;
+    ++mFixupVersion;
+    mTargetDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = mViewport;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetScissorRect(const RECT* rect)
+{
+    if (!rect)
+        return D3DERR_INVALIDCALL;
+    mScissor = *rect;
+    mScissorDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetScissorRect(RECT* rect)
+{
+    if (!rect)
+        return D3DERR_INVALIDCALL;
+    *rect = mScissor;
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------
+// States
+
+HRESULT D3D9Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (!IsKnownRenderState(state))
+        return D3DERR_INVALIDCALL;
+    if (mRenderStates[state] == value)
+        return D3D_OK;
+    mRenderStates[state] = value;
+    if (state == D3DRS_SCISSORTESTENABLE)
+        mScissorDirty = true;
+    else
+        mRasterDirty = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (!IsKnownRenderState(state) || !value)
+        return D3DERR_INVALIDCALL;
+    *value = mRenderStates[state];
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    if (stage >= kStageCount || type < D3DTSS_COLOROP || type >= kStageStateCount)
+        return D3DERR_INVALIDCALL;
+    mStageStates[stage][type] = value;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    if (sampler >= D3D9_SAMPLER_STAGES || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount)
+        return D3DERR_INVALIDCALL;
+    if (mSamplerStates[sampler][type] != value)
+    {
+        mSamplerStates[sampler][type] = value;
+        mSamplersDirty |= 1u << sampler;
+    }
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value)
+{
+    if (sampler >= D3D9_SAMPLER_STAGES || type < D3DSAMP_ADDRESSU || type >= kSamplerStateCount || !value)
+        return D3DERR_INVALIDCALL;
+    *value = mSamplerStates[sampler][type];
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    if (stage >= D3D9_SAMPLER_STAGES)
+        return D3DERR_INVALIDCALL;
+    // Every texture this layer makes is a 2D texture.
+    D3D9Texture* bound = static_cast<D3D9Texture*>(texture);
+    if (bound && bound->Device() != this)
+        return D3DERR_INVALIDCALL;
+    if (mBoundTextures[stage] != bound)
+    {
+        BindObject(mBoundTextures[stage], bound);
+        mTexturesDirty |= 1u << stage;
+    }
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetFVF(DWORD fvf)
+{
+    VertexLayout layout;
+    if (fvf != 0 && !DecodeFVF(fvf, layout))
+        return D3DERR_INVALIDCALL;
+    if (mFVF != fvf)
+    {
+        mFVF = fvf;
+        mInputDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    D3D9VertexBuffer* bound = static_cast<D3D9VertexBuffer*>(buffer);
+    if (bound && bound->Device() != this)
+        return D3DERR_INVALIDCALL;
+    if (mStream != bound || mStreamOffset != offsetInBytes || mStreamStride != stride)
+    {
+        BindObject(mStream, bound);
+        mStreamOffset = offsetInBytes;
+        mStreamStride = stride;
+        mInputDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetIndices(IDirect3DIndexBuffer9* buffer)
+{
+    D3D9IndexBuffer* bound = static_cast<D3D9IndexBuffer*>(buffer);
+    if (bound && bound->Device() != this)
+        return D3DERR_INVALIDCALL;
+    if (mIndices != bound)
+    {
+        BindObject(mIndices, bound);
+        mInputDirty = true;
+    }
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetVertexShader(IDirect3DVertexShader9* shader)
+{
+    D3D9VertexShader* bound = static_cast<D3D9VertexShader*>(shader);
+    if (bound && bound->Device() != this)
+        return D3DERR_INVALIDCALL;
+    BindObject(mVertexShader, bound);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    D3D9PixelShader* bound = static_cast<D3D9PixelShader*>(shader);
+    if (bound && bound->Device() != this)
+        return D3DERR_INVALIDCALL;
+    BindObject(mPixelShader, bound);
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount)
+{
+    if (!data || startRegister > D3D9_VERTEX_SHADER_CONSTANTS ||
+        vector4fCount > D3D9_VERTEX_SHADER_CONSTANTS - startRegister)
+        return D3DERR_INVALIDCALL;
+    CopyRegisters(mVertexConstants, startRegister, data, vector4fCount);
+    ++mVertexConstantsVersion;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount)
+{
+    if (!data || startRegister > D3D9_VERTEX_SHADER_CONSTANTS ||
+        vector4fCount > D3D9_VERTEX_SHADER_CONSTANTS - startRegister)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(data, mVertexConstants + size_t(startRegister) * 4, size_t(vector4fCount) * 4 * sizeof(float));
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount)
+{
+    if (!data || startRegister > D3D9_PIXEL_SHADER_CONSTANTS ||
+        vector4fCount > D3D9_PIXEL_SHADER_CONSTANTS - startRegister)
+        return D3DERR_INVALIDCALL;
+    CopyRegisters(mPixelConstants, startRegister, data, vector4fCount);
+    ++mPixelConstantsVersion;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount)
+{
+    if (!data || startRegister > D3D9_PIXEL_SHADER_CONSTANTS ||
+        vector4fCount > D3D9_PIXEL_SHADER_CONSTANTS - startRegister)
+        return D3DERR_INVALIDCALL;
+    std::memcpy(data, mPixelConstants + size_t(startRegister) * 4, size_t(vector4fCount) * 4 * sizeof(float));
+    return D3D_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Sending state to OpenGL before a draw
+
+void D3D9Device::ApplyTarget()
+{
+    if (!mTargetDirty)
+        return;
+    const unsigned framebuffer = mTarget
+        ? mTarget->Framebuffer(mBackBuffer.DepthBuffer(), mBackBuffer.Width(), mBackBuffer.Height())
+        : mBackBuffer.Framebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    // Framebuffer rows run from the top, so the viewport needs no flip.
+    glViewport(GLint(mViewport.X), GLint(mViewport.Y), GLsizei(mViewport.Width), GLsizei(mViewport.Height));
+    glDepthRange(mViewport.MinZ, mViewport.MaxZ);
+    mTargetDirty = false;
+    mRasterDirty = true;  // depth testing depends on the target having depth
+}
+
+void D3D9Device::ApplyRasterState()
+{
+    if (!mRasterDirty)
+        return;
+    const DWORD* rs = mRenderStates;
+    if (rs[D3DRS_ALPHABLENDENABLE])
+    {
+        glEnable(GL_BLEND);
+        const bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+            BlendFactor(separate ? rs[D3DRS_SRCBLENDALPHA] : rs[D3DRS_SRCBLEND]),
+            BlendFactor(separate ? rs[D3DRS_DESTBLENDALPHA] : rs[D3DRS_DESTBLEND]));
+        glBlendEquationSeparate(
+            BlendEquation(rs[D3DRS_BLENDOP]), BlendEquation(separate ? rs[D3DRS_BLENDOPALPHA] : rs[D3DRS_BLENDOP]));
+    }
+    else
+    {
+        glDisable(GL_BLEND);
+    }
+    // y is flipped into the framebuffer, so Direct3D's clockwise triangles
+    // arrive counter-clockwise.
+    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    else
+    {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+    }
+    const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && mParams.EnableAutoDepthStencil &&
+        (!mTarget || (mTarget->Width() <= mBackBuffer.Width() && mTarget->Height() <= mBackBuffer.Height()));
+    if (depth)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunction(rs[D3DRS_ZFUNC]));
+    }
+    else
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] ? GL_TRUE : GL_FALSE);
+    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+    mRasterDirty = false;
+}
+
+void D3D9Device::ApplyScissor()
+{
+    if (!mScissorDirty)
+        return;
+    if (mRenderStates[D3DRS_SCISSORTESTENABLE])
+    {
+        const LONG left = std::clamp<LONG>(mScissor.left, 0, LONG(TargetWidth()));
+        const LONG top = std::clamp<LONG>(mScissor.top, 0, LONG(TargetHeight()));
+        const LONG right = std::clamp<LONG>(mScissor.right, left, LONG(TargetWidth()));
+        const LONG bottom = std::clamp<LONG>(mScissor.bottom, top, LONG(TargetHeight()));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(left, top, right - left, bottom - top);
+    }
+    else
+    {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    mScissorDirty = false;
+}
+
+void D3D9Device::ApplySamplers()
+{
+    for (UINT stage = 0; mSamplersDirty != 0 && stage < D3D9_SAMPLER_STAGES; ++stage)
+    {
+        if ((mSamplersDirty & (1u << stage)) == 0)
+            continue;
+        const DWORD* ss = mSamplerStates[stage];
+        const unsigned sampler = mSamplers[stage];
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GLint(AddressMode(ss[D3DSAMP_ADDRESSU])));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GLint(AddressMode(ss[D3DSAMP_ADDRESSV])));
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+            GLint(MinificationFilter(ss[D3DSAMP_MINFILTER], ss[D3DSAMP_MIPFILTER])));
+        const bool magLinear = ss[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+        const bool anisotropic =
+            ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        const DWORD anisotropy = anisotropic ? std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, mAdapter.maxAnisotropy) : 1;
+        if (mAdapter.maxAnisotropy > 1)
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, float(anisotropy));
+        float bias = 0.0f;
+        std::memcpy(&bias, &ss[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
+        glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bias);
+        glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, float(ss[D3DSAMP_MAXMIPLEVEL]));
+    }
+    mSamplersDirty = 0;
+}
+
+void D3D9Device::ApplyTextures()
+{
+    for (UINT stage = 0; mTexturesDirty != 0 && stage < D3D9_SAMPLER_STAGES; ++stage)
+    {
+        if ((mTexturesDirty & (1u << stage)) == 0)
+            continue;
+        glActiveTexture(GL_TEXTURE0 + stage);
+        glBindTexture(GL_TEXTURE_2D, mBoundTextures[stage] ? mBoundTextures[stage]->GLTexture() : 0);
+    }
+    mTexturesDirty = 0;
+}
+
+bool D3D9Device::ApplyVertexInput()
+{
+    if (!mInputDirty)
+        return true;
+    VertexLayout layout;
+    if (!mStream || !DecodeFVF(mFVF, layout))
+        return false;
+    const UINT stride = mStreamStride ? mStreamStride : layout.stride;
+    glBindBuffer(GL_ARRAY_BUFFER, mStream->GLBuffer());
+    unsigned enabled = 0;
+    for (int i = 0; i < layout.count; ++i)
+    {
+        const VertexAttribute& attribute = layout.attributes[i];
+        glVertexAttribPointer(GLuint(attribute.location), attribute.components, attribute.type,
+            attribute.normalized ? GL_TRUE : GL_FALSE, GLsizei(stride),
+            reinterpret_cast<const void*>(uintptr_t(mStreamOffset + attribute.offset)));
+        enabled |= 1u << attribute.location;
+    }
+    for (int location = 0; location < 16; ++location)
+    {
+        const unsigned bit = 1u << location;
+        if ((enabled & bit) && !(mEnabledAttributes & bit))
+            glEnableVertexAttribArray(GLuint(location));
+        else if (!(enabled & bit) && (mEnabledAttributes & bit))
+            glDisableVertexAttribArray(GLuint(location));
+    }
+    mEnabledAttributes = enabled;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndices ? mIndices->GLBuffer() : 0);
+    mInputDirty = false;
+    return true;
+}
+
+D3D9Program* D3D9Device::UseProgram()
+{
+    const auto key = std::make_pair<const void*, const void*>(mVertexShader, mPixelShader);
+    auto found = mPrograms.find(key);
+    if (found == mPrograms.end())
+    {
+        D3D9Program program;
+        if (!LinkShaderProgram(*mVertexShader, *mPixelShader, program))
+            return nullptr;
+        found = mPrograms.emplace(key, program).first;
+        mCurrentProgram = nullptr;
+    }
+    D3D9Program* program = &found->second;
+    if (mCurrentProgram != program)
+    {
+        glUseProgram(program->program);
+        mCurrentProgram = program;
+    }
+    if (program->vertexConstants >= 0 && program->vertexConstantsVersion != mVertexConstantsVersion)
+    {
+        glUniform4fv(program->vertexConstants, GLsizei(program->vertexConstantCount), mVertexConstants);
+        program->vertexConstantsVersion = mVertexConstantsVersion;
+    }
+    if (program->pixelConstants >= 0 && program->pixelConstantsVersion != mPixelConstantsVersion)
+    {
+        glUniform4fv(program->pixelConstants, GLsizei(program->pixelConstantCount), mPixelConstants);
+        program->pixelConstantsVersion = mPixelConstantsVersion;
+    }
+    if (program->positionFixup >= 0 && program->fixupVersion != mFixupVersion)
+    {
+        // Half a pixel right and down in clip units, then the flip into the
+        // top-first framebuffer.
+        glUniform4f(program->positionFixup, 1.0f / float(mViewport.Width), -1.0f / float(mViewport.Height), 1.0f,
+            0.0f);
+        program->fixupVersion = mFixupVersion;
+    }
+    return program;
+}
+
+HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw)
+{
+    *draw = false;
+    if (!mInScene && Refuse(MisuseNoScene, "draw outside a scene"))
+        return D3DERR_INVALIDCALL;
+    if (!mVertexShader || !mPixelShader)
+    {
+        // Without a fixed-function pipeline nothing can be drawn.
+        return Refuse(MisuseNoShader, "draw without a vertex and a pixel shader") ? D3DERR_INVALIDCALL : D3D_OK;
+    }
+    if (!mStream || mFVF == 0 || (indexed && !mIndices))
+        return D3DERR_INVALIDCALL;
+    VertexLayout layout;
+    DecodeFVF(mFVF, layout);
+    const UINT stride = mStreamStride ? mStreamStride : layout.stride;
+    const uint64_t end = uint64_t(mStreamOffset) + (uint64_t(firstVertex) + vertexCount) * stride;
+    if (vertexCount > 0 && end - stride + layout.stride > mStream->Length())
+        return D3DERR_INVALIDCALL;
+    if (mCooperation != Cooperation::Operational)
+        return D3D_OK;
+    MakeCurrent();
+    if (!UseProgram())
+        return D3DERR_INVALIDCALL;
+    ApplyTarget();
+    ApplyRasterState();
+    ApplyScissor();
+    ApplySamplers();
+    ApplyTextures();
+    if (!ApplyVertexInput())
+        return D3DERR_INVALIDCALL;
+    *draw = true;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    const GLenum mode = PrimitiveMode(type);
+    if (mode == GL_INVALID_ENUM)
+        return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0)
+        return D3D_OK;
+    const UINT vertices = ElementCount(type, primitiveCount);
+    bool draw = false;
+    const HRESULT prepared = PrepareDraw(vertices, startVertex, false, &draw);
+    if (!draw)
+        return prepared;
+    glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
+    ++mDrawCalls;
+    return D3D_OK;
+}
+
+HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+    UINT numVertices, UINT startIndex, UINT primitiveCount)
+{
+    const GLenum mode = PrimitiveMode(type);
+    if (mode == GL_INVALID_ENUM || baseVertexIndex < 0)
+        return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0)
+        return D3D_OK;
+    const UINT indices = ElementCount(type, primitiveCount);
+    const UINT indexSize = mIndices ? mIndices->IndexSize() : 2;
+    if (mIndices && (uint64_t(startIndex) + indices) * indexSize > mIndices->Length())
+        return D3DERR_INVALIDCALL;
+    // The vertex range the indices are declared to use must lie in the buffer.
+    bool draw = false;
+    const HRESULT prepared = PrepareDraw(numVertices, UINT(baseVertexIndex) + minVertexIndex, true, &draw);
+    if (!draw)
+        return prepared;
+    glDrawElementsBaseVertex(mode, GLsizei(indices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+        reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize), baseVertexIndex);
+    ++mDrawCalls;
+    return D3D_OK;
+}
+}

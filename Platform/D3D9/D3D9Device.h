@@ -1,0 +1,219 @@
+#pragma once
+
+// The Direct3D 9 device over one OpenGL 3.3 core context.
+//
+// Conventions kept from Direct3D 9: every target (back buffer and render
+// targets) is a framebuffer whose first row is the top of the picture, so a
+// render target samples upright and scissor and viewport rectangles count
+// from the top-left corner. Vertex programs shift positions by half a pixel
+// (lw_PositionFixup) so that Direct3D 9's pixel centres land where OpenGL
+// samples, and flip y into the top-first framebuffers; the winding therefore
+// reverses and culling is mapped accordingly. Present copies the back buffer
+// onto the window.
+
+#include "Platform/D3D9/D3D9Object.h"
+#include "Platform/D3D9/D3D9Resources.h"
+#include "Platform/D3D9/D3D9Shader.h"
+#include "Platform/D3D9/GLContext.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform
+{
+// What the adapter probe found out about OpenGL.
+struct D3D9AdapterInfo
+{
+    DWORD maxTextureSize = 0;
+    DWORD maxAnisotropy = 1;
+    bool blockCompression = false;
+    D3DDISPLAYMODE displayMode{};
+};
+
+void FillDeviceCaps(const D3D9AdapterInfo& adapter, D3DCAPS9* caps);
+HRESULT CheckFormat(const D3D9AdapterInfo& adapter, DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format);
+
+class D3D9Device final : public IDirect3DDevice9
+{
+public:
+    static HRESULT Create(const D3D9AdapterInfo& adapter, HWND window, DWORD behaviorFlags,
+        D3DPRESENT_PARAMETERS* params, D3D9Device** device);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT TestCooperativeLevel() override;
+    HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+    HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
+
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+        IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+        HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+        IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
+    HRESULT CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
+
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** surface) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+    HRESULT SetScissorRect(const RECT* rect) override;
+    HRESULT GetScissorRect(RECT* rect) override;
+
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT numVertices,
+        UINT startIndex, UINT primitiveCount) override;
+
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+    HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offsetInBytes, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* buffer) override;
+    HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+    HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount) override;
+
+    // Makes this device's context current (cheap when it already is).
+    void MakeCurrent();
+    // Another context was made current behind the devices' back.
+    static void ForgetCurrentContext();
+    // Resources announce themselves for Reset's check and leave when deleted.
+    void Track(D3D9Texture* texture);
+    void Untrack(D3D9Texture* texture);
+    void Track(D3D9VertexBuffer* buffer);
+    void Untrack(D3D9VertexBuffer* buffer);
+    void Track(D3D9IndexBuffer* buffer);
+    void Untrack(D3D9IndexBuffer* buffer);
+    void ForgetPrograms(const void* shader);
+    // OpenGL bindings that a deleted or re-uploaded object may have left.
+    void InvalidateTextureBindings() { mTexturesDirty = ~0u; }
+    void InvalidateInputBindings() { mInputDirty = true; }
+    void InvalidateTarget() { mTargetDirty = true; }
+
+    void Lose();
+    void Regain();
+    HWND Window() const { return mWindow; }
+    bool Windowed() const { return mParams.Windowed != 0; }
+    uint64_t DrawCalls() const { return mDrawCalls; }
+    const D3D9AdapterInfo& Adapter() const { return mAdapter; }
+
+private:
+    enum class Cooperation
+    {
+        Operational,
+        Lost,
+        NotReset,
+    };
+
+    // Calls that Direct3D 9 would refuse and the tolerant mode lets through.
+    enum Misuse : uint32_t
+    {
+        MisuseNestedScene = 1u << 0,
+        MisuseNoScene = 1u << 1,
+        MisuseLiveDefaultPool = 1u << 2,
+        MisuseNoShader = 1u << 3,
+    };
+
+    D3D9Device(const D3D9AdapterInfo& adapter, HWND window);
+    ~D3D9Device();
+
+    HRESULT ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
+    void ResetStates();
+    void UnbindAll();
+    UINT LiveDefaultPoolObjects() const;
+    // Strict mode: fails the call. Tolerant mode: logs the first time, goes on.
+    bool Refuse(Misuse misuse, const char* what);
+
+    UINT TargetWidth() const;
+    UINT TargetHeight() const;
+    void ApplyTarget();
+    void ApplyRasterState();
+    void ApplyScissor();
+    void ApplySamplers();
+    void ApplyTextures();
+    bool ApplyVertexInput();
+    D3D9Program* UseProgram();
+    // Checks the draw and sends the state; *draw says whether to draw (a lost
+    // device and a tolerated draw without shaders succeed drawing nothing).
+    HRESULT PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw);
+
+    D3D9AdapterInfo mAdapter;
+    HWND mWindow;
+    ULONG mRefs = 1;
+    std::unique_ptr<GLContext> mContext;
+    D3DPRESENT_PARAMETERS mParams{};
+    Cooperation mCooperation = Cooperation::Operational;
+    bool mInScene = false;
+    uint32_t mReportedMisuse = 0;
+    uint64_t mDrawCalls = 0;
+
+    D3D9BackBuffer mBackBuffer;
+    std::vector<D3D9Texture*> mTextures;
+    std::vector<D3D9VertexBuffer*> mVertexBuffers;
+    std::vector<D3D9IndexBuffer*> mIndexBuffers;
+
+    // Direct3D state.
+    D3D9Texture* mTarget = nullptr;  // null: the back buffer
+    D3DVIEWPORT9 mViewport{};
+    RECT mScissor{};
+    DWORD mRenderStates[256]{};
+    static constexpr UINT kSamplerStateCount = 11;
+    static constexpr UINT kStageCount = 8;
+    static constexpr UINT kStageStateCount = 7;
+    DWORD mSamplerStates[D3D9_SAMPLER_STAGES][kSamplerStateCount]{};
+    DWORD mStageStates[kStageCount][kStageStateCount]{};
+    D3D9Texture* mBoundTextures[D3D9_SAMPLER_STAGES]{};
+    D3D9VertexBuffer* mStream = nullptr;
+    UINT mStreamOffset = 0;
+    UINT mStreamStride = 0;
+    D3D9IndexBuffer* mIndices = nullptr;
+    DWORD mFVF = 0;
+    D3D9VertexShader* mVertexShader = nullptr;
+    D3D9PixelShader* mPixelShader = nullptr;
+    float mVertexConstants[D3D9_VERTEX_SHADER_CONSTANTS * 4]{};
+    float mPixelConstants[D3D9_PIXEL_SHADER_CONSTANTS * 4]{};
+    uint64_t mVertexConstantsVersion = 1;
+    uint64_t mPixelConstantsVersion = 1;
+
+    // OpenGL objects and what has been sent to them.
+    unsigned mVertexArray = 0;
+    unsigned mSamplers[D3D9_SAMPLER_STAGES]{};
+    std::map<std::pair<const void*, const void*>, D3D9Program> mPrograms;
+    D3D9Program* mCurrentProgram = nullptr;
+    uint64_t mFixupVersion = 1;
+    bool mTargetDirty = true;
+    bool mRasterDirty = true;
+    bool mScissorDirty = true;
+    bool mInputDirty = true;
+    uint32_t mSamplersDirty = ~0u;
+    uint32_t mTexturesDirty = ~0u;
+    unsigned mEnabledAttributes = 0;
+};
+
+template <class Interface>
+void D3D9Object<Interface>::AddDeviceRef()
+{
+    mDevice->AddRef();
+}
+
+template <class Interface>
+void D3D9Object<Interface>::ReleaseDeviceRef(D3D9Device* device)
+{
+    device->Release();
+}
+}

@@ -1,0 +1,91 @@
+#include "Platform/D3D9/GLContext.h"
+
+#include "Platform/D3D9/D3D9.h"
+#include "Platform/D3D9/D3D9Log.h"
+
+#include <SDL2/SDL.h>
+
+namespace platform
+{
+namespace
+{
+D3D9WindowResolver gWindowResolver = nullptr;
+}
+
+void D3D9SetWindowResolver(D3D9WindowResolver resolver)
+{
+    gWindowResolver = resolver;
+}
+
+SDL_Window* ResolveD3D9Window(HWND window)
+{
+    return (window && gWindowResolver) ? gWindowResolver(window) : nullptr;
+}
+
+std::unique_ptr<GLContext> GLContext::Create(HWND window, int width, int height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        D3D9Log("D3D9: SDL video start-up failed: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<GLContext> context(new GLContext());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Depth and stencil live in the back-buffer framebuffer of the device.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    context->mWindow = ResolveD3D9Window(window);
+    if (!context->mWindow)
+    {
+        context->mWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED,
+            SDL_WINDOWPOS_UNDEFINED, width > 0 ? width : 1, height > 0 ? height : 1,
+            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!context->mWindow)
+        {
+            D3D9Log("D3D9: window creation failed: %s\n", SDL_GetError());
+            return nullptr;
+        }
+        context->mOwnsWindow = true;
+    }
+    context->mContext = SDL_GL_CreateContext(context->mWindow);
+    if (!context->mContext)
+    {
+        D3D9Log("D3D9: OpenGL 3.3 core context creation failed: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return context;
+}
+
+GLContext::~GLContext()
+{
+    if (mContext)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    if (mOwnsWindow)
+        SDL_DestroyWindow(mWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GLContext::MakeCurrent()
+{
+    SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
+}
+
+void GLContext::Swap()
+{
+    SDL_GL_SwapWindow(mWindow);
+}
+
+void GLContext::SetSwapInterval(int interval)
+{
+    SDL_GL_SetSwapInterval(interval);
+}
+
+void GLContext::GetDrawableSize(int* width, int* height) const
+{
+    SDL_GL_GetDrawableSize(mWindow, width, height);
+}
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// Where a device draws: an OpenGL 3.3 core context on the game's SDL window,
+// found through the window resolver, or on a hidden window of its own when the
+// handle names no SDL window (tests, and the adapter probe).
+
+#include "Platform/Win32/Types.h"
+
+#include <memory>
+
+struct SDL_Window;
+
+namespace platform
+{
+class GLContext
+{
+public:
+    // Null when no 3.3 core context can be made; the reason is logged.
+    static std::unique_ptr<GLContext> Create(HWND window, int width, int height);
+    ~GLContext();
+
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
+
+    void MakeCurrent();
+    void Swap();
+    void SetSwapInterval(int interval);
+    void GetDrawableSize(int* width, int* height) const;
+    bool OwnsWindow() const { return mOwnsWindow; }
+
+private:
+    GLContext() = default;
+
+    SDL_Window* mWindow = nullptr;
+    bool mOwnsWindow = false;
+    void* mContext = nullptr;
+};
+
+SDL_Window* ResolveD3D9Window(HWND window);
+}
