@@ -1,0 +1,136 @@
+#pragma once
+
+// The registry of shared resources: one map per resource type from name
+// (exact, case-sensitive) to the resource and its handle count. The registry
+// holds no reference of its own: the last handle's release unloads and
+// deletes the resource, and the next Get creates it again. Get never loads.
+
+#include "Core/Base/Singletone.h"
+#include "Core/Resource/Resource.h"
+#include "Core/Resource/ResourcePtr.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace resource
+{
+template <class T>
+struct RegistryEntry
+{
+    T* resource;
+    RefCount* counter;
+};
+
+template <class T>
+using Registry = std::map<std::wstring, RegistryEntry<T>>;
+
+// Owns one registry. Teardown frees the map and the counts no handle holds;
+// resources still registered are neither unloaded nor deleted, and handles
+// still alive keep their counts, now marked unregistered.
+class Destroyer
+{
+public:
+    virtual ~Destroyer() = default;
+};
+
+template <class T>
+class MapDestroyer : public Destroyer
+{
+public:
+    explicit MapDestroyer(Registry<T>** slot) : mSlot(slot) {}
+    ~MapDestroyer() override
+    {
+        for (auto& [name, entry] : **mSlot)
+        {
+            if (entry.counter->count > 0)
+                entry.counter->registered = false;
+            else
+                delete entry.counter;
+        }
+        delete *mSlot;
+        *mSlot = nullptr;
+    }
+
+private:
+    Registry<T>** mSlot;
+};
+
+class ResourceManager : public base::Singletone<ResourceManager>
+{
+public:
+    ~ResourceManager() override;
+
+    template <class T>
+    ResourcePtr Get(const std::wstring& name);
+    template <class T>
+    LWResultEnum Release(Resource* resource);
+    template <class T>
+    Registry<T>& GetMap();
+
+private:
+    template <class T>
+    static Registry<T>*& Slot()
+    {
+        static Registry<T>* registry = nullptr;
+        return registry;
+    }
+
+    std::vector<Destroyer*> mDestroyers; // owned, in order of first request
+};
+
+template <class T>
+Registry<T>& ResourceManager::GetMap()
+{
+    Registry<T>*& registry = Slot<T>();
+    if (!registry)
+    {
+        registry = new Registry<T>();
+        mDestroyers.push_back(new MapDestroyer<T>(&registry));
+    }
+    return *registry;
+}
+
+template <class T>
+ResourcePtr ResourceManager::Get(const std::wstring& name)
+{
+    Registry<T>& registry = GetMap<T>();
+    auto it = registry.find(name);
+    if (it != registry.end())
+    {
+        ++it->second.counter->count;
+        return ResourcePtr(it->second.resource, it->second.counter);
+    }
+    T* resource = new T();
+    if (Failed(resource->SetName(name)))
+    {
+        delete resource;
+        return ResourcePtr();
+    }
+    RefCount* counter = new RefCount{1, true};
+    registry.emplace(name, RegistryEntry<T>{resource, counter});
+    return ResourcePtr(resource, counter);
+}
+
+template <class T>
+LWResultEnum ResourceManager::Release(Resource* resource)
+{
+    Registry<T>& registry = GetMap<T>();
+    for (auto it = registry.begin(); it != registry.end(); ++it)
+    {
+        if (static_cast<Resource*>(it->second.resource) != resource)
+            continue;
+        if (resource->IsLoaded())
+        {
+            LWResultEnum result = resource->UnLoad();
+            if (Failed(result))
+                return result; // stays registered at count 0
+        }
+        delete it->second.resource;
+        delete it->second.counter;
+        registry.erase(it);
+        return LWResultEnum::Ok;
+    }
+    return LWResultEnum::Ok;
+}
+}
