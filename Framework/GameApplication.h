@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Core/App/Application.h"
+#include "Core/App/MonitorList.h"
+#include "Core/App/ScreenLayout.h"
+#include "Core/Input/CoordConverter.h"
 #include "Core/Base/DeferredDelete.h"
 #include "Core/Math/Point.h"
 #include "Core/Math/Rect.h"
@@ -14,11 +17,18 @@
 namespace render
 {
 class Render;
+class RenderTarget;
+}
+
+namespace input
+{
+class InputWin32;
 }
 
 namespace framework
 {
 class GameApplication;
+class GameWindow;
 
 // The application as the game's code reaches it.
 extern GameApplication* gGameApplication;
@@ -27,7 +37,7 @@ extern GameApplication* gGameApplication;
 // the frame, the switch between windowed and full-screen mode, and the
 // forwarding of input to the frame manager. The game derives from it and
 // supplies the hooks.
-class GameApplication : public app::Application, public base::DeferredDeleteManager
+class GameApplication : public app::Application, public base::DeferredDeleteManager, public input::CoordConverter
 {
 public:
     GameApplication();
@@ -46,6 +56,19 @@ public:
     virtual LWResultEnum UpdateGame(float dt) = 0;
     virtual LWResultEnum PreInit() { return LWResultEnum::Ok; }
 
+    // The layout of the screen for a mode (Framework/GameApplicationLayout.cpp).
+    // ComputeScreenLayout lays out and applies; LayOutScreen only lays out,
+    // ApplyScreenLayout keeps the canvas placement of a layout.
+    LWResultEnum ComputeScreenLayout(bool windowed, app::ScreenLayout& layout);
+    LWResultEnum LayOutScreen(bool windowed, app::ScreenLayout& layout, app::CanvasPlacement& placement);
+    void ApplyScreenLayout(const app::CanvasPlacement& placement);
+    LWResultEnum CreateOffscreenTarget(const app::ScreenLayout& layout);
+    // Whether the window of the wide canvas is larger than the work area.
+    bool WindowExceedsWorkArea();
+
+    math::Point2 WindowToGame(const math::Point2& window) override;
+    math::Point2 Rotate(const math::Point2& point, int orientation) override;
+
     // Called with the new mode after a switch changed it.
     using ScreenModeReceiver = std::function<void(bool windowed)>;
     void AddScreenModeReceiver(ScreenModeReceiver receiver);
@@ -63,7 +86,9 @@ protected:
     LWResultEnum DrawScene();
     void RaiseScreenModeChanged(bool windowed);
 
+    GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
+    input::InputWin32* mInput = nullptr;
     std::wstring mCompanyFolder;
     std::wstring mGameFolder;
     std::wstring mCaption;
@@ -71,9 +96,11 @@ protected:
     unsigned mCanvasHeight = 0;
     unsigned mWideCanvasWidth = 0;
     bool mWindowed = true;
+    app::MonitorList mMonitors;
     math::Point2 mInputScale{1.0f, 1.0f};
     math::Point2 mInputOffset{0.0f, 0.0f};
     tinyxml2::XMLDocument mGameXml;
+    render::RenderTarget* mOffscreenTarget = nullptr;
     math::Point2 mOffscreenScale{1.0f, 1.0f};
     math::Point2 mOffscreenOffset{0.0f, 0.0f};
     math::RectF mCanvasRect;

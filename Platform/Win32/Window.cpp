@@ -1,5 +1,6 @@
 #include "Platform/Win32/Window.h"
 
+#include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Utf8.h"
 #include "Platform/Win32/WindowInternal.h"
 
@@ -15,10 +16,15 @@ WindowLayer& Layer()
     return layer;
 }
 
+// The layer holds its own reference on SDL's video subsystem, so others that
+// start and stop it (the OpenGL device) never take it from our windows.
 bool EnsureVideo()
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO))
+    static bool started = false;
+    if (started)
         return true;
+    // Devices draw on our windows.
+    D3D9SetWindowResolver(SdlWindowFromHwnd);
     // Only WM_CLOSE ends a window; SDL_QUIT stays for signals.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // While a button is held the window keeps the mouse, so its release
@@ -26,7 +32,8 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     // A click that activates the window still counts as a click.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return started;
 }
 
 bool IsLocalWindow(HWND hwnd)
