@@ -104,7 +104,10 @@ uint32_t ReadExtraBlocks(Reader& in, size_t end)
         size_t blockEnd = in.Position() + length;
         if (!in.Ok() || blockEnd > end)
             break;
-        if (std::equal(key, key + 4, reinterpret_cast<const uint8_t*>("lsct")) && length >= 4)
+        // "lsdk" is the same record for folders nested inside folders.
+        bool isDivider = std::equal(key, key + 4, reinterpret_cast<const uint8_t*>("lsct")) ||
+                         std::equal(key, key + 4, reinterpret_cast<const uint8_t*>("lsdk"));
+        if (isDivider && length >= 4)
             divider = in.U32();
         in.SeekTo(blockEnd);
     }
