@@ -69,8 +69,6 @@ public:
     bool IsPacked() const { return mPacked; }
 
 protected:
-    friend class Archiver;
-
     // The container's own lookups, after the mount table found nothing.
     // base is the prefix of non-relative names; the folder to list is folder + relativePart.
     virtual void DoListFiles(const std::wstring& base, const std::wstring& folder, const std::wstring& relativePart,
