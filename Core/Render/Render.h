@@ -1,0 +1,262 @@
+#pragma once
+
+#include "Core/Base/Result.h"
+#include "Core/Math/Matrix.h"
+#include "Core/Math/Rect.h"
+#include "Core/Render/Color.h"
+#include "Core/Render/CommandBuffer.h"
+#include "Core/Render/RenderState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app
+{
+class Window;
+}
+
+namespace resource
+{
+class ResourcePtr;
+}
+
+namespace render
+{
+struct RenderInitParam;
+struct VertexFormat;
+class Buffer;
+class Texture;
+class ShaderImpl;
+class Shader;
+class ShaderTextured;
+class BufferDoubleCacheBase;
+template <class B>
+class BufferDoubleCache;
+template <class V>
+class VertexBuffer;
+template <class I>
+class IndexBuffer;
+
+enum PrimitiveType : uint32_t
+{
+    PrimitivePointList = 0,
+    PrimitiveLineList = 1,
+    PrimitiveLineStrip = 2,
+    PrimitiveTriangleList = 3,
+    PrimitiveTriangleStrip = 4,
+    PrimitiveTriangleFan = 5,
+    PrimitiveNone = 6,
+};
+
+enum ClearFlags : uint32_t
+{
+    ClearTarget = 1,
+    ClearDepth = 2,
+    ClearStencil = 4,
+};
+
+// A rectangle in device pixels.
+struct DeviceRect
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// What the device can do, filled in by the back end.
+struct RenderCaps
+{
+    uint32_t mMaxPrimitiveCount = 0;
+    uint32_t mMaxTextureWidth = 0;
+    uint32_t mMaxTextureHeight = 0;
+    uint32_t mMaxVertexIndex = 0;
+    bool mThreeBlendStages = false;
+    bool mVertexShader10 = false;
+    bool mVertexShader20 = false;
+    bool mPixelShader10 = false;
+    bool mPixelShader20 = false;
+    bool mDXT1 = false;
+    bool mDXT2 = false;
+    bool mDXT3 = false;
+    bool mDXT4 = false;
+    bool mDXT5 = false;
+    bool mScissorTest = false;
+    bool mAnisotropicMin = false;
+    bool mAnisotropicMag = false;
+    bool mIndex32 = true;
+};
+
+using IndexCache16 = BufferDoubleCache<IndexBuffer<unsigned short>>;
+using IndexCache32 = BufferDoubleCache<IndexBuffer<unsigned int>>;
+
+// The device-independent half of the renderer. Nothing reaches the device
+// while a frame is drawn: every state change, clear, scene bracket, draw and
+// present is recorded into the command buffer, and ExecuteCommands replays it
+// through the Do* operations of the back end at the end of the frame.
+class Render
+{
+public:
+    Render();
+    virtual ~Render();
+    Render(const Render&) = delete;
+    Render& operator=(const Render&) = delete;
+
+    // The back end's override creates the device first, then calls this.
+    virtual LWResultEnum InitRender(app::Window* window, RenderInitParam& param);
+    virtual LWResultEnum PrepareSwitchScreenMode() = 0;
+    virtual LWResultEnum SwitchScreenMode(RenderInitParam& param) = 0;
+    // Canvas origin top-left, y down; renderTarget is accepted and ignored.
+    virtual LWResultEnum MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out);
+    virtual LWResultEnum CreateTexture(Texture** out) = 0;
+    virtual LWResultEnum CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
+                                          ShaderImpl** out) = 0;
+    virtual LWResultEnum CreateGeomShader(ShaderImpl** out) = 0;
+    virtual LWResultEnum CreateTexturedMultShader(ShaderImpl** out) = 0;
+    virtual LWResultEnum CreateTexturedTintShader(ShaderImpl** out) = 0;
+    virtual LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
+                                            Buffer** out) = 0;
+    virtual LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, Buffer** out) = 0;
+    virtual bool IsDeviceReady() = 0;
+
+    virtual LWResultEnum DoClear(uint32_t flags, const Color& color, float depth, uint32_t stencil) = 0;
+    virtual LWResultEnum DoBeginScene() = 0;
+    virtual LWResultEnum DoEndScene() = 0;
+    virtual LWResultEnum DoPresent() = 0;
+    virtual LWResultEnum DoSetRenderTarget(Texture* texture) = 0;
+    virtual LWResultEnum DoSetShader(ShaderImpl* shader) = 0;
+    virtual LWResultEnum DoSetVertexFormat(uint32_t formatId) = 0;
+    virtual LWResultEnum DoSetVertexBuffer(Buffer* buffer) = 0;
+    virtual LWResultEnum DoSetIndexBuffer(Buffer* buffer) = 0;
+    virtual LWResultEnum DoSetBlendMode(uint32_t mode) = 0;
+    virtual LWResultEnum DoEnableScissor(bool enable) = 0;
+    virtual LWResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    virtual LWResultEnum DoSetDepth(bool enable, bool write) = 0;
+    virtual LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+    virtual LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
+                                                uint32_t primitiveCount, uint32_t minVertex,
+                                                uint32_t vertexCount) = 0;
+    virtual void OnResetState() {}
+    // Canvas units to device pixels with the pending view scale and offset.
+    virtual LWResultEnum ToDeviceRect(const math::RectF& rect, DeviceRect& out);
+
+    // Starts a frame: drops whatever a failed frame left behind (an open
+    // scene with begun caches, unreplayed commands), then asks the device.
+    // False: the device cannot draw; skip the whole frame.
+    bool BeginFrame();
+    LWResultEnum BeginScene();
+    LWResultEnum EndScene();
+    LWResultEnum Present();
+    LWResultEnum Clear(uint32_t flags, const Color& color, float depth, uint32_t stencil);
+    // Takes the drawing state of a context into the pending state; every
+    // field is compared on every call.
+    void SetState(const RenderState& state);
+    // Takes only the target and its view.
+    void SetTarget(const RenderState& state);
+    LWResultEnum Draw(uint32_t type, uint32_t start, uint32_t count);
+    LWResultEnum DrawIndexed(uint32_t type, uint32_t start, uint32_t count, uint32_t minVertex,
+                             uint32_t numVertices);
+    LWResultEnum FlushDraw();
+    LWResultEnum FlushState();
+    // Replays the frame's commands and rewinds the buffer. A failing command
+    // is logged, the scene is still closed and presented, and the first
+    // failure is returned.
+    LWResultEnum ExecuteCommands();
+    void ResetState();
+
+    // Gets the shader resource of a folder (holding "VS.hlsl" and "PS.hlsl"),
+    // compiles it with this renderer and on success puts it into the
+    // caller's handle; on failure the handle keeps what it held.
+    template <class S>
+    LWResultEnum LoadShader(const std::wstring& folder, resource::ResourcePtr& handle);
+
+    // The built-in shaders, owned by the renderer.
+    Shader* GetGeomShader() const { return mGeomShader; }
+    ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader; }
+    ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader; }
+
+    // The cache of vertex type V (null for a format without cache).
+    template <class V>
+    BufferDoubleCache<VertexBuffer<V>>* GetVertexCache() const;
+    IndexCache16* GetIndexCache16() const { return mIndexCache16; }
+    IndexCache32* GetIndexCache32() const { return mIndexCache32; }
+
+    const RenderCaps& GetCaps() const { return mCaps; }
+    const math::Matrix4& GetProjection() const { return mProjection; }
+    float GetViewScaleX() const { return mViewScaleX; }
+    float GetViewScaleY() const { return mViewScaleY; }
+    float GetViewOffsetX() const { return mViewOffsetX; }
+    float GetViewOffsetY() const { return mViewOffsetY; }
+    bool IsSceneOpen() const { return mSceneOpen; }
+    const RenderState& GetAppliedState() const { return mApplied; }
+    const RenderState& GetPendingState() const { return mPending; }
+    CommandBuffer& GetCommandBuffer() { return mCommands; }
+
+    void RegisterBuffer(Buffer* buffer);
+    void UnregisterBuffer(Buffer* buffer);
+    void RegisterTexture(Texture* texture);
+    void UnregisterTexture(Texture* texture);
+    void RegisterShaderImpl(ShaderImpl* shader);
+    void UnregisterShaderImpl(ShaderImpl* shader);
+
+protected:
+    // Deletes caches and built-in shaders; the back end's destructor calls it
+    // while the device still exists.
+    void ReleaseResources();
+    // Forgets recorded commands that will never be replayed (device loss, a
+    // frame that failed before its replay); the device state they would have
+    // set is unknown, so the next draw sends its whole state again.
+    void DropCommands();
+    // Projection, view scale and offset from a start-up or mode-switch parameter.
+    void TakeView(const RenderInitParam& param);
+
+    RenderCaps mCaps;
+    bool mReemitClip = false;
+    std::vector<Buffer*> mBuffers;
+    std::vector<Texture*> mTextures;
+    std::vector<ShaderImpl*> mShaderImpls;
+    CommandBuffer mCommands;
+    math::Matrix4 mProjection{true};
+    float mViewScaleX = 1.0f;
+    float mViewScaleY = 1.0f;
+    float mViewOffsetX = 0.0f;
+    float mViewOffsetY = 0.0f;
+
+private:
+    struct PendingDraw
+    {
+        uint32_t mType = PrimitiveNone;
+        uint32_t mStart = 0;
+        uint32_t mCount = 0;
+        uint32_t mMinVertex = 0;
+        uint32_t mVertexCount = 0;
+        bool mIndexed = false;
+    };
+
+    bool ShaderVariablesChanged() const;
+    LWResultEnum RecordTargetSwitch(Texture* target);
+    LWResultEnum ReplayOne(uint32_t op);
+    LWResultEnum BeginCaches();
+    LWResultEnum EndCaches();
+    LWResultEnum CreateBuiltInShaders();
+
+    RenderState mApplied;
+    RenderState mPending;
+    bool mStateDirty = true;
+    // Set when the device may not hold the applied state: every field is
+    // recorded at the next flush.
+    bool mStateUnknown = false;
+    Texture* mRecordedTarget = nullptr;
+    bool mSceneOpen = false;
+    bool mPresentRecorded = false;
+    bool mReplayFailed = false;
+    PendingDraw mDraw;
+    Shader* mGeomShader = nullptr;
+    ShaderTextured* mTexturedMultShader = nullptr;
+    ShaderTextured* mTexturedTintShader = nullptr;
+    std::vector<BufferDoubleCacheBase*> mVertexCaches;
+    IndexCache16* mIndexCache16 = nullptr;
+    IndexCache32* mIndexCache32 = nullptr;
+};
+}

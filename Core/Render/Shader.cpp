@@ -1,0 +1,91 @@
+#include "Core/Render/Shader.h"
+
+#include "Core/Base/FileHelpers.h"
+#include "Core/Render/Render.h"
+
+namespace render
+{
+Shader::Shader() = default;
+
+Shader::Shader(Render* render, ShaderImpl* impl) : mRender(render), mImpl(impl)
+{
+    mLoaded = true;
+}
+
+Shader::~Shader()
+{
+    delete mImpl;
+}
+
+LWResultEnum Shader::Release()
+{
+    return resource::ResourceManager::Instance()->Release<Shader>(this);
+}
+
+LWResultEnum Shader::SetRender(Render* render)
+{
+    if (!render)
+        return LWResultEnum::Error;
+    mRender = render;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum Shader::DoLoad()
+{
+    if (!mRender)
+        return LWResultEnum::Error;
+    const std::string pixelText = base::ReadTextFile(mName + L"PS.hlsl", nullptr);
+    const std::string vertexText = base::ReadTextFile(mName + L"VS.hlsl", nullptr);
+    LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, &mImpl);
+    if (Failed(r))
+        return r;
+    return InitVariables();
+}
+
+LWResultEnum Shader::DoUnLoad()
+{
+    delete mImpl;
+    mImpl = nullptr;
+    mProjection = nullptr;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum Shader::InitVariables()
+{
+    ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable(mProjectionName, ProgramVertex);
+    if (!impl)
+        return LWResultEnum::Error;
+    mProjection = new ShaderScalarPointer<math::Matrix4, 1>(mImpl, impl);
+    mImpl->AddVariable(mProjection);
+    return LWResultEnum::Ok;
+}
+
+void Shader::SetProjection(const math::Matrix4* projection)
+{
+    mProjection->Set(projection);
+}
+
+LWResultEnum ShaderTextured::InitVariables()
+{
+    LWResultEnum r = Shader::InitVariables();
+    if (Failed(r))
+        return r;
+    ShaderTextureVariableImpl* impl = mImpl->CreateTextureVariable(mTextureName);
+    if (!impl)
+        return LWResultEnum::Error;
+    mTexture = new ShaderTextureVariable<1>(mImpl, impl);
+    mImpl->AddVariable(mTexture);
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum ShaderTextured::DoUnLoad()
+{
+    mTexture = nullptr;
+    return Shader::DoUnLoad();
+}
+
+void ShaderTextured::SetTexture(Texture* texture)
+{
+    mTexture->Set(texture);
+}
+}

@@ -1,0 +1,88 @@
+#include "Core/Render/ShaderImpl.h"
+
+#include "Core/Render/Render.h"
+#include "Core/Render/ShaderVariable.h"
+
+#include <cstdint>
+
+namespace render
+{
+ShaderImpl::ShaderImpl(Render* render) : mRender(render)
+{
+    mRender->RegisterShaderImpl(this);
+}
+
+ShaderImpl::~ShaderImpl()
+{
+    for (ShaderVariable* variable : mVariables)
+        delete variable;
+    mRender->UnregisterShaderImpl(this);
+}
+
+LWResultEnum ShaderImpl::Restore()
+{
+    MarkAllVariablesChanged();
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum ShaderImpl::ReleaseDevice()
+{
+    return LWResultEnum::Ok;
+}
+
+void ShaderImpl::OnActivate()
+{
+}
+
+void ShaderImpl::OnDeactivate()
+{
+    MarkAllVariablesChanged();
+}
+
+void ShaderImpl::AddVariable(ShaderVariable* variable)
+{
+    mVariables.push_back(variable);
+    mVariablesChanged = true;
+}
+
+void ShaderImpl::MarkAllVariablesChanged()
+{
+    for (ShaderVariable* variable : mVariables)
+        variable->SetChanged(true);
+}
+
+LWResultEnum ShaderImpl::WriteVariables(CommandBuffer& buffer)
+{
+    uint8_t count = 0;
+    for (ShaderVariable* variable : mVariables)
+        count += variable->IsChanged() ? 1 : 0;
+    if (Failed(buffer.Put(count)))
+        return LWResultEnum::Error;
+    for (size_t i = 0; i < mVariables.size(); ++i)
+    {
+        if (!mVariables[i]->IsChanged())
+            continue;
+        if (Failed(buffer.Put(static_cast<uint8_t>(i))) || Failed(mVariables[i]->Write(buffer)))
+            return LWResultEnum::Error;
+    }
+    mVariablesChanged = false;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum ShaderImpl::ReadAndApplyVariables(CommandBuffer& buffer)
+{
+    uint8_t count = 0;
+    if (Failed(buffer.Get(count)))
+        return LWResultEnum::Error;
+    for (uint8_t n = 0; n < count; ++n)
+    {
+        uint8_t index = 0;
+        if (Failed(buffer.Get(index)) || index >= mVariables.size())
+            return LWResultEnum::Error;
+        LWResultEnum r = mVariables[index]->ReadAndApply(buffer);
+        if (Failed(r))
+            return r;
+    }
+    return LWResultEnum::Ok;
+}
+}

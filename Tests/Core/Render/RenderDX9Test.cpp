@@ -1,0 +1,284 @@
+#include "LogCapture.h"
+
+#include "Core/App/Application.h"
+#include "Core/Render/BufferDoubleCache.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Shader.h"
+#include "Platform/Win32/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace render::test
+{
+namespace
+{
+// The renderer with its test seams: caps edited after the device reports
+// them, the window state set by the test, and pauses counted instead of slept.
+class TestRenderDX9 : public RenderDX9
+{
+public:
+    std::function<void(D3DCAPS9&)> mEditCaps;
+    bool mMinimized = false;
+    bool mActive = true;
+    int mSleeps = 0;
+
+protected:
+    HRESULT QueryDeviceCaps(D3DCAPS9& caps) override
+    {
+        HRESULT hr = RenderDX9::QueryDeviceCaps(caps);
+        if (mEditCaps)
+            mEditCaps(caps);
+        return hr;
+    }
+    void ReadWindowState(bool& minimized, bool& active) override
+    {
+        minimized = mMinimized;
+        active = mActive;
+    }
+    void SleepWhileLost() override { ++mSleeps; }
+};
+
+RenderInitParam Param(bool windowed)
+{
+    RenderInitParam param;
+    param.mWidth = 64;
+    param.mHeight = 48;
+    param.mWindowed = windowed;
+    return param;
+}
+
+class RenderDX9Test : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::D3D9SetStrictValidation(true);
+        LogCapture::Clear();
+    }
+    void TearDown() override { platform::D3D9SetStrictValidation(false); }
+
+    LWResultEnum Start(bool windowed = true)
+    {
+        RenderInitParam param = Param(windowed);
+        return mRender.InitRender(nullptr, param);
+    }
+
+    // A frame with one image quad of a render target drawn into, then drawn
+    // onto the back buffer.
+    LWResultEnum Frame()
+    {
+        if (!mRender.BeginFrame())
+            return LWResultEnum::Ok;
+        LWResultEnum r = mRender.BeginScene();
+        if (!Failed(r))
+            r = mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
+        if (!Failed(r))
+            r = Quad();
+        for (LWResultEnum step : {mRender.EndScene(), mRender.Present(), mRender.ExecuteCommands()})
+            if (!Failed(r))
+                r = step;
+        return r;
+    }
+
+    LWResultEnum Quad()
+    {
+        SVertex2D* v = nullptr;
+        BufferLocation<VertexBuffer<SVertex2D>> vl;
+        unsigned short* i = nullptr;
+        BufferLocation<IndexBuffer<unsigned short>> il;
+        if (Failed(mRender.GetVertexCache<SVertex2D>()->Allocate(4, &v, vl)) ||
+            Failed(mRender.GetIndexCache16()->Allocate(6, &i, il)))
+            return LWResultEnum::Error;
+        const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+        for (int k = 0; k < 4; ++k)
+            v[k] = SVertex2D{corners[k][0] - 0.5f, corners[k][1] - 0.5f, 0, 1, 0xFFFFFFFFu, 0xFF00u, 0, 0};
+        const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; ++k)
+            i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
+        ShaderTextured* shader = mRender.GetTexturedMultShader();
+        shader->SetProjection(&mRender.GetProjection());
+        shader->SetTexture(mTarget);
+        mState.mShader = shader->GetImpl();
+        mState.mVertexBuffer = vl.mBuffer->GetBuffer();
+        mState.mIndexBuffer = il.mBuffer->GetBuffer();
+        mState.mBlendMode = BlendAlpha;
+        mRender.SetState(mState);
+        return mRender.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
+    }
+
+    TestRenderDX9 mRender;
+    RenderState mState;
+    Texture* mTarget = nullptr;
+};
+
+TEST_F(RenderDX9Test, StartsAndDrawsFrames)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    EXPECT_EQ(LogCapture::Count(L"Max texture Width: " + std::to_wstring(mRender.GetCaps().mMaxTextureWidth) + L"\n"),
+              1u);
+    EXPECT_TRUE(mRender.GetCaps().mScissorTest);
+    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
+    for (int frame = 0; frame < 3; ++frame)
+        ASSERT_EQ(Frame(), LWResultEnum::Ok) << frame;
+    delete mTarget;
+}
+
+// The renderer-failure flag and the message box belong to the card check alone.
+TEST_F(RenderDX9Test, CardCheck)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(D3DCAPS9&)> edit;
+        bool showsMessage;
+    };
+    const Case cases[] = {
+        {"pixel shader 1.4", [](D3DCAPS9& c) { c.PixelShaderVersion = D3DPS_VERSION(1, 4); }, true},
+        {"vertex shader 1.0", [](D3DCAPS9& c) { c.VertexShaderVersion = D3DVS_VERSION(1, 0); }, true},
+        {"no scissor test", [](D3DCAPS9& c) { c.RasterCaps &= ~D3DPRASTERCAPS_SCISSORTEST; }, false},
+        {"MaxVertexIndex 65534", [](D3DCAPS9& c) { c.MaxVertexIndex = 65534; }, false},
+    };
+    static std::string shownCaption, shownText;
+    platform::ProcessApi saved = platform::Process();
+    platform::Process().ShowMessageBox = [](const std::string& caption, const std::string& text, bool) {
+        shownCaption = caption;
+        shownText = text;
+        return true;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        shownCaption.clear();
+        shownText.clear();
+        app::Application* application = app::Application::Instance();
+        {
+            TestRenderDX9 render;
+            render.mEditCaps = c.edit;
+            RenderInitParam param = Param(true);
+            EXPECT_EQ(render.InitRender(nullptr, param), LWResultEnum::Error);
+        }
+        EXPECT_EQ(application->IsRenderInitFailed(), c.showsMessage);
+        EXPECT_EQ(application->IsFinishRequested(), c.showsMessage);
+        delete application; // as the teardown at exit does
+        EXPECT_EQ(shownCaption, c.showsMessage ? "Error" : "");
+        EXPECT_EQ(shownText, c.showsMessage ? "Failed to init DirectX 9 render: video card does'n support vertex "
+                                              "shaders 1.1 and(or) pixel shaders 2.0"
+                                            : "");
+    }
+    platform::Process() = saved;
+}
+
+TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
+    ASSERT_EQ(Frame(), LWResultEnum::Ok);
+    LogCapture::Clear();
+
+    platform::D3D9LoseDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_EQ(mRender.mSleeps, 2);
+    EXPECT_TRUE(mRender.IsLost());
+    EXPECT_EQ(LogCapture::Records(), std::vector<std::wstring>{L"RenderDX9::LostDevice()\n"});
+    EXPECT_EQ(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr);
+
+    platform::D3D9RegainDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame()); // the reset frame
+    const std::vector<std::wstring> expected = {L"RenderDX9::LostDevice()\n", L"RenderDX9::ResetDevice()\n",
+                                                L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
+    EXPECT_EQ(LogCapture::Records(), expected);
+    EXPECT_FALSE(mRender.IsLost());
+    EXPECT_NE(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr); // re-created empty
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
+    EXPECT_EQ(mRender.mSleeps, 2);
+    delete mTarget;
+}
+
+TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(Frame(), LWResultEnum::Ok);
+    mRender.mMinimized = true;
+    platform::D3D9LoseDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame());
+    platform::D3D9RegainDevice(mRender.GetDevice());
+    mRender.mMinimized = false;
+    LogCapture::Clear();
+
+    EXPECT_FALSE(mRender.BeginFrame());
+    const std::vector<std::wstring> expected = {L"RenderDX9::LostDevice()\n", L"RenderDX9::ResetDevice()\n",
+                                                L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
+    EXPECT_EQ(LogCapture::Records(), expected);
+    EXPECT_TRUE(mRender.BeginFrame());
+    EXPECT_EQ(mRender.mSleeps, 0);
+    mRender.ExecuteCommands();
+}
+
+TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    // A default-pool texture the renderer does not know about blocks the reset.
+    IDirect3DTexture9* stray = nullptr;
+    ASSERT_EQ(mRender.GetDevice()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                 &stray, nullptr),
+              D3D_OK);
+    platform::D3D9LoseDevice(mRender.GetDevice());
+    platform::D3D9RegainDevice(mRender.GetDevice());
+    LogCapture::Clear();
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_EQ(mRender.mSleeps, 2);
+    EXPECT_EQ(LogCapture::Count(L"RenderDX9::LostDevice()\n"), 1u);
+    EXPECT_EQ(LogCapture::Count(L"RenderDX9::ResetDevice()\n"), 2u);
+    EXPECT_EQ(LogCapture::Count(L"\tD3D_OK\n"), 0u);
+    EXPECT_TRUE(mRender.IsLost());
+
+    stray->Release();
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.IsLost());
+    EXPECT_TRUE(mRender.BeginFrame());
+    mRender.ExecuteCommands();
+}
+
+TEST_F(RenderDX9Test, DeactivatedFullScreenIsRestoredWhenTheDeviceReportsOk)
+{
+    ASSERT_EQ(Start(false), LWResultEnum::Ok);
+    ASSERT_EQ(Frame(), LWResultEnum::Ok);
+    LogCapture::Clear();
+    mRender.mActive = false;
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_EQ(mRender.mSleeps, 1); // every inactive frame after the first
+    EXPECT_TRUE(mRender.IsLost());
+
+    mRender.mActive = true; // the device itself was never lost
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.IsLost());
+    EXPECT_EQ(LogCapture::Count(L"\tD3D_OK\n"), 1u);
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
+}
+
+TEST_F(RenderDX9Test, ScreenModeSwitchReleasesAndResets)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(Frame(), LWResultEnum::Ok);
+    LogCapture::Clear();
+    ASSERT_EQ(mRender.PrepareSwitchScreenMode(), LWResultEnum::Ok);
+    RenderInitParam param = Param(true);
+    param.mWidth = 80;
+    param.mHeight = 60;
+    ASSERT_EQ(mRender.SwitchScreenMode(param), LWResultEnum::Ok);
+    const std::vector<std::wstring> expected = {L"RenderDX9::LostDevice()\n", L"RenderDX9::ResetDevice()\n",
+                                                L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
+    EXPECT_EQ(LogCapture::Records(), expected);
+    EXPECT_EQ(mRender.GetWidth(), 80u);
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
+}
+}
+}
