@@ -3,7 +3,10 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
-#include "Core/Render/Render.h"
+#include "Core/File/UserDataFileContainer.h"
+#include "Core/Input/Win32/InputWin32.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Framework/GameWindow.h"
 
 namespace framework
 {
@@ -27,7 +30,11 @@ GameApplication::GameApplication()
 GameApplication::~GameApplication()
 {
     DeleteAll();
+    // TODO(renderer): delete mOffscreenTarget here once render targets exist.
+    delete mInput;
+    // TODO(frames): delete mFrameManager here, before the renderer.
     delete mRender;
+    delete mWindow;
     if (gGameApplication == this)
         gGameApplication = nullptr;
 }
@@ -58,9 +65,7 @@ LWResultEnum GameApplication::Init()
         return result;
 
     mUserDataFolder = mUserAppDataFolder + mCompanyFolder + L"/" + mGameFolder + L"/";
-    // TODO(files): hand the folder to file::UserDataFileContainer once it
-    // exists; it creates the missing levels the same way.
-    if (Failed(base::CreateFolderPath(mUserDataFolder)))
+    if (Failed(file::UserDataFileContainer::Instance()->SetRootPath(mUserDataFolder)))
         LW_LOG(L"%s(0): the per-user folder cannot be created\n") << mUserDataFolder;
 
     InitLogFile(mUserDataFolder);
@@ -76,10 +81,9 @@ LWResultEnum GameApplication::Init()
     mWideCanvasRect = {(static_cast<float>(mCanvasWidth) - static_cast<float>(mWideCanvasWidth)) * 0.5f, 0.0f,
                        static_cast<float>(mWideCanvasWidth), static_cast<float>(mCanvasHeight)};
 
-    // TODO(window): create input::InputWin32, the window task, the display
-    // list, render::RenderDX9, the screen layout, the native window (with the
-    // single-instance check), the device and the offscreen target here, then
-    // add the window task as a child.
+    result = CreateWindowAndRenderer();
+    if (Failed(result) || IsFinishRequested())
+        return result;
 
     // TODO(frames): create widget::FrameManager here.
 
@@ -106,6 +110,42 @@ LWResultEnum GameApplication::Init()
     return result;
 }
 
+LWResultEnum GameApplication::CreateWindowAndRenderer()
+{
+    mInput = new input::InputWin32(this, this);
+    mWindow = new GameWindow(mInput, this);
+    if (!mMonitors.Enumerate())
+        LW_LOG(L"The displays cannot be listed\n");
+    mRender = new render::RenderDX9();
+
+    app::ScreenLayout layout;
+    LWResultEnum result = ComputeScreenLayout(mWindowed, layout);
+    if (Failed(result))
+        return result;
+    result = mWindow->Create(layout.mWindowPosition, layout.mFramedSize,
+                             {static_cast<int>(layout.mRender.mWidth), static_cast<int>(layout.mRender.mHeight)},
+                             layout.mRender.mWindowed, mCaption);
+    if (Failed(result))
+    {
+        LW_LOG(L"Start-up failed: the window cannot be created\n");
+        return result;
+    }
+    // Another instance runs: its window was brought back and this one ends.
+    if (IsOtherInstanceRunning())
+        return LWResultEnum::Ok;
+    result = mRender->InitRender(mWindow, layout.mRender);
+    if (Failed(result))
+    {
+        LW_LOG(L"Start-up failed: the renderer cannot start\n");
+        return result;
+    }
+    result = CreateOffscreenTarget(layout);
+    if (Failed(result))
+        return result;
+    AddChild(mWindow);
+    return LWResultEnum::Ok;
+}
+
 LWResultEnum GameApplication::LoadGameXml()
 {
     std::string text = base::ReadTextFile(L"data/game.xml");
@@ -123,8 +163,10 @@ LWResultEnum GameApplication::Frame(float dt)
     if (!mRender || !mRender->BeginFrame())
         return LWResultEnum::Ok;
 
-    // TODO(window): mInput->Update() comes first once the input object exists.
-    LWResultEnum result = UpdateGame(dt);
+    LWResultEnum result = mInput->Update();
+    if (Failed(result))
+        return result;
+    result = UpdateGame(dt);
     if (Failed(result))
         return result;
     // TODO(frames): update mFrameManager here.
@@ -166,10 +208,76 @@ LWResultEnum GameApplication::DrawScene()
 
 LWResultEnum GameApplication::SwitchScreenMode()
 {
-    // TODO(window): the layout for the other mode, the renderer's and the
-    // window's switch with their log lines, and the offscreen target.
+    const bool wasWindowed = mWindow->IsWindowed();
+    // The new placement of the canvas is kept only once the switch succeeded:
+    // a failed switch must not leave the input mapping of a mode that did not
+    // happen.
+    app::ScreenLayout layout;
+    app::CanvasPlacement placement;
+    LWResultEnum result = LayOutScreen(!wasWindowed, layout, placement);
+    if (Failed(result))
+        return result;
+    if (layout.mDidNotFit)
+        return LWResultEnum::Ok;
+
+    // TODO(renderer): delete mOffscreenTarget here once render targets exist.
+
+    auto failed = [](LWResultEnum error) {
+        LW_LOG(L"The screen mode switch failed (result %d); the canvas keeps its placement\n")
+            << static_cast<int>(error);
+        return error;
+    };
+    LW_LOG(L"mRender->PrepareSwitchScreenMode()\n");
+    result = mRender->PrepareSwitchScreenMode();
+    if (Failed(result))
+        return failed(result);
+    if (wasWindowed)
+    {
+        LW_LOG(L"SwitchWindowMode(false)\n");
+        result = mWindow->SwitchWindowMode(layout.mFramedSize, false);
+        if (Failed(result))
+            return failed(result);
+        LW_LOG(L"mRender->SwitchScreenMode()\n");
+        result = mRender->SwitchScreenMode(layout.mRender);
+        if (Failed(result))
+            return failed(result);
+    }
+    else
+    {
+        LW_LOG(L"mWindow->SetWindowedSize()\n");
+        mWindow->SetWindowedSize(layout.mFramedSize);
+        LW_LOG(L"mRender->SwitchScreenMode()\n");
+        result = mRender->SwitchScreenMode(layout.mRender);
+        if (Failed(result))
+            return failed(result);
+        LW_LOG(L"SwitchWindowMode(true)\n");
+        mWindow->SwitchWindowMode(layout.mFramedSize, true);
+    }
+
+    ApplyScreenLayout(placement);
+    result = CreateOffscreenTarget(layout);
+    if (Failed(result))
+        return result;
+    if (mWindow->IsWindowed() != wasWindowed)
+        RaiseScreenModeChanged(mWindow->IsWindowed());
     return LWResultEnum::Ok;
 }
+
+// TODO(frames): each event goes to mFrameManager once it exists (the key
+// events to the key-focus widget of its active frame; touches as button 1).
+void GameApplication::OnMouseDown(const math::Point2&, int) {}
+void GameApplication::OnMouseUp(const math::Point2&, int) {}
+void GameApplication::OnMouseDoubleClick(const math::Point2&, int) {}
+void GameApplication::OnMouseMove(const math::Point2&) {}
+void GameApplication::OnMouseDrag(const math::Point2&) {}
+void GameApplication::OnMouseWheel(const math::Point2&, int) {}
+void GameApplication::OnKeyDown(int) {}
+void GameApplication::OnKeyUp(int) {}
+void GameApplication::OnChar(wchar_t) {}
+void GameApplication::OnTouchBegin(const input::Touch&) {}
+void GameApplication::OnTouchMove(const input::Touch&) {}
+void GameApplication::OnTouchEnd(const input::Touch&) {}
+void GameApplication::OnTouchCancel(const input::Touch&) {}
 
 void GameApplication::AddScreenModeReceiver(ScreenModeReceiver receiver)
 {

@@ -4,6 +4,7 @@
 #include "Core/App/MonitorList.h"
 #include "Core/App/ScreenLayout.h"
 #include "Core/Input/CoordConverter.h"
+#include "Core/Input/InputListener.h"
 #include "Core/Base/DeferredDelete.h"
 #include "Core/Math/Point.h"
 #include "Core/Math/Rect.h"
@@ -37,7 +38,10 @@ extern GameApplication* gGameApplication;
 // the frame, the switch between windowed and full-screen mode, and the
 // forwarding of input to the frame manager. The game derives from it and
 // supplies the hooks.
-class GameApplication : public app::Application, public base::DeferredDeleteManager, public input::CoordConverter
+class GameApplication : public app::Application,
+                        public base::DeferredDeleteManager,
+                        public input::InputListener,
+                        public input::CoordConverter
 {
 public:
     GameApplication();
@@ -68,6 +72,22 @@ public:
 
     math::Point2 WindowToGame(const math::Point2& window) override;
     math::Point2 Rotate(const math::Point2& point, int orientation) override;
+
+    // Input events go to the frame manager.
+    void OnMouseDown(const math::Point2& pos, int button) override;
+    void OnMouseUp(const math::Point2& pos, int button) override;
+    void OnMouseDoubleClick(const math::Point2& pos, int button) override;
+    void OnMouseMove(const math::Point2& pos) override;
+    void OnMouseDrag(const math::Point2& pos) override;
+    void OnMouseWheel(const math::Point2& pos, int delta) override;
+    void OnMouseLeave(const math::Point2&) override {}
+    void OnKeyDown(int key) override;
+    void OnKeyUp(int key) override;
+    void OnChar(wchar_t ch) override;
+    void OnTouchBegin(const input::Touch& touch) override;
+    void OnTouchMove(const input::Touch& touch) override;
+    void OnTouchEnd(const input::Touch& touch) override;
+    void OnTouchCancel(const input::Touch& touch) override;
 
     // Called with the new mode after a switch changed it.
     using ScreenModeReceiver = std::function<void(bool windowed)>;
@@ -112,6 +132,9 @@ protected:
 
 private:
     LWResultEnum SetDataRoot();
+    // Input, window, displays, renderer, layout, native window, device and
+    // offscreen target; the window task joins the application last.
+    LWResultEnum CreateWindowAndRenderer();
     LWResultEnum LoadGameXml();
 
     std::wstring mUserDataFolder;

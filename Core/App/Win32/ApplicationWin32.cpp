@@ -80,7 +80,7 @@ LWResultEnum ApplicationWin32::PlatformInit()
         return LWResultEnum::Ok;
     if (result == E_FAIL && QueryFolder(CSIDL_PERSONAL, mUserAppDataFolder, result))
         return LWResultEnum::Ok;
-    LW_LOG(L"Start-up failed: no folder for the user's data (HOME and XDG_DATA_HOME unset or too long), error %u\n")
+    LW_LOG(L"Start-up failed: no folder for the user's data (HOME and XDG_DATA_HOME unset or too long), error 0x%X\n")
         << static_cast<unsigned>(result);
     return LWResultEnum::Error;
 }

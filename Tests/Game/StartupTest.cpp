@@ -1,0 +1,213 @@
+#include "Platform/Win32/Process.h"
+#include "Platform/Win32/Utf8.h"
+#include "Tests/Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// A private X server for runs that open the game window, so the renderer has
+// a real GL surface; without Xvfb the runs use SDL's offscreen driver.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int pipeFds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0)
+            return;
+        mPid = fork();
+        if (mPid == 0)
+        {
+            close(pipeFds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::string fd = std::to_string(pipeFds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+                  "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        char buffer[16] = {};
+        ssize_t length = read(pipeFds[0], buffer, sizeof(buffer) - 1);
+        close(pipeFds[0]);
+        if (length > 0)
+            mDisplay = ":" + std::string(buffer, buffer + strcspn(buffer, "\n"));
+    }
+    ~VirtualDisplay()
+    {
+        if (mPid > 0)
+        {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    // Empty when there is no X server.
+    const std::string& Display() const { return mDisplay; }
+
+private:
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+VirtualDisplay& SharedDisplay()
+{
+    static VirtualDisplay display;
+    return display;
+}
+
+struct RunResult
+{
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs the game with the given arguments, its per-user data under home. A
+// game that is still running once its log exists and a moment has passed is
+// asked to close its window (SIGTERM becomes the window's close message).
+RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& arguments,
+                  const std::string& dataHome)
+{
+    std::string errorsPath = home / "stderr.txt";
+    SharedDisplay();
+    pid_t child = fork();
+    if (child == 0)
+    {
+        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(errors, 2);
+        std::string program = std::string(LW_BINARY_DIR) + "/MossgateRampart";
+        std::vector<char*> argv{program.data()};
+        std::vector<std::string> copies = arguments;
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string homeVar = "HOME=" + home.Path();
+        std::string dataVar = "XDG_DATA_HOME=" + dataHome;
+        std::string runtimeVar = "XDG_RUNTIME_DIR=" + home.Path();
+        std::string displayVar = SharedDisplay().Display().empty() ? "SDL_VIDEODRIVER=offscreen"
+                                                                   : "DISPLAY=" + SharedDisplay().Display();
+        const char* envp[] = {homeVar.c_str(),
+                              dataVar.c_str(),
+                              runtimeVar.c_str(),
+                              displayVar.c_str(),
+                              "SDL_AUDIODRIVER=dummy",
+                              "ASAN_OPTIONS=detect_leaks=0",
+                              nullptr};
+        execve(program.c_str(), argv.data(), const_cast<char* const*>(envp));
+        _exit(127);
+    }
+
+    std::string logPath = dataHome + "/Brasko/MossgateRampart/log.html";
+    auto start = std::chrono::steady_clock::now();
+    bool askedToClose = false;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0)
+    {
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        if (!askedToClose && (elapsed > std::chrono::seconds(20) ||
+                              (access(logPath.c_str(), F_OK) == 0 && elapsed > std::chrono::milliseconds(500))))
+        {
+            kill(child, SIGTERM);
+            askedToClose = true;
+        }
+        if (elapsed > std::chrono::seconds(40))
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the game did not end";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    RunResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = home.Read("stderr.txt");
+    return result;
+}
+
+TEST(Startup, ArgumentMatrix)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool succeeds;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--data_path"}, false, "\"--data_path\" takes exactly one folder"},
+        {{"--data_path", "DATA", "extra"}, false, "\"--data_path\" takes exactly one folder"},
+        {{"--pack"}, false, "\"--pack\" takes exactly one argument"},
+        {{"--pack", "a", "b"}, false, "\"--pack\" takes exactly one argument"},
+        // Only recognised first: both together leave "--pack" unseen, and
+        // "--data_path" then has too many values.
+        {{"--data_path", "DATA", "--pack", "x"}, false, "\"--data_path\" takes exactly one folder"},
+        {{"--data_path", "DATA"}, true, nullptr},
+        {{"unknown", "--data_path"}, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        test::TempFolder home;
+        std::vector<std::string> arguments = c.arguments;
+        for (std::string& a : arguments)
+            if (a == "DATA")
+                a = home.Path();
+        std::string label = ::testing::PrintToString(c.arguments);
+        RunResult run = RunGame(home, arguments, home / "share");
+        if (c.succeeds)
+        {
+            EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.errors;
+            EXPECT_TRUE(home.Exists("share/Brasko/MossgateRampart/log.html")) << label;
+        }
+        else
+        {
+            EXPECT_NE(run.exitCode, 0) << label;
+            EXPECT_NE(run.errors.find(c.message), std::string::npos) << label << "\n" << run.errors;
+            EXPECT_NE(run.errors.find("Start-up failed"), std::string::npos) << label << "\n" << run.errors;
+        }
+    }
+}
+
+TEST(Startup, LogNamesItsFileAndRecordsTheRun)
+{
+    test::TempFolder home;
+    RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "share");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::string log = home.Read("share/Brasko/MossgateRampart/log.html");
+    EXPECT_EQ(log.rfind("<html>", 0), 0u);
+    EXPECT_NE(run.errors.find("log.html(0): Html log file"), std::string::npos) << run.errors;
+}
+
+TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
+{
+    // This process plays the running instance: it holds the log.
+    test::TempFolder home;
+    home.Write("share/Brasko/MossgateRampart/log.html", "the running game's log");
+    HANDLE held = platform::TryLockFileExclusive(
+        platform::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
+    ASSERT_NE(held, nullptr);
+    RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "share");
+    CloseHandle(held);
+    EXPECT_EQ(home.Read("share/Brasko/MossgateRampart/log.html"), "the running game's log");
+    EXPECT_NE(run.errors.find("in use by another instance"), std::string::npos) << run.errors;
+}
+
+TEST(Startup, PlatformFailureExitsNonZero)
+{
+    // An application-data folder too long for the platform: no fallback.
+    test::TempFolder home;
+    RunResult run = RunGame(home, {"--data_path", home.Path()}, "/" + std::string(300, 'x'));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("Start-up failed"), std::string::npos) << run.errors;
+}
+}
