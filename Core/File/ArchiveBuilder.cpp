@@ -90,4 +90,15 @@ LWResultEnum BuildArchive(const std::wstring& mountPrefix, const std::wstring& a
     }
     return CommitTemporaryFile(temporary, archiveFile);
 }
+
+LWResultEnum BuildArchives()
+{
+    for (const auto& [prefix, archiveFile] : FileManager::Instance()->mMounts)
+    {
+        LWResultEnum result = BuildArchive(prefix, archiveFile);
+        if (Failed(result))
+            return result;
+    }
+    return LWResultEnum::Ok;
+}
 }

@@ -11,4 +11,8 @@ namespace file
 // and renamed over the old one only when complete, so a failed pack keeps the
 // previous archive. Failures are logged with the file concerned.
 LWResultEnum BuildArchive(const std::wstring& prefix, const std::wstring& archiveFile);
+
+// Rebuilds the archive of every entry of the file manager's mount table, in
+// ascending prefix order; the first failure stops and is returned (the "--pack" run).
+LWResultEnum BuildArchives();
 }

@@ -234,4 +234,23 @@ TEST_F(Archive, FailedPackKeepsThePreviousArchive)
     ASSERT_EQ(file::BuildArchive(L"pz/", L"data.dat"), LWResultEnum::Ok);
     EXPECT_NE(folder.Read("data.dat").find("second, longer"), std::string::npos);
 }
+
+TEST_F(Archive, PackRunRebuildsEveryMountInPrefixOrder)
+{
+    folder.Write("a/one.txt", "1");
+    folder.Write("pz/two.txt", "2");
+    files->mMounts[L"pz/"] = L"data.dat";
+    files->mMounts[L"a/"] = L"a.dat";
+    files->mMounts[L"b/"] = L"b.dat";
+    ASSERT_TRUE(CreateDirectoryW(L"b.dat.tmp", nullptr));
+    // a/ packs, b/ fails and stops the run before pz/.
+    EXPECT_EQ(file::BuildArchives(), LWResultEnum::Error);
+    EXPECT_TRUE(folder.Exists("a.dat"));
+    EXPECT_FALSE(folder.Exists("b.dat"));
+    EXPECT_FALSE(folder.Exists("data.dat"));
+    std::filesystem::remove(folder / "b.dat.tmp");
+    EXPECT_EQ(file::BuildArchives(), LWResultEnum::Ok);
+    EXPECT_EQ(file::readFileToString(L"pz/two.txt"), "2");
+    EXPECT_TRUE(files->FindMount(L"pz/two.txt", nullptr));
+}
 }
