@@ -82,7 +82,8 @@ void Profiles::Load()
     if (!root || std::strcmp(root->Name(), kRootName) != 0)
     {
         LW_LOG(L"The profile store '%s' is damaged; starting with an empty one.\n") << FilePath();
-        KeepDamagedCopy(bytes);
+        if (stream)
+            KeepDamagedCopy(bytes);
         ResetToEmptyStore();
         return;
     }
