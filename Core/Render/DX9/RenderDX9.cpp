@@ -318,8 +318,11 @@ bool RenderDX9::IsDeviceReady()
     return false;
 }
 
+// The released resources count as lost until a reset restores them, so a
+// switch that fails halfway is repaired by the next frames.
 LWResultEnum RenderDX9::PrepareSwitchScreenMode()
 {
+    mLost = true;
     return LostDevice();
 }
 
@@ -332,7 +335,10 @@ LWResultEnum RenderDX9::SwitchScreenMode(RenderInitParam& param)
     LWResultEnum r = BuildPresentParameters();
     if (Failed(r))
         return r;
-    return ResetDevice();
+    if (Failed(r = ResetDevice()))
+        return r;
+    mLost = false;
+    return LWResultEnum::Ok;
 }
 
 LWResultEnum RenderDX9::CreateTexture(Texture** out)

@@ -1,4 +1,5 @@
 #include "FakeRender.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,12 +78,18 @@ TEST_F(FrameTest, NotReadyFrameRecordsAndReplaysNothing)
 
 TEST_F(FrameTest, FailingCommandStillEndsAndPresentsTheScene)
 {
+    LogCapture::Clear();
     mRender.mFailing = "drawindexed";
-    EXPECT_EQ(Frame(), LWResultEnum::Error);
-    ASSERT_GE(mRender.mCalls.size(), 2u);
-    EXPECT_EQ(mRender.mCalls[mRender.mCalls.size() - 2], "end");
-    EXPECT_EQ(mRender.mCalls.back(), "present");
-    EXPECT_EQ(mRender.GetCommandBuffer().Position(), 0u);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        mRender.mCalls.clear();
+        EXPECT_EQ(Frame(), LWResultEnum::Error);
+        ASSERT_GE(mRender.mCalls.size(), 2u);
+        EXPECT_EQ(mRender.mCalls[mRender.mCalls.size() - 2], "end");
+        EXPECT_EQ(mRender.mCalls.back(), "present");
+        EXPECT_EQ(mRender.GetCommandBuffer().Position(), 0u);
+    }
+    EXPECT_EQ(LogCapture::Records(), std::vector<std::wstring>{L"Render::ExecuteCommands: command 17 failed\n"});
 
     // The next frame replays whole, its state sent again.
     mRender.mFailing.clear();

@@ -127,6 +127,59 @@ TEST_F(RenderDX9Test, StartsAndDrawsFrames)
     delete mTarget;
 }
 
+// Recorded commands reach the device: a clear and a filled rectangle on a
+// render target, read back after the replay.
+TEST_F(RenderDX9Test, ReplayDrawsIntoARenderTarget)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
+    math::Matrix4 projection;
+    ASSERT_EQ(mRender.MakeOrthoProjection(16, 16, true, projection), LWResultEnum::Ok);
+
+    ASSERT_TRUE(mRender.BeginFrame());
+    ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+    mState.mTarget = mTarget;
+    mRender.SetTarget(mState);
+    ASSERT_EQ(mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0), LWResultEnum::Ok);
+    SVertexGeom* v = nullptr;
+    BufferLocation<VertexBuffer<SVertexGeom>> vl;
+    unsigned short* i = nullptr;
+    BufferLocation<IndexBuffer<unsigned short>> il;
+    ASSERT_EQ(mRender.GetVertexCache<SVertexGeom>()->Allocate(4, &v, vl), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.GetIndexCache16()->Allocate(6, &i, il), LWResultEnum::Ok);
+    const uint32_t red = Color(1.0f, 0.0f, 0.0f, 1.0f).ToARGB();
+    const float corners[4][2] = {{4, 4}, {12, 4}, {12, 12}, {4, 12}};
+    for (int k = 0; k < 4; ++k)
+        v[k] = SVertexGeom{corners[k][0] - 0.5f, corners[k][1] - 0.5f, 0, red};
+    const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k = 0; k < 6; ++k)
+        i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
+    Shader* geom = mRender.GetGeomShader();
+    geom->SetProjection(&projection);
+    mState.mShader = geom->GetImpl();
+    mState.mVertexBuffer = vl.mBuffer->GetBuffer();
+    mState.mIndexBuffer = il.mBuffer->GetBuffer();
+    mRender.SetState(mState);
+    ASSERT_EQ(mRender.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.EndScene(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
+
+    IDirect3DSurface9* surface = static_cast<TextureDX9*>(mTarget)->GetSurface();
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto pixel = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) + y * locked.Pitch +
+                                                  x * 4);
+    };
+    EXPECT_EQ(pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(pixel(4, 4), red);
+    EXPECT_EQ(pixel(11, 11), red);
+    EXPECT_EQ(pixel(12, 12), 0xFF0000FFu);
+    surface->UnlockRect();
+    delete mTarget;
+}
+
 // The renderer-failure flag and the message box belong to the card check alone.
 TEST_F(RenderDX9Test, CardCheck)
 {
@@ -278,6 +331,17 @@ TEST_F(RenderDX9Test, ScreenModeSwitchReleasesAndResets)
                                                 L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_EQ(mRender.GetWidth(), 80u);
+    EXPECT_FALSE(mRender.IsLost());
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
+}
+
+TEST_F(RenderDX9Test, SwitchAbandonedAfterTheReleaseIsRepairedByTheNextFrame)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.PrepareSwitchScreenMode(), LWResultEnum::Ok);
+    // The window could not change: SwitchScreenMode never comes.
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_FALSE(mRender.IsLost());
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
 }
 }
