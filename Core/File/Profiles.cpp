@@ -64,9 +64,7 @@ void Profiles::Load()
     UserDataFileContainer* folder = UserDataFileContainer::Instance();
     if (!folder->FileExists(kFileName))
     {
-        mRoot = mDocument->NewElement(kRootName);
-        mDocument->InsertEndChild(mRoot);
-        SelectProfile(kDefaultProfileName);
+        StartEmptyStore();
         return;
     }
 
@@ -84,7 +82,8 @@ void Profiles::Load()
         LW_LOG(L"The profile store '%s' is damaged; starting with an empty one.\n") << FilePath();
         if (stream)
             KeepDamagedCopy(bytes);
-        ResetToEmptyStore();
+        StartEmptyStore();
+        profilesReset = true;
         return;
     }
     mRoot = root;
@@ -92,13 +91,12 @@ void Profiles::Load()
     SelectProfile(current ? base::ToWide(current, base::TextEncoding::Utf8) : std::wstring(kDefaultProfileName));
 }
 
-void Profiles::ResetToEmptyStore()
+void Profiles::StartEmptyStore()
 {
     mDocument = std::make_unique<tinyxml2::XMLDocument>();
     mRoot = mDocument->NewElement(kRootName);
     mDocument->InsertEndChild(mRoot);
     SelectProfile(kDefaultProfileName);
-    profilesReset = true;
 }
 
 void Profiles::KeepDamagedCopy(const std::string& bytes)

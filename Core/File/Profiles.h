@@ -58,7 +58,7 @@ public:
     tinyxml2::XMLElement* GetCurrentProfile() { return mCurrent; }
 
 private:
-    void ResetToEmptyStore();
+    void StartEmptyStore();
     void KeepDamagedCopy(const std::string& bytes);
     std::wstring FilePath() const;
 

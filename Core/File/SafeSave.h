@@ -12,8 +12,8 @@ namespace file
 {
 std::wstring TemporaryPathFor(const std::wstring& path);
 
-// Flushes and closes nothing: moves the finished temporary file over path,
-// or deletes it when the move fails.
+// Moves a finished (flushed and closed) temporary file over path, or deletes
+// it when the move fails.
 LWResultEnum CommitTemporaryFile(const std::wstring& temporaryPath, const std::wstring& path);
 
 // The whole save: write, flush, close, rename. Every failure is logged with the path.
