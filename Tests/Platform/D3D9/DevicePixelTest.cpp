@@ -1,0 +1,322 @@
+// Pixels drawn through the Direct3D 9 layer and read back from OpenGL.
+
+#include "Tests/Support/D3D9TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+using test::Program;
+
+constexpr UINT kWidth = 64;
+constexpr UINT kHeight = 48;
+constexpr D3DCOLOR kBackground = 0xFF102030;
+
+std::string Hex(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%08X", value);
+    return text;
+}
+
+// Each channel within `tolerance` of the expected one.
+bool Near(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const int a = int((actual >> shift) & 0xFF);
+        const int e = int((expected >> shift) & 0xFF);
+        if (a - e > tolerance || e - a > tolerance)
+            return false;
+    }
+    return true;
+}
+
+class DevicePixelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDevice.Create(kWidth, kHeight));
+        device = mDevice.device;
+        ASSERT_TRUE(mMult.Compile(device, Program::TexturedMult));
+        ASSERT_TRUE(mTint.Compile(device, Program::TexturedTint));
+        ASSERT_TRUE(mGeom.Compile(device, Program::Geom));
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
+    }
+
+    void TearDown() override
+    {
+        if (device)
+            EXPECT_EQ(device->EndScene(), D3D_OK);
+    }
+
+    void SetBlend(BOOL enable, D3DBLEND source, D3DBLEND destination)
+    {
+        device->SetRenderState(D3DRS_ALPHABLENDENABLE, enable);
+        device->SetRenderState(D3DRS_SRCBLEND, source);
+        device->SetRenderState(D3DRS_DESTBLEND, destination);
+    }
+
+    // One image quad of `texture` at (x, y), as the renderer draws it.
+    void DrawImage(test::ShaderPair& program, IDirect3DTexture9* texture, float x, float y, float width, float height,
+        D3DCOLOR diffuse = 0xFFFFFFFF, float tint = 0.0f, UINT targetWidth = kWidth, UINT targetHeight = kHeight)
+    {
+        test::Vertex2D quad[4];
+        test::ImageQuad(quad, x, y, width, height, diffuse, test::TintSpecular(tint));
+        ASSERT_TRUE(program.Use(device, test::OrthoProjection(float(targetWidth), float(targetHeight))));
+        ASSERT_EQ(device->SetTexture(program.samplerStage, texture), D3D_OK);
+        ASSERT_TRUE(test::DrawQuads(device, quad, 4, sizeof(test::Vertex2D), test::kVertex2DFVF));
+    }
+
+    void FillRect(float x, float y, float width, float height, D3DCOLOR color, UINT targetWidth = kWidth,
+        UINT targetHeight = kHeight)
+    {
+        test::VertexGeom quad[4];
+        test::GeomQuad(quad, x, y, width, height, color);
+        ASSERT_TRUE(mGeom.Use(device, test::OrthoProjection(float(targetWidth), float(targetHeight))));
+        ASSERT_TRUE(test::DrawQuads(device, quad, 4, sizeof(test::VertexGeom), test::kVertexGeomFVF));
+    }
+
+    test::D3D9TestDevice mDevice;
+    IDirect3DDevice9* device = nullptr;
+    test::ShaderPair mMult;
+    test::ShaderPair mTint;
+    test::ShaderPair mGeom;
+};
+
+// Distinct texels, so a shift by one texel or pixel in any direction shows.
+constexpr UINT kTexWidth = 5;
+constexpr UINT kTexHeight = 3;
+const uint32_t kTexels[kTexWidth * kTexHeight] = {
+    0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF112233, 0xFFFFFFFF,
+    0xFF804020, 0xFF102040, 0xFFF0E0D0, 0xFF000000, 0xFF7F7F7F,
+    0xFF01FE02, 0xFFAA55CC, 0xFF336699, 0xFF996633, 0xFF0F0F0F,
+};
+
+TEST_F(DevicePixelTest, TexturedQuadCoversExactlyItsRectangleWithExactTexels)
+{
+    IDirect3DTexture9* texture = test::CreateTexture(device, kTexWidth, kTexHeight, kTexels);
+    ASSERT_NE(texture, nullptr);
+    SetBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    DrawImage(mMult, texture, 10, 20, kTexWidth, kTexHeight);
+    texture->Release();
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    for (UINT y = 0; y < kHeight; ++y)
+    {
+        for (UINT x = 0; x < kWidth; ++x)
+        {
+            const bool inside = x >= 10 && x < 10 + kTexWidth && y >= 20 && y < 20 + kTexHeight;
+            const uint32_t expected = inside ? kTexels[(y - 20) * kTexWidth + (x - 10)] : kBackground;
+            // Colour channels exact; alpha accumulates (source 1 + destination 1).
+            ASSERT_EQ(pixels[y * kWidth + x] & 0xFFFFFF, expected & 0xFFFFFF)
+                << "at " << x << "," << y << ": " << Hex(pixels[y * kWidth + x]);
+        }
+    }
+}
+
+TEST_F(DevicePixelTest, TintProgramShowsTextureAtZeroAndVertexColourAtOne)
+{
+    const uint32_t texel = 0x80C08040;  // alpha 0x80
+    IDirect3DTexture9* texture = test::CreateTexture(device, 1, 1, &texel);
+    ASSERT_NE(texture, nullptr);
+    SetBlend(FALSE, D3DBLEND_ONE, D3DBLEND_ZERO);  // the program's own output, alpha included
+    const D3DCOLOR vertexColor = 0xFF2060A0;
+    DrawImage(mTint, texture, 4, 4, 8, 8, vertexColor, 0.0f);
+    DrawImage(mTint, texture, 20, 4, 8, 8, vertexColor, 1.0f);
+    texture->Release();
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    EXPECT_TRUE(Near(pixels[8 * kWidth + 8], 0x80C08040, 1)) << Hex(pixels[8 * kWidth + 8]);
+    EXPECT_TRUE(Near(pixels[8 * kWidth + 24], 0x802060A0, 1)) << Hex(pixels[8 * kWidth + 24]);
+}
+
+TEST_F(DevicePixelTest, AlphaAndAdditiveBlending)
+{
+    struct Case
+    {
+        const char* name;
+        D3DBLEND destination;
+        uint32_t expected;
+    };
+    // Source texel (r 0x80, g 0x40, b 0xFF) at alpha 0x80 over the background
+    // (0x10, 0x20, 0x30) whose alpha is 0xFF: alpha accumulates to 0xFF.
+    const Case cases[] = {
+        {"alpha", D3DBLEND_INVSRCALPHA, 0xFF483098},
+        {"additive", D3DBLEND_ONE, 0xFF5040B0},
+    };
+    const uint32_t texel = 0x808040FF;
+    IDirect3DTexture9* texture = test::CreateTexture(device, 1, 1, &texel);
+    ASSERT_NE(texture, nullptr);
+    float x = 2;
+    for (const Case& c : cases)
+    {
+        SetBlend(TRUE, D3DBLEND_SRCALPHA, c.destination);
+        DrawImage(mMult, texture, x, 2, 4, 4);
+        x += 8;
+    }
+    texture->Release();
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    x = 2;
+    for (const Case& c : cases)
+    {
+        const uint32_t actual = pixels[3 * kWidth + UINT(x) + 1];
+        EXPECT_TRUE(Near(actual, c.expected, 1)) << c.name << ": " << Hex(actual);
+        x += 8;
+    }
+}
+
+TEST_F(DevicePixelTest, ScissorRectangleOnRenderTargetCountsFromTheTop)
+{
+    IDirect3DTexture9* target = test::CreateTexture(device, 32, 32, nullptr, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+
+    ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+    D3DVIEWPORT9 viewport{};
+    RECT scissor{};
+    device->GetViewport(&viewport);
+    device->GetScissorRect(&scissor);
+    EXPECT_EQ(viewport.Width, 32u);
+    EXPECT_EQ(viewport.Height, 32u);
+    EXPECT_EQ(scissor.right, 32);
+    EXPECT_EQ(scissor.bottom, 32);
+
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    const RECT clip = {4, 2, 12, 7};
+    ASSERT_EQ(device->SetScissorRect(&clip), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), D3D_OK);
+    FillRect(0, 0, 32, 32, 0xFFFFFFFF, 32, 32);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE), D3D_OK);
+
+    UINT width = 0;
+    const std::vector<uint32_t> pixels = test::ReadSurface(surface, &width);
+    ASSERT_EQ(width, 32u);
+    for (UINT y = 0; y < 32; ++y)
+        for (UINT x = 0; x < 32; ++x)
+        {
+            const bool inside = x >= 4 && x < 12 && y >= 2 && y < 7;
+            ASSERT_EQ(pixels[y * 32 + x] & 0xFFFFFF, inside ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+
+    // Back to the back buffer: its viewport and scissor cover it again.
+    ASSERT_EQ(device->SetRenderTarget(0, backBuffer), D3D_OK);
+    device->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, kWidth);
+    EXPECT_EQ(viewport.Height, kHeight);
+    surface->Release();
+    backBuffer->Release();
+    target->Release();
+}
+
+TEST_F(DevicePixelTest, RenderTargetDrawnBackAppearsUpright)
+{
+    IDirect3DTexture9* target = test::CreateTexture(device, 8, 8, nullptr, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+    ASSERT_NE(target, nullptr);
+    IDirect3DSurface9* surface = nullptr;
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(device->GetRenderTarget(0, &backBuffer), D3D_OK);
+
+    // Red top rows, blue bottom rows, a green top-left pixel.
+    ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
+    FillRect(0, 0, 8, 3, 0xFFFF0000, 8, 8);
+    FillRect(0, 3, 8, 5, 0xFF0000FF, 8, 8);
+    FillRect(0, 0, 1, 1, 0xFF00FF00, 8, 8);
+    ASSERT_EQ(device->SetRenderTarget(0, backBuffer), D3D_OK);
+    SetBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    DrawImage(mMult, target, 30, 10, 8, 8);
+    ASSERT_EQ(device->SetTexture(0, nullptr), D3D_OK);
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    auto at = [&](UINT x, UINT y) { return pixels[y * kWidth + x] & 0xFFFFFF; };
+    EXPECT_EQ(at(30, 10), 0x00FF00u);
+    EXPECT_EQ(at(31, 10), 0xFF0000u);
+    EXPECT_EQ(at(37, 12), 0xFF0000u);
+    EXPECT_EQ(at(30, 13), 0x0000FFu);
+    EXPECT_EQ(at(37, 17), 0x0000FFu);
+    EXPECT_EQ(at(38, 17), kBackground & 0xFFFFFF);
+    EXPECT_EQ(at(37, 18), kBackground & 0xFFFFFF);
+    surface->Release();
+    backBuffer->Release();
+    target->Release();
+}
+
+TEST_F(DevicePixelTest, CompressedTextureSamplesItsBlocks)
+{
+    // One DXT1 block: colour 0 pure red (RGB565 0xF800), every texel index 0.
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    EXPECT_EQ(locked.Pitch, 8);
+    const uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
+    std::memcpy(locked.pBits, block, sizeof(block));
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    SetBlend(FALSE, D3DBLEND_ONE, D3DBLEND_ZERO);
+    DrawImage(mMult, texture, 0, 0, 4, 4);
+    texture->Release();
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    EXPECT_EQ(pixels[1 * kWidth + 2], 0xFFFF0000u) << Hex(pixels[1 * kWidth + 2]);
+}
+
+TEST_F(DevicePixelTest, EveryPrimitiveTypeDraws)
+{
+    struct Case
+    {
+        D3DPRIMITIVETYPE type;
+        UINT primitives;
+        std::vector<test::VertexGeom> vertices;
+        UINT litX, litY;
+    };
+    const D3DCOLOR white = 0xFFFFFFFF;
+    // Points and lines sit on pixel centres (integer coordinates), triangles
+    // on pixel corners.
+    const Case cases[] = {
+        {D3DPT_POINTLIST, 1, {{5, 6, 0, white}}, 5, 6},
+        {D3DPT_LINELIST, 1, {{2, 10, 0, white}, {20, 10, 0, white}}, 10, 10},
+        {D3DPT_LINESTRIP, 2, {{2, 14, 0, white}, {12, 14, 0, white}, {12, 30, 0, white}}, 12, 20},
+        {D3DPT_TRIANGLELIST, 1, {{29.5f, 1.5f, 0, white}, {39.5f, 1.5f, 0, white}, {29.5f, 11.5f, 0, white}}, 31, 3},
+        {D3DPT_TRIANGLESTRIP, 2,
+            {{41.5f, 1.5f, 0, white}, {51.5f, 1.5f, 0, white}, {41.5f, 11.5f, 0, white}, {51.5f, 11.5f, 0, white}},
+            50, 10},
+        {D3DPT_TRIANGLEFAN, 2,
+            {{29.5f, 20.5f, 0, white}, {39.5f, 20.5f, 0, white}, {39.5f, 30.5f, 0, white}, {29.5f, 30.5f, 0, white}},
+            30, 29},
+    };
+    ASSERT_TRUE(mGeom.Use(device, test::OrthoProjection(kWidth, kHeight)));
+    ASSERT_EQ(device->SetFVF(test::kVertexGeomFVF), D3D_OK);
+    for (const Case& c : cases)
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        const UINT bytes = UINT(c.vertices.size() * sizeof(test::VertexGeom));
+        ASSERT_EQ(device->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY, test::kVertexGeomFVF, D3DPOOL_MANAGED, &buffer,
+                      nullptr),
+            D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, c.vertices.data(), bytes);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        ASSERT_EQ(device->SetStreamSource(0, buffer, 0, sizeof(test::VertexGeom)), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitive(c.type, 0, c.primitives), D3D_OK) << c.type;
+        buffer->Release();
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    for (const Case& c : cases)
+        EXPECT_EQ(pixels[c.litY * kWidth + c.litX] & 0xFFFFFF, 0xFFFFFFu) << "type " << c.type;
+    EXPECT_EQ(pixels[7 * kWidth + 5] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the point
+    EXPECT_EQ(pixels[11 * kWidth + 10] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the line
+}
+}
