@@ -10,10 +10,12 @@
 
 namespace platform
 {
+// Never destroyed: windows may still be destroyed by exit-time teardown that
+// runs after the statics of this file are gone.
 WindowLayer& Layer()
 {
-    static WindowLayer layer;
-    return layer;
+    static WindowLayer* layer = new WindowLayer();
+    return *layer;
 }
 
 // The layer holds its own reference on SDL's video subsystem, so others that

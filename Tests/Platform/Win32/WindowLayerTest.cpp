@@ -323,6 +323,7 @@ TEST_F(WindowLayer, FindsWindowsOfThisAndOtherProcesses)
     EXPECT_EQ(FindWindowW(kClass, L"Other title"), nullptr);
 
     // A child process sees the window through its lock and asks for it back.
+    ShowWindow(mHwnd, SW_HIDE);
     const pid_t child = fork();
     if (child == 0)
     {
@@ -333,6 +334,9 @@ TEST_F(WindowLayer, FindsWindowsOfThisAndOtherProcesses)
     int status = -1;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue answers the request
+    EXPECT_FALSE(SDL_GetWindowFlags(mSdl) & SDL_WINDOW_HIDDEN);
 
     DestroyWindow(mHwnd);
     EXPECT_FALSE(platform::InstanceLock::IsHeldByAnyone(L"LayerTestWindow\nLayer test"));
