@@ -39,3 +39,8 @@ target_link_libraries(lw_shader_tools INTERFACE
   glslang-default-resource-limits glslang SPIRV HLSL MachineIndependent
   GenericCodeGen OGLCompiler OSDependent SPIRV-Tools-opt SPIRV-Tools
   spirv-cross-glsl spirv-cross-reflect spirv-cross-core)
+
+# glslang is built without RTTI, so the code that drives its classes cannot
+# take UBSan's dynamic type checks.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/Platform/D3D9/HlslCompiler.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)

@@ -4,13 +4,7 @@
 // table of a compiled program. Programs compile to GLSL 330 (ShaderBlob.h);
 // the constant table writes values into the device's float4 registers.
 
-#include "Platform/Win32/Types.h"
-#include "Platform/D3D9/ShaderBlob.h"
-
-#include <atomic>
-#include <vector>
-
-struct IDirect3DDevice9;
+#include "Platform/D3D9/D3D9.h"
 
 typedef const char* D3DXHANDLE;
 
@@ -95,71 +89,44 @@ struct D3DXCONSTANT_DESC
     const void* DefaultValue;
 };
 
-// A reference-counted block of bytes (compiled code or a message text).
-class ID3DXBuffer
+// A counted block of bytes (compiled code or a message text).
+struct ID3DXBuffer : IUnknown
 {
-public:
-    explicit ID3DXBuffer(std::vector<uint8_t> bytes);
-
-    ULONG AddRef();
-    ULONG Release();
-    void* GetBufferPointer();
-    DWORD GetBufferSize() const;
-
-private:
-    ~ID3DXBuffer() = default;
-
-    std::atomic<ULONG> mRefCount{1};
-    std::vector<uint8_t> mBytes;
+    virtual void* GetBufferPointer() = 0;
+    virtual DWORD GetBufferSize() = 0;
 };
 
 // The constants and samplers of one compiled program. Handles are the
-// table's own name strings; a constant's name string is accepted as a handle
-// too. Set* write the value into the program's registers on `device`.
-class ID3DXConstantTable
+// table's own name strings; a constant's name is accepted as a handle too, as
+// in D3DX. Set* write the value into the program's float4 registers on
+// `device` (SetVertexShaderConstantF or SetPixelShaderConstantF); a null or
+// unknown handle fails with D3DERR_INVALIDCALL.
+struct ID3DXConstantTable : IUnknown
 {
-public:
-    ID3DXConstantTable(platform::ShaderStage stage,
-                       std::vector<platform::ShaderConstant> constants,
-                       std::vector<platform::ShaderSampler> samplers);
-
-    ULONG AddRef();
-    ULONG Release();
-
     // Top-level constants only: `parent` must be null. Null when absent.
-    D3DXHANDLE GetConstantByName(D3DXHANDLE parent, LPCSTR name);
+    virtual D3DXHANDLE GetConstantByName(D3DXHANDLE parent, LPCSTR name) = 0;
 
     // `count` holds the room in `desc` on entry and the number written on
-    // return (always 1 for a known constant).
-    HRESULT GetConstantDesc(D3DXHANDLE constant, D3DXCONSTANT_DESC* desc, UINT* count);
+    // return (1 for a known constant). A sampler's RegisterIndex is its stage.
+    virtual HRESULT GetConstantDesc(D3DXHANDLE constant, D3DXCONSTANT_DESC* desc, UINT* count) = 0;
 
     // Row-vector convention: with a column_major constant (the HLSL default)
     // register i receives column i of `matrix`, so that mul(v, M) in the
     // program computes v * matrix; a row_major constant receives the rows.
-    HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX* matrix);
-    HRESULT SetVector(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXVECTOR4* vector);
-    HRESULT SetFloat(IDirect3DDevice9* device, D3DXHANDLE constant, FLOAT value);
-
-private:
-    ~ID3DXConstantTable() = default;
-
-    const platform::ShaderConstant* FindConstant(D3DXHANDLE handle) const;
-    const platform::ShaderSampler* FindSampler(D3DXHANDLE handle) const;
-    HRESULT WriteRegisters(IDirect3DDevice9* device, const platform::ShaderConstant& constant,
-                           const float* registers, UINT registerCount);
-
-    std::atomic<ULONG> mRefCount{1};
-    platform::ShaderStage mStage;
-    std::vector<platform::ShaderConstant> mConstants;
-    std::vector<platform::ShaderSampler> mSamplers;
+    virtual HRESULT SetMatrix(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXMATRIX* matrix) = 0;
+    // The four floats into the constant's first register.
+    virtual HRESULT SetVector(IDirect3DDevice9* device, D3DXHANDLE constant, const D3DXVECTOR4* vector) = 0;
+    // (value, 0, 0, 0) into the constant's first register.
+    virtual HRESULT SetFloat(IDirect3DDevice9* device, D3DXHANDLE constant, FLOAT value) = 0;
 };
 
-// Compiles `pFunctionName` of the HLSL text for "vs_1_1" (also vs_2_0,
-// vs_3_0) or "ps_2_0" (also ps_3_0). The code buffer holds a serialized
-// platform::ShaderBlob. On failure the result is D3DXERR_INVALIDDATA (or
-// D3DERR_INVALIDCALL for bad arguments) and the message buffer, when asked
-// for, holds the compiler's messages; warnings of a successful compilation are
-// returned there too (null when there are none).
+// Compiles the entry point `pFunctionName` of the HLSL text for "vs_1_1" or
+// "ps_2_0". The code buffer holds a serialized platform::ShaderBlob for
+// CreateVertexShader / CreatePixelShader. A compile error fails with
+// D3DXERR_INVALIDDATA (bad arguments with D3DERR_INVALIDCALL) and, when
+// asked for, puts the compiler's messages as zero-terminated text into the
+// message buffer; a successful compile puts its warnings there (the buffer
+// stays null when there are none).
 HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
                           ID3DXInclude* pInclude, LPCSTR pFunctionName, LPCSTR pProfile,
                           DWORD Flags, ID3DXBuffer** ppShader, ID3DXBuffer** ppErrorMsgs,

@@ -115,6 +115,13 @@ int32_t ShaderInputLocation(ShaderSemantic semantic, uint32_t index);
 // "POSITION", "COLOR", "TEXCOORD"...: the semantic's HLSL name.
 const char* ShaderSemanticName(ShaderSemantic semantic);
 
+// The registers SetMatrix writes for `constant` from a row-major 4x4 matrix
+// (m[row * 4 + column]): the matrix's columns for a column_major constant,
+// so that mul(v, M) computes the row vector v times M, and its rows
+// otherwise. Returns the register count written (at most 4, at most the
+// constant's).
+uint32_t PackMatrixRegisters(const ShaderConstant& constant, const float* matrix, float* registers);
+
 // The bytes start with a header that holds their total size, so a blob can be
 // read back from a pointer alone (CreateVertexShader gets no length).
 std::vector<uint8_t> SerializeShaderBlob(const ShaderBlob& blob);

@@ -1,0 +1,210 @@
+#include "Platform/D3D9/HlslLegacySyntax.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <vector>
+
+namespace platform
+{
+namespace
+{
+struct Token
+{
+    size_t begin;
+    size_t end;
+    int depth;  // nesting of (), {} and [] at the token
+    bool identifier;
+};
+
+bool IsIdentStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsIdentChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// Identifiers and single punctuation characters; comments, string literals
+// and preprocessor lines are skipped.
+std::vector<Token> Tokenize(std::string_view s)
+{
+    std::vector<Token> tokens;
+    int depth = 0;
+    bool lineStart = true;
+    size_t i = 0;
+    while (i < s.size())
+    {
+        const char c = s[i];
+        if (c == '\n')
+        {
+            lineStart = true;
+            ++i;
+        }
+        else if (std::isspace(static_cast<unsigned char>(c)))
+        {
+            ++i;
+        }
+        else if (c == '#' && lineStart)
+        {
+            while (i < s.size() && s[i] != '\n')
+                i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
+        }
+        else if (s.substr(i, 2) == "//")
+        {
+            while (i < s.size() && s[i] != '\n')
+                ++i;
+        }
+        else if (s.substr(i, 2) == "/*")
+        {
+            const size_t close = s.find("*/", i + 2);
+            i = close == std::string_view::npos ? s.size() : close + 2;
+        }
+        else if (c == '"')
+        {
+            ++i;
+            while (i < s.size() && s[i] != '"' && s[i] != '\n')
+                i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
+            i = std::min(s.size(), i + 1);
+            lineStart = false;
+        }
+        else if (IsIdentStart(c))
+        {
+            const size_t begin = i;
+            while (i < s.size() && IsIdentChar(s[i]))
+                ++i;
+            tokens.push_back({begin, i, depth, true});
+            lineStart = false;
+        }
+        else
+        {
+            if (c == ')' || c == '}' || c == ']')
+                depth = std::max(0, depth - 1);
+            tokens.push_back({i, i + 1, depth, false});
+            if (c == '(' || c == '{' || c == '[')
+                ++depth;
+            ++i;
+            lineStart = false;
+        }
+    }
+    return tokens;
+}
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool IsTextureKeyword(std::string_view word)
+{
+    return IsOneOf(word, {"texture", "Texture", "texture1D", "texture2D", "texture3D", "textureCUBE"});
+}
+
+bool IsSamplerKeyword(std::string_view word)
+{
+    return IsOneOf(word, {"sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"});
+}
+
+// "s3" -> 3, anything else -> -1.
+int SamplerRegister(std::string_view word)
+{
+    if (word.size() < 2 || (word[0] != 's' && word[0] != 'S'))
+        return -1;
+    int value = 0;
+    for (char c : word.substr(1))
+    {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || value > 1000)
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// One global sampler or texture declaration: the tokens from its type
+// keyword up to (not including) its ';'.
+struct Declaration
+{
+    size_t first;
+    size_t semicolon;
+    bool texture;
+    size_t initializer;  // token index of a top-level '=', or semicolon
+    int explicitRegister;
+};
+
+std::vector<Declaration> FindDeclarations(std::string_view s, const std::vector<Token>& tokens)
+{
+    auto text = [&](size_t t) { return s.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    std::vector<Declaration> found;
+    for (size_t t = 0; t + 1 < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || !tokens[t].identifier || !tokens[t + 1].identifier)
+            continue;
+        const bool texture = IsTextureKeyword(text(t));
+        if (!texture && !IsSamplerKeyword(text(t)))
+            continue;
+        Declaration d{t, t + 1, texture, 0, -1};
+        while (d.semicolon < tokens.size() && !(tokens[d.semicolon].depth == 0 && text(d.semicolon) == ";"))
+            ++d.semicolon;
+        if (d.semicolon == tokens.size())
+            break;  // unterminated: left to the compiler to report
+        d.initializer = d.semicolon;
+        for (size_t k = t + 2; k < d.semicolon; ++k)
+        {
+            if (tokens[k].depth == 0 && text(k) == "=" && d.initializer == d.semicolon)
+                d.initializer = k;
+            if (d.initializer == d.semicolon && text(k) == "register" && k + 2 < d.semicolon)
+                d.explicitRegister = SamplerRegister(text(k + 2));
+        }
+        found.push_back(d);
+        t = d.semicolon;
+    }
+    return found;
+}
+
+void Blank(std::string& s, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i)
+        if (s[i] != '\n')
+            s[i] = ' ';
+}
+}
+
+std::string RewriteLegacyHlsl(std::string_view source)
+{
+    const std::vector<Token> tokens = Tokenize(source);
+    const std::vector<Declaration> declarations = FindDeclarations(source, tokens);
+
+    std::set<int> usedStages;
+    for (const Declaration& d : declarations)
+        if (!d.texture && d.explicitRegister >= 0)
+            usedStages.insert(d.explicitRegister);
+
+    // Edits are applied back to front so earlier offsets stay valid.
+    std::string out(source);
+    std::vector<std::pair<size_t, std::string>> inserts;
+    int nextStage = 0;
+    for (const Declaration& d : declarations)
+    {
+        if (d.texture)
+        {
+            Blank(out, tokens[d.first].begin, tokens[d.semicolon].end);
+            continue;
+        }
+        if (d.initializer != d.semicolon)
+            Blank(out, tokens[d.initializer].begin, tokens[d.semicolon].begin);
+        if (d.explicitRegister < 0)
+        {
+            while (usedStages.count(nextStage))
+                ++nextStage;
+            usedStages.insert(nextStage);
+            inserts.emplace_back(tokens[d.initializer].begin,
+                                 " : register(s" + std::to_string(nextStage) + ")");
+        }
+    }
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
+        out.insert(it->first, it->second);
+    return out;
+}
+}

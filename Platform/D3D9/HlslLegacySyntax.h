@@ -1,0 +1,19 @@
+#pragma once
+
+// Direct3D 9 effect-style declarations that the HLSL front end does not
+// accept, turned into plain ones before compiling:
+//
+//   texture g_Tex;                               -> removed
+//   sampler S = sampler_state { Texture = ... };  -> sampler S : register(sN);
+//
+// Samplers without an explicit register get the lowest free stages in
+// declaration order. Removed text becomes blanks (line breaks are kept), so
+// the compiler's line numbers still point into the original text.
+
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+std::string RewriteLegacyHlsl(std::string_view source);
+}

@@ -1,0 +1,603 @@
+#include "Platform/D3D9/D3DX9.h"
+#include "Platform/D3D9/GL.h"
+#include "Platform/D3D9/ShaderBlob.h"
+#include "Tests/Platform/D3D9/BuiltinShaderTexts.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+template <typename T>
+struct Released
+{
+    T* p = nullptr;
+    ~Released()
+    {
+        if (p)
+            p->Release();
+    }
+};
+
+struct Compiled
+{
+    HRESULT hr = E_FAIL;
+    Released<ID3DXBuffer> code;
+    Released<ID3DXBuffer> messages;
+    Released<ID3DXConstantTable> table;
+
+    std::string Messages() const
+    {
+        return messages.p ? static_cast<const char*>(messages.p->GetBufferPointer()) : "";
+    }
+    platform::ShaderBlob Blob() const
+    {
+        platform::ShaderBlob blob;
+        EXPECT_TRUE(code.p && platform::DeserializeShaderBlob(code.p->GetBufferPointer(), code.p->GetBufferSize(), blob));
+        return blob;
+    }
+    D3DXCONSTANT_DESC Desc(const char* name) const
+    {
+        D3DXCONSTANT_DESC desc{};
+        UINT count = 1;
+        D3DXHANDLE handle = table.p->GetConstantByName(nullptr, name);
+        EXPECT_NE(handle, nullptr) << name;
+        EXPECT_EQ(table.p->GetConstantDesc(handle, &desc, &count), D3D_OK) << name;
+        EXPECT_EQ(count, 1u);
+        return desc;
+    }
+};
+
+void Compile(Compiled& out, const char* text, const char* entry, const char* profile)
+{
+    out.hr = D3DXCompileShader(text, static_cast<UINT>(std::strlen(text)), nullptr, nullptr, entry, profile,
+                               D3DXSHADER_DEBUG, &out.code.p, &out.messages.p, &out.table.p);
+}
+
+void CompileVertex(Compiled& out, const char* text) { Compile(out, text, "vertex_shader", "vs_1_1"); }
+void CompilePixel(Compiled& out, const char* text) { Compile(out, text, "pixel_shader", "ps_2_0"); }
+
+struct BuiltinPair
+{
+    const char* name;
+    const char* vertexText;
+    const char* pixelText;
+    bool textured;
+};
+
+const BuiltinPair kBuiltinPairs[] = {
+    {"geometry", test::kVertexShaderGeomText, test::kPixelShaderGeomText, false},
+    {"textured-multiply", test::kVertexShaderTexturedMultText, test::kPixelShaderTexturedMultText, true},
+    {"textured-tint", test::kVertexShaderTexturedTintText, test::kPixelShaderTexturedTintText, true},
+};
+
+TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
+{
+    for (const BuiltinPair& pair : kBuiltinPairs)
+    {
+        SCOPED_TRACE(pair.name);
+        Compiled vs, ps;
+        CompileVertex(vs, pair.vertexText);
+        CompilePixel(ps, pair.pixelText);
+        ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+        ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+
+        const D3DXCONSTANT_DESC proj = vs.Desc("Proj");
+        EXPECT_STREQ(proj.Name, "Proj");
+        EXPECT_EQ(proj.RegisterSet, D3DXRS_FLOAT4);
+        EXPECT_EQ(proj.RegisterIndex, 0u);
+        EXPECT_EQ(proj.RegisterCount, 4u);
+        EXPECT_EQ(proj.Class, D3DXPC_MATRIX_COLUMNS);
+        EXPECT_EQ(proj.Rows, 4u);
+        EXPECT_EQ(proj.Columns, 4u);
+
+        if (pair.textured)
+        {
+            const D3DXCONSTANT_DESC sampler = ps.Desc("TextureSampler");
+            EXPECT_EQ(sampler.RegisterSet, D3DXRS_SAMPLER);
+            EXPECT_EQ(sampler.RegisterIndex, 0u);
+            EXPECT_EQ(ps.table.p->GetConstantByName(nullptr, "g_MeshTexture"), nullptr);
+        }
+        else
+        {
+            // A textured shader over this program fails its variable set-up.
+            EXPECT_EQ(ps.table.p->GetConstantByName(nullptr, "TextureSampler"), nullptr);
+        }
+        EXPECT_EQ(vs.table.p->GetConstantByName(nullptr, "Missing"), nullptr);
+    }
+}
+
+TEST(ShaderCompiler, InterfaceIsNamedBySemantic)
+{
+    Compiled vs, ps;
+    CompileVertex(vs, test::kVertexShaderTexturedTintText);
+    CompilePixel(ps, test::kPixelShaderTexturedTintText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    const platform::ShaderBlob v = vs.Blob();
+    const platform::ShaderBlob p = ps.Blob();
+
+    using platform::ShaderSemantic;
+    struct Expected
+    {
+        ShaderSemantic semantic;
+        uint32_t index;
+        const char* name;
+        int32_t location;
+    };
+    const Expected inputs[] = {
+        {ShaderSemantic::Position, 0, "lw_in_POSITION0", 0},
+        {ShaderSemantic::Color, 0, "lw_in_COLOR0", 5},
+        {ShaderSemantic::Color, 1, "lw_in_COLOR1", 6},
+        {ShaderSemantic::TexCoord, 0, "lw_in_TEXCOORD0", 8},
+    };
+    ASSERT_EQ(v.inputs.size(), std::size(inputs));
+    for (size_t i = 0; i < v.inputs.size(); ++i)
+    {
+        EXPECT_EQ(v.inputs[i].semantic, inputs[i].semantic);
+        EXPECT_EQ(v.inputs[i].index, inputs[i].index);
+        EXPECT_EQ(v.inputs[i].glslName, inputs[i].name);
+        EXPECT_EQ(v.inputs[i].location, inputs[i].location);
+    }
+
+    // POSITION became the clip position; the rest pair up by name.
+    std::vector<std::string> vsOut, psIn;
+    for (const platform::ShaderVarying& o : v.outputs)
+        vsOut.push_back(o.glslName);
+    for (const platform::ShaderVarying& i : p.inputs)
+        psIn.push_back(i.glslName);
+    const std::vector<std::string> varyings = {"lw_COLOR0", "lw_TEXCOORD0", "lw_TEXCOORD1"};
+    EXPECT_EQ(vsOut, varyings);
+    EXPECT_EQ(psIn, varyings);
+    EXPECT_NE(v.glsl.find("gl_Position ="), std::string::npos) << v.glsl;
+    ASSERT_EQ(p.outputs.size(), 1u);
+    EXPECT_EQ(p.outputs[0].glslName, "lw_out_COLOR0");
+    EXPECT_EQ(p.outputs[0].location, 0);
+
+    EXPECT_EQ(v.constantArray, "lw_vs_c");
+    EXPECT_EQ(v.constantRegisterCount, 4u);
+    EXPECT_TRUE(p.constantArray.empty());
+    ASSERT_EQ(p.samplers.size(), 1u);
+    EXPECT_EQ(p.samplers[0].name, "TextureSampler");
+    EXPECT_EQ(p.samplers[0].stage, 0u);
+}
+
+TEST(ShaderCompiler, SamplerStagesFollowRegistersThenDeclarationOrder)
+{
+    const char* text = R"(
+texture TexA;
+texture TexB;
+sampler First = sampler_state { Texture = <TexA>; MinFilter = POINT; };
+sampler Second : register(s0) = sampler_state { Texture = <TexB>; };
+sampler2D Third;
+float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
+{
+    return tex2D(First, uv) + tex2D(Second, uv) + tex2D(Third, uv);
+}
+)";
+    Compiled ps;
+    CompilePixel(ps, text);
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    EXPECT_EQ(ps.Desc("First").RegisterIndex, 1u);
+    EXPECT_EQ(ps.Desc("Second").RegisterIndex, 0u);
+    EXPECT_EQ(ps.Desc("Third").RegisterIndex, 2u);
+}
+
+TEST(ShaderCompiler, ConstantsTakeRegistersOfTheirOwn)
+{
+    // HLSL buffer packing would put b and c into a's register; Direct3D 9
+    // gives each constant its own.
+    const char* text = R"(
+float a;
+float2 b;
+float c;
+row_major float4x4 R;
+float4 d[2];
+float4x3 W;
+float4 vertex_shader(float4 p : POSITION) : POSITION
+{
+    return p * a + float4(b, c, 0) + mul(p, R) + d[1] + mul(p, W).xyzz;
+}
+)";
+    Compiled vs;
+    CompileVertex(vs, text);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    struct Expected
+    {
+        const char* name;
+        UINT index, count;
+        D3DXPARAMETER_CLASS cls;
+    };
+    const Expected expected[] = {
+        {"a", 0, 1, D3DXPC_SCALAR},  {"b", 1, 1, D3DXPC_VECTOR},      {"c", 2, 1, D3DXPC_SCALAR},
+        {"R", 3, 4, D3DXPC_MATRIX_ROWS}, {"d", 7, 2, D3DXPC_VECTOR},  {"W", 9, 3, D3DXPC_MATRIX_COLUMNS},
+    };
+    for (const Expected& e : expected)
+    {
+        const D3DXCONSTANT_DESC desc = vs.Desc(e.name);
+        EXPECT_EQ(desc.RegisterIndex, e.index) << e.name;
+        EXPECT_EQ(desc.RegisterCount, e.count) << e.name;
+        EXPECT_EQ(desc.Class, e.cls) << e.name;
+    }
+    EXPECT_EQ(vs.Desc("d").Elements, 2u);
+    EXPECT_EQ(vs.Desc("W").Rows, 4u);
+    EXPECT_EQ(vs.Desc("W").Columns, 3u);
+    EXPECT_EQ(vs.Blob().constantRegisterCount, 12u);
+}
+
+TEST(ShaderCompiler, CompileErrorsFailWithTheCompilersMessage)
+{
+    // The error sits on line 12, below a sampler_state block that is
+    // rewritten before compiling: the line number must still be right.
+    const char* syntaxError = R"(texture g_MeshTexture;
+sampler TextureSampler =
+sampler_state
+{
+    Texture = <g_MeshTexture>;
+    MipFilter = LINEAR;
+};
+float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
+{
+    float4 t = tex2D(TextureSampler, uv);
+
+    return t * undeclaredValue;
+}
+)";
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* entry;
+        const char* profile;
+        const char* expectedInMessage;
+    };
+    const Case cases[] = {
+        {"undeclared identifier", syntaxError, "pixel_shader", "ps_2_0", "12:"},
+        {"missing entry point", test::kPixelShaderGeomText, "main_ps", "ps_2_0", "main_ps"},
+        {"empty text", "", "vertex_shader", "vs_1_1", "vertex_shader"},
+        {"no clip position", "float4 vertex_shader(float4 p : POSITION) : COLOR0 { return p; }", "vertex_shader",
+         "vs_1_1", "POSITION"},
+        {"unsupported profile", test::kPixelShaderGeomText, "pixel_shader", "ps_4_0", "ps_4_0"},
+        {"too many constants", "float4 c[40]; float4 pixel_shader() : COLOR0 { return c[39]; }", "pixel_shader",
+         "ps_2_0", "registers"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Compiled out;
+        Compile(out, c.text, c.entry, c.profile);
+        EXPECT_EQ(out.hr, D3DXERR_INVALIDDATA);
+        EXPECT_EQ(out.code.p, nullptr);
+        EXPECT_EQ(out.table.p, nullptr);
+        const std::string message = out.Messages();
+        EXPECT_NE(message.find("rror"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.expectedInMessage), std::string::npos) << message;
+    }
+}
+
+TEST(ShaderCompiler, BadArgumentsAreInvalidCalls)
+{
+    ID3DXBuffer* code = reinterpret_cast<ID3DXBuffer*>(1);
+    EXPECT_EQ(D3DXCompileShader(nullptr, 0, nullptr, nullptr, "vertex_shader", "vs_1_1", 0, &code, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(code, nullptr);
+    const D3DXMACRO macros[] = {{"A", "1"}, {nullptr, nullptr}};
+    const char* text = test::kVertexShaderGeomText;
+    EXPECT_EQ(D3DXCompileShader(text, static_cast<UINT>(std::strlen(text)), macros, nullptr, "vertex_shader",
+                                "vs_1_1", 0, &code, nullptr, nullptr),
+              D3DERR_INVALIDCALL);
+
+    Compiled vs;
+    CompileVertex(vs, text);
+    ASSERT_EQ(vs.hr, D3D_OK);
+    D3DXCONSTANT_DESC desc;
+    UINT count = 1;
+    EXPECT_EQ(vs.table.p->GetConstantDesc(nullptr, &desc, &count), D3DERR_INVALIDCALL);
+    const D3DXMATRIX identity{};
+    EXPECT_EQ(vs.table.p->SetMatrix(nullptr, vs.table.p->GetConstantByName(nullptr, "Proj"), &identity),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(vs.table.p->SetFloat(nullptr, nullptr, 1.0f), D3DERR_INVALIDCALL);
+}
+
+TEST(ShaderBlob, RoundTripsAndRejectsDamagedBytes)
+{
+    Compiled ps;
+    CompilePixel(ps, test::kPixelShaderTexturedTintText);
+    ASSERT_EQ(ps.hr, D3D_OK);
+    const platform::ShaderBlob blob = ps.Blob();
+    const std::vector<uint8_t> bytes = platform::SerializeShaderBlob(blob);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+    EXPECT_EQ(platform::ShaderBlobByteSize(bytes.data()), bytes.size());
+
+    platform::ShaderBlob back;
+    ASSERT_TRUE(platform::DeserializeShaderBlob(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.glsl, blob.glsl);
+    EXPECT_EQ(back.inputs.size(), blob.inputs.size());
+    EXPECT_EQ(back.outputs[0].glslName, "lw_out_COLOR0");
+    EXPECT_EQ(back.samplers[0].glslName, blob.samplers[0].glslName);
+
+    // Shorter than its header says, a wrong magic, a string running past the end.
+    EXPECT_FALSE(platform::DeserializeShaderBlob(bytes.data(), bytes.size() - 4, back));
+    std::vector<uint8_t> damaged = bytes;
+    damaged[0] ^= 0xFF;
+    EXPECT_FALSE(platform::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
+    damaged = bytes;
+    const uint32_t hugeLength = 0x7FFFFFFF;
+    std::memcpy(damaged.data() + 16, &hugeLength, 4);
+    EXPECT_FALSE(platform::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
+    EXPECT_EQ(back.glsl, blob.glsl);  // untouched by the failures
+}
+
+// A hidden window with an OpenGL 3.3 core context (Mesa llvmpipe in tests).
+class GLContextTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        sWindow = SDL_CreateWindow("shader test", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(sWindow, nullptr) << SDL_GetError();
+        sContext = SDL_GL_CreateContext(sWindow);
+        ASSERT_NE(sContext, nullptr) << SDL_GetError();
+    }
+    static void TearDownTestSuite()
+    {
+        SDL_GL_DeleteContext(sContext);
+        SDL_DestroyWindow(sWindow);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(sContext, nullptr);
+        SDL_GL_MakeCurrent(sWindow, sContext);
+    }
+
+    static GLuint CompileStage(GLenum type, const std::string& source)
+    {
+        const GLuint shader = glCreateShader(type);
+        const char* text = source.c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint ok = 0;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        EXPECT_EQ(ok, GL_TRUE) << log << "\n" << source;
+        return shader;
+    }
+
+    // Links the pair, binding attribute locations as the device does.
+    static GLuint Link(const platform::ShaderBlob& vs, const platform::ShaderBlob& ps)
+    {
+        const GLuint program = glCreateProgram();
+        const GLuint v = CompileStage(GL_VERTEX_SHADER, vs.glsl);
+        const GLuint f = CompileStage(GL_FRAGMENT_SHADER, ps.glsl);
+        glAttachShader(program, v);
+        glAttachShader(program, f);
+        glLinkProgram(program);
+        glDeleteShader(v);
+        glDeleteShader(f);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        EXPECT_EQ(ok, GL_TRUE) << log;
+        return program;
+    }
+
+    // Draws a quad over a 4x4 float target with the program and returns the
+    // colour of one pixel. `attributes` are constant values per input
+    // location; position comes from the quad.
+    static std::array<float, 4> DrawPixel(GLuint program, const std::vector<std::pair<GLuint, std::array<float, 4>>>& attributes)
+    {
+        GLuint framebuffer = 0, color = 0, vao = 0, vbo = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA32F, 4, 4);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glViewport(0, 0, 4, 4);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+
+        const float quad[] = {-1, -1, 0.5f, 1, 1, -1, 0.5f, 1, -1, 1, 0.5f, 1, 1, 1, 0.5f, 1};
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        for (const auto& [location, value] : attributes)
+            glVertexAttrib4fv(location, value.data());
+
+        glUseProgram(program);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        std::array<float, 4> pixel{};
+        glReadPixels(1, 1, 1, 1, GL_RGBA, GL_FLOAT, pixel.data());
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+        glUseProgram(0);
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &color);
+        glDeleteFramebuffers(1, &framebuffer);
+        return pixel;
+    }
+
+    static SDL_Window* sWindow;
+    static SDL_GLContext sContext;
+};
+
+SDL_Window* GLContextTest::sWindow = nullptr;
+SDL_GLContext GLContextTest::sContext = nullptr;
+
+TEST_F(GLContextTest, BuiltinPairsCompileAndLinkInGL33Core)
+{
+    for (const BuiltinPair& pair : kBuiltinPairs)
+    {
+        SCOPED_TRACE(pair.name);
+        Compiled vs, ps;
+        CompileVertex(vs, pair.vertexText);
+        CompilePixel(ps, pair.pixelText);
+        ASSERT_EQ(vs.hr, D3D_OK);
+        ASSERT_EQ(ps.hr, D3D_OK);
+        const platform::ShaderBlob v = vs.Blob();
+        const platform::ShaderBlob p = ps.Blob();
+        const GLuint program = Link(v, p);
+        // Inputs the program does not read are not active (-1).
+        for (const platform::ShaderVarying& input : v.inputs)
+        {
+            const GLint location = glGetAttribLocation(program, input.glslName.c_str());
+            EXPECT_TRUE(location == input.location || location == -1) << input.glslName;
+        }
+        EXPECT_GE(glGetUniformLocation(program, (v.constantArray + "[0]").c_str()), 0);
+        EXPECT_GE(glGetUniformLocation(program, "lw_PositionFixup"), 0);
+        for (const platform::ShaderSampler& s : p.samplers)
+            EXPECT_GE(glGetUniformLocation(program, s.glslName.c_str()), 0) << s.glslName;
+        glDeleteProgram(program);
+    }
+}
+
+// mul(v, M) with a column_major and a row_major M, the registers written as
+// SetMatrix writes them: both give the row vector v times M.
+TEST_F(GLContextTest, MatrixConstantsKeepRowVectorMultiplication)
+{
+    const char* vertexText = R"(
+float4 V;
+float4x4 M;
+row_major float4x4 R;
+struct VS_OUTPUT
+{
+    float4 Pos : POSITION;
+    float4 ByColumns : TEXCOORD0;
+    float4 ByRows : TEXCOORD1;
+};
+VS_OUTPUT vertex_shader(float4 pos : POSITION)
+{
+    VS_OUTPUT Out;
+    Out.Pos = pos;
+    Out.ByColumns = mul(V, M);
+    Out.ByRows = mul(V, R);
+    return Out;
+}
+)";
+    const char* pixelText = R"(
+float4 Pick;
+float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
+{
+    return a * Pick.x + b * Pick.y;
+}
+)";
+    Compiled vs, ps;
+    CompileVertex(vs, vertexText);
+    CompilePixel(ps, pixelText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    const platform::ShaderBlob v = vs.Blob();
+    const platform::ShaderBlob p = ps.Blob();
+    const GLuint program = Link(v, p);
+
+    const float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    const float vec[4] = {1, 0.5f, 0.25f, 2};
+    float expected[4];
+    for (int c = 0; c < 4; ++c)
+        expected[c] = vec[0] * m[c] + vec[1] * m[4 + c] + vec[2] * m[8 + c] + vec[3] * m[12 + c];
+
+    std::vector<float> registers(v.constantRegisterCount * 4, 0.0f);
+    for (const platform::ShaderConstant& c : v.constants)
+    {
+        if (c.name == "V")
+            std::memcpy(&registers[c.registerIndex * 4], vec, sizeof(vec));
+        else
+            platform::PackMatrixRegisters(c, m, &registers[c.registerIndex * 4]);
+    }
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, v.constantArray.c_str()), v.constantRegisterCount, registers.data());
+    const GLint pick = glGetUniformLocation(program, p.constantArray.c_str());
+    for (int which = 0; which < 2; ++which)
+    {
+        SCOPED_TRACE(which == 0 ? "column_major" : "row_major");
+        const float pickValue[4] = {which == 0 ? 1.0f : 0.0f, which == 1 ? 1.0f : 0.0f, 0, 0};
+        glUseProgram(program);
+        glUniform4fv(pick, 1, pickValue);
+        const std::array<float, 4> pixel = DrawPixel(program, {});
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(pixel[c], expected[c]) << "component " << c;
+    }
+    glDeleteProgram(program);
+}
+
+// Vertex outputs and pixel inputs declared in different orders still meet
+// by semantic, and vertex inputs arrive at their semantic's location.
+TEST_F(GLContextTest, StagesLinkBySemanticNotByOrder)
+{
+    const char* vertexText = R"(
+struct VS_INPUT
+{
+    float4 pos : POSITION;
+    float4 spec : COLOR1;
+    float2 uv : TEXCOORD0;
+    float4 diff : COLOR0;
+};
+struct VS_OUTPUT
+{
+    float2 Uv : TEXCOORD0;
+    float4 Diffuse : COLOR0;
+    float4 Pos : POSITION;
+    float4 Specular : COLOR1;
+};
+VS_OUTPUT vertex_shader(VS_INPUT In)
+{
+    VS_OUTPUT Out;
+    Out.Pos = In.pos;
+    Out.Uv = In.uv;
+    Out.Diffuse = In.diff;
+    Out.Specular = In.spec;
+    return Out;
+}
+)";
+    const char* pixelText = R"(
+struct PS_INPUT
+{
+    float4 Specular : COLOR1;
+    float4 Pos : POSITION;
+    float4 Diffuse : COLOR0;
+    float2 Uv : TEXCOORD0;
+};
+float4 pixel_shader(PS_INPUT In) : COLOR0
+{
+    return float4(In.Diffuse.x, In.Specular.y, In.Uv.x, In.Uv.y);
+}
+)";
+    Compiled vs, ps;
+    CompileVertex(vs, vertexText);
+    CompilePixel(ps, pixelText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    const GLuint program = Link(vs.Blob(), ps.Blob());
+    using platform::ShaderInputLocation;
+    using platform::ShaderSemantic;
+    const std::array<float, 4> pixel = DrawPixel(program, {
+        {GLuint(ShaderInputLocation(ShaderSemantic::Color, 0)), {0.25f, 9, 9, 9}},
+        {GLuint(ShaderInputLocation(ShaderSemantic::Color, 1)), {9, 0.5f, 9, 9}},
+        {GLuint(ShaderInputLocation(ShaderSemantic::TexCoord, 0)), {0.75f, 0.125f, 9, 9}},
+    });
+    EXPECT_FLOAT_EQ(pixel[0], 0.25f);
+    EXPECT_FLOAT_EQ(pixel[1], 0.5f);
+    EXPECT_FLOAT_EQ(pixel[2], 0.75f);
+    EXPECT_FLOAT_EQ(pixel[3], 0.125f);
+    glDeleteProgram(program);
+}
+}
