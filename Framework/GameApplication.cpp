@@ -6,6 +6,7 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Framework/GameWindow.h"
 
 namespace framework
@@ -23,8 +24,8 @@ const render::Color kClearColor{0.0f, 0.0f, 0.0f, 1.0f};
 GameApplication::GameApplication()
 {
     gGameApplication = this;
-    // TODO(resources): create resource::ResourceManager here and register the
-    // teardown pair (this, resource manager) once the resource manager exists.
+    // The application holds resources until it goes, so it goes first.
+    base::SingletoneRegistry::Global().RegisterPair(this, resource::ResourceManager::Instance());
 }
 
 GameApplication::~GameApplication()

@@ -103,7 +103,7 @@ public:
 
 protected:
     // Draws the frame into the open scene.
-    LWResultEnum DrawScene();
+    virtual LWResultEnum DrawScene();
     void RaiseScreenModeChanged(bool windowed);
 
     GameWindow* mWindow = nullptr;
