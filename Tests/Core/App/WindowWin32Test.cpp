@@ -144,6 +144,9 @@ TEST_F(GameWindowInput, RightButtonDragAndReleaseOutsideTheWindow)
 
 TEST_F(GameWindowInput, WheelGivesTheSixteenBitDeltaAtTheClientPosition)
 {
+    POINT origin = {0, 0};
+    ClientToScreen(mWindow.GetHandle(), &origin);
+    ASSERT_NE(origin.x, 0);  // screen and client positions differ
     test::PushWheel(mSdl, 1, 30, 40);
     test::PushWheel(mSdl, -1, 30, 40);
     Pump();
@@ -278,6 +281,15 @@ TEST_F(GameWindowInput, SwitchingModesChangesStyleAndSize)
     EXPECT_FALSE(mWindow.IsWindowed());
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(mWindow.GetHandle(), GWL_STYLE)), DWORD(WS_POPUP));
     EXPECT_EQ(mWindow.GetWidth(), display.w);
+    // The pointer anywhere on the full-screen client area is inside it.
+    Pump();
+    EXPECT_EQ(mWindow.GetClientSize().width, display.w);
+    test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_ENTER);
+    test::PushMotion(mSdl, display.w - 1, display.h - 1);
+    Pump();
+    SDL_Delay(20);
+    Pump();
+    EXPECT_TRUE(mWindow.IsPointerInside());
     ASSERT_EQ(mWindow.SetWindowedSize({640, 480}), LWResultEnum::Ok);
     ASSERT_EQ(mWindow.SwitchWindowMode({640, 480}, true), LWResultEnum::Ok);
     EXPECT_TRUE(mWindow.IsWindowed());
