@@ -65,6 +65,11 @@ void Shader::SetProjection(const math::Matrix4* projection)
     mProjection->Set(projection);
 }
 
+LWResultEnum ShaderTextured::Release()
+{
+    return resource::ResourceManager::Instance()->Release<ShaderTextured>(this);
+}
+
 LWResultEnum ShaderTextured::InitVariables()
 {
     LWResultEnum r = Shader::InitVariables();

@@ -52,8 +52,9 @@ public:
     ShaderTextured() = default;
     ShaderTextured(Render* render, ShaderImpl* impl) : Shader(render, impl) {}
 
+    // Gives the shader back to the registry it was created in.
+    LWResultEnum Release() override;
     LWResultEnum InitVariables() override;
-
     LWResultEnum DoUnLoad() override;
 
     void SetTexture(Texture* texture);

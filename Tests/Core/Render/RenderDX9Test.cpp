@@ -180,6 +180,73 @@ TEST_F(RenderDX9Test, ReplayDrawsIntoARenderTarget)
     delete mTarget;
 }
 
+// A 2 x 2 image: opaque red, transparent, transparent, opaque blue; the mask
+// marks the opaque pixels.
+class TinyImage : public ImageData
+{
+public:
+    TinyImage()
+    {
+        mWidth = 2;
+        mHeight = 2;
+    }
+    LWResultEnum Load(base::Stream&, const std::wstring&) override { return LWResultEnum::Ok; }
+    LWResultEnum Fill(int pitch, void* bits, AlphaMask& mask) override
+    {
+        const uint32_t pixels[4] = {0xFFFF0000u, 0x00000000u, 0x00000000u, 0xFF0000FFu};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+            {
+                const uint32_t p = pixels[y * 2 + x];
+                *reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(bits) + y * pitch + x * 4) = p;
+                mask[y * 2 + x] = (p >> 24) > 10;
+            }
+        return LWResultEnum::Ok;
+    }
+};
+
+TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    Texture* texture = nullptr;
+    ASSERT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+    TinyImage image;
+    ASSERT_EQ(texture->CreateFromImage(image), LWResultEnum::Ok);
+    EXPECT_EQ(texture->GetWidth(), 2u);
+    EXPECT_TRUE(texture->HitTest(0, 0));
+    EXPECT_FALSE(texture->HitTest(1, 0));
+    EXPECT_TRUE(texture->HitTest(1, 1));
+    EXPECT_FALSE(texture->HitTest(2, 0));
+    EXPECT_FALSE(texture->HitTest(-1, 1));
+    EXPECT_EQ(texture->Lock(nullptr, nullptr, nullptr), LWResultEnum::Error); // only dynamic textures lock
+
+    IDirect3DTexture9* before = static_cast<TextureDX9*>(texture)->GetD3DTexture();
+    platform::D3D9LoseDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame());
+    platform::D3D9RegainDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_EQ(static_cast<TextureDX9*>(texture)->GetD3DTexture(), before); // managed: kept
+    delete texture;
+}
+
+TEST_F(RenderDX9Test, DynamicTextureLocksWithItsPitch)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    Texture* texture = nullptr;
+    ASSERT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+    ASSERT_EQ(texture->CreateDynamic(8, 4), LWResultEnum::Ok);
+    unsigned count = 0;
+    int pitch = 0;
+    void* bits = nullptr;
+    ASSERT_EQ(texture->Lock(&count, &pitch, &bits), LWResultEnum::Ok);
+    EXPECT_GE(pitch, 32);
+    EXPECT_EQ(count, static_cast<unsigned>(pitch) * 4 / 4);
+    EXPECT_NE(bits, nullptr);
+    EXPECT_EQ(texture->Unlock(), LWResultEnum::Ok);
+    EXPECT_EQ(texture->Upload(bits), LWResultEnum::Error);
+    delete texture;
+}
+
 // The renderer-failure flag and the message box belong to the card check alone.
 TEST_F(RenderDX9Test, CardCheck)
 {
@@ -251,6 +318,27 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
     EXPECT_EQ(mRender.mSleeps, 2);
     delete mTarget;
+}
+
+TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_TRUE(mRender.BeginFrame());
+    ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+    ASSERT_EQ(Quad(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.EndScene(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.Present(), LWResultEnum::Ok);
+    platform::D3D9LoseDevice(mRender.GetDevice());
+    LogCapture::Clear();
+    EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Error);
+    const std::vector<std::wstring> expected = {L"mDevice->Present failed\n", L"\tD3DERR_DEVICELOST\n",
+                                                L"Render::ExecuteCommands: command 3 failed\n"};
+    EXPECT_EQ(LogCapture::Records(), expected);
+    EXPECT_FALSE(mRender.BeginFrame()); // the next frame notices the loss
+    EXPECT_TRUE(mRender.IsLost());
+    platform::D3D9RegainDevice(mRender.GetDevice());
+    EXPECT_FALSE(mRender.BeginFrame());
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
 }
 
 TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
