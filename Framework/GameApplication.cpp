@@ -260,7 +260,7 @@ LWResultEnum GameApplication::SwitchScreenMode()
     if (Failed(result))
         return result;
     if (mWindow->IsWindowed() != wasWindowed)
-        RaiseScreenModeChanged(mWindow->IsWindowed());
+        mScreenModeChanged.Raise(mWindow->IsWindowed());
     return LWResultEnum::Ok;
 }
 
@@ -279,15 +279,4 @@ void GameApplication::OnTouchBegin(const input::Touch&) {}
 void GameApplication::OnTouchMove(const input::Touch&) {}
 void GameApplication::OnTouchEnd(const input::Touch&) {}
 void GameApplication::OnTouchCancel(const input::Touch&) {}
-
-void GameApplication::AddScreenModeReceiver(ScreenModeReceiver receiver)
-{
-    mScreenModeReceivers.push_back(std::move(receiver));
-}
-
-void GameApplication::RaiseScreenModeChanged(bool windowed)
-{
-    for (const ScreenModeReceiver& receiver : mScreenModeReceivers)
-        receiver(windowed);
-}
 }

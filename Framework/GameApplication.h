@@ -3,6 +3,7 @@
 #include "Core/App/Application.h"
 #include "Core/App/MonitorList.h"
 #include "Core/App/ScreenLayout.h"
+#include "Core/App/ScreenModeChanged.h"
 #include "Core/Input/CoordConverter.h"
 #include "Core/Input/InputListener.h"
 #include "Core/Base/DeferredDelete.h"
@@ -11,7 +12,6 @@
 
 #include <tinyxml2.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,9 +89,7 @@ public:
     void OnTouchEnd(const input::Touch& touch) override;
     void OnTouchCancel(const input::Touch& touch) override;
 
-    // Called with the new mode after a switch changed it.
-    using ScreenModeReceiver = std::function<void(bool windowed)>;
-    void AddScreenModeReceiver(ScreenModeReceiver receiver);
+    app::ScreenModeChanged& OnScreenModeChanged() { return mScreenModeChanged; }
 
     render::Render* GetRender() const { return mRender; }
     const std::wstring& GetCaption() const { return mCaption; }
@@ -104,7 +102,6 @@ public:
 protected:
     // Draws the frame into the open scene.
     virtual LWResultEnum DrawScene();
-    void RaiseScreenModeChanged(bool windowed);
 
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
@@ -138,7 +135,7 @@ private:
     LWResultEnum LoadGameXml();
 
     std::wstring mUserDataFolder;
-    std::vector<ScreenModeReceiver> mScreenModeReceivers;
+    app::ScreenModeChanged mScreenModeChanged;
     // A draw error is logged once until a frame draws cleanly again.
     bool mDrawErrorLogged = false;
 };

@@ -122,7 +122,7 @@ TEST(GameApplicationSwitch, FailedSwitchKeepsTheCanvasPlacement)
     const math::RectF canvasBefore = application.GetCanvasRect();
     const math::Point2 scaleBefore = application.InputScale();
     int changes = 0;
-    application.AddScreenModeReceiver([&](bool) { ++changes; });
+    application.OnScreenModeChanged().AddReceiver([&](bool) { ++changes; });
 
     application.mFakeRender->mSwitchResult = LWResultEnum::Error;
     LogCapture::Clear();
