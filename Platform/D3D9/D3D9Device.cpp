@@ -409,6 +409,7 @@ void D3D9Device::ResetStates()
     ++mVertexConstantsVersion;
     ++mPixelConstantsVersion;
     mFVF = 0;
+    mLayout = VertexLayout();
     mStreamOffset = 0;
     mStreamStride = 0;
     mInScene = false;
@@ -859,6 +860,7 @@ HRESULT D3D9Device::SetFVF(DWORD fvf)
     if (mFVF != fvf)
     {
         mFVF = fvf;
+        mLayout = layout;
         mInputDirty = true;
     }
     return D3D_OK;
@@ -1079,9 +1081,9 @@ bool D3D9Device::ApplyVertexInput()
 {
     if (!mInputDirty)
         return true;
-    VertexLayout layout;
-    if (!mStream || !DecodeFVF(mFVF, layout))
+    if (!mStream || mFVF == 0)
         return false;
+    const VertexLayout& layout = mLayout;
     const UINT stride = mStreamStride ? mStreamStride : layout.stride;
     glBindBuffer(GL_ARRAY_BUFFER, mStream->GLBuffer());
     unsigned enabled = 0;
@@ -1110,21 +1112,21 @@ bool D3D9Device::ApplyVertexInput()
 D3D9Program* D3D9Device::UseProgram()
 {
     const auto key = std::make_pair<const void*, const void*>(mVertexShader, mPixelShader);
-    auto found = mPrograms.find(key);
-    if (found == mPrograms.end())
+    if (!mCurrentProgram || mCurrentProgramShaders != key)
     {
-        D3D9Program program;
-        if (!LinkShaderProgram(*mVertexShader, *mPixelShader, program))
-            return nullptr;
-        found = mPrograms.emplace(key, program).first;
-        mCurrentProgram = nullptr;
+        auto found = mPrograms.find(key);
+        if (found == mPrograms.end())
+        {
+            D3D9Program linked;
+            if (!LinkShaderProgram(*mVertexShader, *mPixelShader, linked))
+                return nullptr;
+            found = mPrograms.emplace(key, linked).first;
+        }
+        mCurrentProgram = &found->second;
+        mCurrentProgramShaders = key;
+        glUseProgram(mCurrentProgram->program);
     }
-    D3D9Program* program = &found->second;
-    if (mCurrentProgram != program)
-    {
-        glUseProgram(program->program);
-        mCurrentProgram = program;
-    }
+    D3D9Program* program = mCurrentProgram;
     if (program->vertexConstants >= 0 && program->vertexConstantsVersion != mVertexConstantsVersion)
     {
         glUniform4fv(program->vertexConstants, GLsizei(program->vertexConstantCount), mVertexConstants);
@@ -1158,11 +1160,9 @@ HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed
     }
     if (!mStream || mFVF == 0 || (indexed && !mIndices))
         return D3DERR_INVALIDCALL;
-    VertexLayout layout;
-    DecodeFVF(mFVF, layout);
-    const UINT stride = mStreamStride ? mStreamStride : layout.stride;
+    const UINT stride = mStreamStride ? mStreamStride : mLayout.stride;
     const uint64_t end = uint64_t(mStreamOffset) + (uint64_t(firstVertex) + vertexCount) * stride;
-    if (vertexCount > 0 && end - stride + layout.stride > mStream->Length())
+    if (vertexCount > 0 && end - stride + mLayout.stride > mStream->Length())
         return D3DERR_INVALIDCALL;
     if (mCooperation != Cooperation::Operational)
         return D3D_OK;

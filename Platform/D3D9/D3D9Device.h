@@ -14,6 +14,7 @@
 #include "Platform/D3D9/D3D9Object.h"
 #include "Platform/D3D9/D3D9Resources.h"
 #include "Platform/D3D9/D3D9Shader.h"
+#include "Platform/D3D9/D3D9VertexLayout.h"
 #include "Platform/D3D9/GLContext.h"
 
 #include <map>
@@ -183,6 +184,7 @@ private:
     UINT mStreamStride = 0;
     D3D9IndexBuffer* mIndices = nullptr;
     DWORD mFVF = 0;
+    VertexLayout mLayout;  // of mFVF
     D3D9VertexShader* mVertexShader = nullptr;
     D3D9PixelShader* mPixelShader = nullptr;
     float mVertexConstants[D3D9_VERTEX_SHADER_CONSTANTS * 4]{};
@@ -195,6 +197,7 @@ private:
     unsigned mSamplers[D3D9_SAMPLER_STAGES]{};
     std::map<std::pair<const void*, const void*>, D3D9Program> mPrograms;
     D3D9Program* mCurrentProgram = nullptr;
+    std::pair<const void*, const void*> mCurrentProgramShaders;
     uint64_t mFixupVersion = 1;
     bool mTargetDirty = true;
     bool mRasterDirty = true;
