@@ -2,6 +2,7 @@
 #include "Platform/D3D9/GL.h"
 #include "Platform/D3D9/ShaderBlob.h"
 #include "Tests/Platform/D3D9/BuiltinShaderTexts.h"
+#include "Tests/Support/D3D9TestDevice.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -304,6 +305,59 @@ TEST(ShaderCompiler, BadArgumentsAreInvalidCalls)
     EXPECT_EQ(vs.table.p->SetFloat(nullptr, nullptr, 1.0f), D3DERR_INVALIDCALL);
 }
 
+// Each Set* lands in its constant's registers of its own program's file.
+TEST(ShaderConstantTable, SettersWriteTheProgramsRegistersOnTheDevice)
+{
+    test::D3D9TestDevice device;
+    ASSERT_TRUE(device.Create(16, 16));
+    Compiled vs, ps;
+    CompileVertex(vs, R"(
+float4x4 M;
+row_major float4x4 R;
+float4 V;
+float F;
+float4 vertex_shader(float4 p : POSITION) : POSITION
+{
+    return mul(p, M) + mul(p, R) + V + F;
+}
+)");
+    CompilePixel(ps, "float4 Tint; float4 pixel_shader() : COLOR0 { return Tint; }");
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+
+    D3DXMATRIX m;
+    for (int i = 0; i < 16; ++i)
+        m.m[i / 4][i % 4] = float(i + 1);
+    ID3DXConstantTable* table = vs.table.p;
+    EXPECT_EQ(table->SetMatrix(device.device, table->GetConstantByName(nullptr, "M"), &m), D3D_OK);
+    EXPECT_EQ(table->SetMatrix(device.device, "R", &m), D3D_OK);  // a name serves as a handle
+    const D3DXVECTOR4 v{0.5f, 1.5f, 2.5f, 3.5f};
+    EXPECT_EQ(table->SetVector(device.device, table->GetConstantByName(nullptr, "V"), &v), D3D_OK);
+    EXPECT_EQ(table->SetFloat(device.device, table->GetConstantByName(nullptr, "F"), 7.0f), D3D_OK);
+    const D3DXVECTOR4 tint{0.25f, 0.5f, 0.75f, 1.0f};
+    EXPECT_EQ(ps.table.p->SetVector(device.device, ps.table.p->GetConstantByName(nullptr, "Tint"), &tint), D3D_OK);
+
+    float vsRegisters[10][4];
+    float psRegister[4];
+    ASSERT_EQ(device.device->GetVertexShaderConstantF(0, &vsRegisters[0][0], 10), D3D_OK);
+    ASSERT_EQ(device.device->GetPixelShaderConstantF(0, psRegister, 1), D3D_OK);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(vsRegisters[r][k], m.m[k][r]) << "M: register " << r << " holds column " << r;
+            EXPECT_EQ(vsRegisters[4 + r][k], m.m[r][k]) << "R: register " << 4 + r << " holds row " << r;
+        }
+    EXPECT_EQ(std::memcmp(vsRegisters[8], &v, sizeof(v)), 0);
+    const float f[4] = {7.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_EQ(std::memcmp(vsRegisters[9], f, sizeof(f)), 0);
+    EXPECT_EQ(std::memcmp(psRegister, &tint, sizeof(tint)), 0);
+
+    // The pixel table's "Tint" went to the pixel file, not over M's column 0.
+    EXPECT_EQ(vsRegisters[0][0], 1.0f);
+    EXPECT_EQ(table->SetVector(device.device, nullptr, &v), D3DERR_INVALIDCALL);
+    EXPECT_EQ(table->SetFloat(device.device, "Tint", 1.0f), D3DERR_INVALIDCALL);
+}
+
 TEST(ShaderBlob, RoundTripsAndRejectsDamagedBytes)
 {
     Compiled ps;
@@ -339,6 +393,7 @@ class GLContextTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        test::KeepGraphicsDriverLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
