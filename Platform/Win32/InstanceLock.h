@@ -22,7 +22,6 @@ public:
     // holder has it or the folder is unusable.
     bool Acquire(const std::wstring& key);
     void Release();
-    bool IsHeld() const { return mLockFd >= 0; }
 
     // Accepts the restore requests that arrived since the last call.
     int TakeRestoreRequests();

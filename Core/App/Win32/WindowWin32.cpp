@@ -113,7 +113,7 @@ LWResultEnum WindowWin32::Create(const WindowPoint& position, const WindowSize& 
                                  const WindowSize& clientSize, bool windowed, const std::wstring& title)
 {
     mTitle = title;
-    mClassName = std::wstring(kClassName).substr(0, 100);
+    mClassName = kClassName;
 
     if (HWND running = FindWindowW(mClassName.c_str(), mTitle.c_str()))
     {
