@@ -8,7 +8,6 @@
 #include "Core/Render/Texture.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace render
 {

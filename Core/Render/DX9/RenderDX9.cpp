@@ -159,7 +159,6 @@ LWResultEnum RenderDX9::InitRender(app::Window* window, RenderInitParam& param)
     mWindowed = param.mWindowed;
     mWidth = param.mWidth;
     mHeight = param.mHeight;
-    mMultithreaded = true;
 
     mD3D = Direct3DCreate9(D3D_SDK_VERSION);
     if (!mD3D)

@@ -82,7 +82,6 @@ private:
     uint32_t mWidth = 0;
     uint32_t mHeight = 0;
     bool mWindowed = true;
-    bool mMultithreaded = false;
     IDirect3D9* mD3D = nullptr;
     IDirect3DDevice9* mDevice = nullptr;
     IDirect3DSurface9* mBackBuffer = nullptr;

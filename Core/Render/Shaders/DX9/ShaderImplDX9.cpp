@@ -64,12 +64,10 @@ LWResultEnum ShaderImplDX9::Create(const std::string& vertexText, const std::str
 {
     if (!mRenderDX9)
         return LWResultEnum::Error;
-    mVertexText = vertexText;
-    mPixelText = pixelText;
-    LWResultEnum r = CreateVertexShader(mVertexText);
+    LWResultEnum r = CreateVertexShader(vertexText);
     if (Failed(r))
         return r;
-    return CreatePixelShader(mPixelText);
+    return CreatePixelShader(pixelText);
 }
 
 LWResultEnum ShaderImplDX9::CreateVertexShader(const std::string& text)
@@ -105,7 +103,7 @@ ShaderScalarVariableImpl* ShaderImplDX9::CreateScalarVariable(const std::string&
     if (!handle)
         LW_LOG(L"Shader constant '%s' is not used by the compiled program; its values are ignored\n")
             << base::ToWide(name, base::TextEncoding::Utf8);
-    return new ShaderScalarVariableImplDX9(table, handle, this, program, name);
+    return new ShaderScalarVariableImplDX9(table, handle, this);
 }
 
 ShaderTextureVariableImpl* ShaderImplDX9::CreateTextureVariable(const std::string& name)
@@ -117,13 +115,12 @@ ShaderTextureVariableImpl* ShaderImplDX9::CreateTextureVariable(const std::strin
     UINT count = 1;
     if (!handle || FAILED(mPixelConstants->GetConstantDesc(handle, &desc, &count)))
         return nullptr;
-    return new ShaderTextureVariableImplDX9(this, desc, handle, mPixelConstants, name);
+    return new ShaderTextureVariableImplDX9(this, desc);
 }
 
 ShaderScalarVariableImplDX9::ShaderScalarVariableImplDX9(ID3DXConstantTable* table, D3DXHANDLE handle,
-                                                         ShaderImplDX9* shader, ShaderProgram program,
-                                                         const std::string& name)
-    : mTable(table), mHandle(handle), mShader(shader), mProgram(program), mName(name)
+                                                         ShaderImplDX9* shader)
+    : mTable(table), mHandle(handle), mShader(shader)
 {
 }
 
@@ -169,10 +166,8 @@ LWResultEnum ShaderScalarVariableImplDX9::SetFloat(float value)
     return FAILED(hr) ? LWResultEnum::Error : LWResultEnum::Ok;
 }
 
-ShaderTextureVariableImplDX9::ShaderTextureVariableImplDX9(ShaderImplDX9* shader, const D3DXCONSTANT_DESC& desc,
-                                                           D3DXHANDLE handle, ID3DXConstantTable* table,
-                                                           const std::string& name)
-    : mShader(shader), mDesc(desc), mHandle(handle), mTable(table), mName(name)
+ShaderTextureVariableImplDX9::ShaderTextureVariableImplDX9(ShaderImplDX9* shader, const D3DXCONSTANT_DESC& desc)
+    : mShader(shader), mDesc(desc)
 {
 }
 

@@ -36,8 +36,6 @@ private:
     IDirect3DPixelShader9* mPixelShader = nullptr;
     ID3DXConstantTable* mVertexConstants = nullptr;
     ID3DXConstantTable* mPixelConstants = nullptr;
-    std::string mVertexText;
-    std::string mPixelText;
 };
 
 // A float constant of one program. A constant the compiler removed has no
@@ -45,8 +43,7 @@ private:
 class ShaderScalarVariableImplDX9 : public ShaderScalarVariableImpl
 {
 public:
-    ShaderScalarVariableImplDX9(ID3DXConstantTable* table, D3DXHANDLE handle, ShaderImplDX9* shader,
-                                ShaderProgram program, const std::string& name);
+    ShaderScalarVariableImplDX9(ID3DXConstantTable* table, D3DXHANDLE handle, ShaderImplDX9* shader);
 
     LWResultEnum SetMatrix(const math::Matrix4* matrix) override;
     LWResultEnum SetVector4(const float* xyzw) override;
@@ -60,25 +57,19 @@ private:
     ID3DXConstantTable* mTable;
     D3DXHANDLE mHandle;
     ShaderImplDX9* mShader;
-    ShaderProgram mProgram;
-    std::string mName;
 };
 
 // A sampler of the pixel program; its register index is the sampler stage.
 class ShaderTextureVariableImplDX9 : public ShaderTextureVariableImpl
 {
 public:
-    ShaderTextureVariableImplDX9(ShaderImplDX9* shader, const D3DXCONSTANT_DESC& desc, D3DXHANDLE handle,
-                                 ID3DXConstantTable* table, const std::string& name);
+    ShaderTextureVariableImplDX9(ShaderImplDX9* shader, const D3DXCONSTANT_DESC& desc);
 
     LWResultEnum SetTexture(Texture* texture) override;
 
 private:
     ShaderImplDX9* mShader;
     D3DXCONSTANT_DESC mDesc;
-    D3DXHANDLE mHandle;
-    ID3DXConstantTable* mTable;
-    std::string mName;
 };
 
 // The HLSL texts of the three built-in pairs.
