@@ -2,6 +2,7 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/Log.h"
+#include "Core/File/ArchiveBuilder.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
@@ -96,9 +97,12 @@ LWResultEnum GameApplication::Init()
                 << static_cast<unsigned>(mArguments.size());
             return LWResultEnum::Error;
         }
-        // TODO(frames): show gui::PackScreen with mArguments[1] once boards exist.
-        LW_LOG(L"\"--pack\" needs the pack screen, which this build does not have\n");
-        return LWResultEnum::Error;
+        // TODO(frames): show gui::PackScreen with mArguments[1] once boards
+        // exist; showing it builds the archives as this does.
+        result = file::BuildArchives();
+        if (Failed(result))
+            LW_LOG(L"Start-up failed: packing the archives failed\n");
+        return result;
     }
 
     result = LoadGameXml();

@@ -153,6 +153,7 @@ TEST(Startup, ArgumentMatrix)
         // "--data_path" then has too many values.
         {{"--data_path", "DATA", "--pack", "x"}, false, "\"--data_path\" takes exactly one folder"},
         {{"--data_path", "DATA"}, true, nullptr},
+        {{"--pack", "DATA"}, true, nullptr},
         {{"unknown", "--data_path"}, true, nullptr},
     };
     for (const Case& c : cases)
