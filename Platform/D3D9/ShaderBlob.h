@@ -11,7 +11,8 @@
 //   ShaderInputLocation(semantic, index); `inputs` lists them.
 // - Vertex outputs and pixel inputs are named "lw_<SEMANTIC><index>", so a
 //   vertex and a pixel program link by semantic. A vertex output with the
-//   POSITION semantic is gl_Position; a pixel input with POSITION is dropped.
+//   POSITION semantic is gl_Position (PSIZE is gl_PointSize); a pixel input
+//   with POSITION reads gl_FragCoord.
 // - Pixel outputs are "lw_out_COLOR<n>" at location n (depth is gl_FragDepth).
 // - Float constants live in one uniform array "vec4 <constantArray>[N]"
 //   ("lw_vs_c" or "lw_ps_c"), register r being element r, exactly as the
@@ -126,8 +127,8 @@ uint32_t PackMatrixRegisters(const ShaderConstant& constant, const float* matrix
 // read back from a pointer alone (CreateVertexShader gets no length).
 std::vector<uint8_t> SerializeShaderBlob(const ShaderBlob& blob);
 
-// Total size recorded in a serialized blob's header; 0 when `data` does not
-// start with a blob header.
+// Total size recorded in a serialized blob's header (`data` must hold at
+// least the 12 header bytes); 0 when `data` does not start with a header.
 size_t ShaderBlobByteSize(const void* data);
 
 // Reads a serialized blob of at most `available` bytes; false (and `out`

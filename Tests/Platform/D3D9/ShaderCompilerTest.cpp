@@ -87,6 +87,9 @@ TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
         CompilePixel(ps, pair.pixelText);
         ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
         ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+        // Nothing for the renderer to log at every start.
+        EXPECT_EQ(vs.messages.p, nullptr) << vs.Messages();
+        EXPECT_EQ(ps.messages.p, nullptr) << ps.Messages();
 
         const D3DXCONSTANT_DESC proj = vs.Desc("Proj");
         EXPECT_STREQ(proj.Name, "Proj");
