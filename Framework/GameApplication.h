@@ -13,7 +13,6 @@
 #include <tinyxml2.h>
 
 #include <string>
-#include <vector>
 
 namespace render
 {

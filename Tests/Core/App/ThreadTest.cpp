@@ -7,9 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 namespace
 {
+// Updates the application until the condition holds, for at most 5 s.
+template <class Condition>
+bool UpdateUntil(app::Application& application, Condition done)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        application.Update(0.0f);
+    }
+    return true;
+}
+
 // A thread task that counts its updates and ends itself after a few.
 class CountingThread : public app::Thread
 {
@@ -69,12 +84,10 @@ TEST(AppThread, StartedThreadRunsItsTreeAndLeavesTheListWhenDone)
     ASSERT_EQ(application.Threads().size(), 1u);
 
     // The application stays unfinished while the thread is listed.
-    while (!deleted)
-    {
-        application.Update(0.0f);
-        if (!deleted)
-            EXPECT_FALSE(application.IsFinished());
-    }
+    ASSERT_TRUE(UpdateUntil(application, [&] {
+        EXPECT_EQ(application.IsFinished(), application.Threads().empty());
+        return deleted.load();
+    }));
     EXPECT_TRUE(application.Threads().empty());
     application.Update(0.0f);
     EXPECT_TRUE(application.IsFinished());
@@ -90,8 +103,7 @@ TEST(AppThread, FinishingTheApplicationFinishesItsThreads)
     application.Finish();
     EXPECT_TRUE(thread.IsFinishRequested());
     EXPECT_TRUE(thread.IsFinished());
-    while (!application.Threads().empty())
-        application.Update(0.0f);
+    EXPECT_TRUE(UpdateUntil(application, [&] { return application.Threads().empty(); }));
 }
 
 TEST(AppTimer, FirstTickMeasuresFromInitThenFromTheLastTick)
