@@ -256,12 +256,10 @@ LWResultEnum Render::BeginScene()
 LWResultEnum Render::EndScene()
 {
     mSceneOpen = false;
+    // The scene is closed on the device whatever failed before.
     LWResultEnum r = EndCaches();
-    if (Failed(r))
-        return r;
-    if (Failed(r = FlushDraw()))
-        return r;
-    return mCommands.Put(uint32_t{OpEndScene});
+    r = Check(r, FlushDraw());
+    return Check(r, mCommands.Put(uint32_t{OpEndScene}));
 }
 
 LWResultEnum Render::Present()
