@@ -266,6 +266,8 @@ ULONG D3D9Device::AddRef()
 
 ULONG D3D9Device::Release()
 {
+    if (mRefs == 0)
+        return 0;
     const ULONG left = --mRefs;
     if (left == 0)
         delete this;
@@ -649,9 +651,8 @@ HRESULT D3D9Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
     D3D9Texture* target = nullptr;
     if (surface != &mBackBuffer)
     {
-        // Every other surface this layer hands out is a texture level.
-        D3D9TextureSurface* level = static_cast<D3D9TextureSurface*>(surface);
-        if (level->Texture()->Device() != this || !level->Texture()->IsRenderTarget() || level->Level() != 0)
+        D3D9TextureSurface* level = dynamic_cast<D3D9TextureSurface*>(surface);
+        if (!level || level->Texture()->Device() != this || !level->Texture()->IsRenderTarget() || level->Level() != 0)
             return D3DERR_INVALIDCALL;
         target = level->Texture();
     }
@@ -959,9 +960,7 @@ void D3D9Device::ApplyTarget()
 {
     if (!mTargetDirty)
         return;
-    const unsigned framebuffer = mTarget
-        ? mTarget->Framebuffer(mBackBuffer.DepthBuffer(), mBackBuffer.Width(), mBackBuffer.Height())
-        : mBackBuffer.Framebuffer();
+    const unsigned framebuffer = mTarget ? mTarget->Framebuffer(&mBackBuffer) : mBackBuffer.Framebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     // Framebuffer rows run from the top, so the viewport needs no flip.
     glViewport(GLint(mViewport.X), GLint(mViewport.Y), GLsizei(mViewport.Width), GLsizei(mViewport.Height));

@@ -160,7 +160,7 @@ HRESULT D3D9TextureSurface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, D
         return D3DERR_INVALIDCALL;
     D3D9Device* device = mTexture->Device();
     device->MakeCurrent();
-    const unsigned framebuffer = mTexture->Framebuffer(0, 0, 0);
+    const unsigned framebuffer = mTexture->Framebuffer(nullptr);
     const HRESULT result = mReadback.Lock(framebuffer, mTexture->Width(), mTexture->Height(), locked, rect);
     device->InvalidateTarget();
     return result;
@@ -333,7 +333,7 @@ void D3D9Texture::ReadLevel(UINT level, uint8_t* bytes)
     Device()->InvalidateTextureBindings();
 }
 
-unsigned D3D9Texture::Framebuffer(unsigned depthBuffer, UINT depthWidth, UINT depthHeight)
+unsigned D3D9Texture::Framebuffer(const D3D9BackBuffer* depthSource)
 {
     if (!mFramebuffer)
     {
@@ -342,12 +342,15 @@ unsigned D3D9Texture::Framebuffer(unsigned depthBuffer, UINT depthWidth, UINT de
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mTexture, 0);
     }
     // The device's depth buffer serves a target no larger than itself.
-    const unsigned depth = (depthBuffer && depthWidth >= mWidth && depthHeight >= mHeight) ? depthBuffer : 0;
-    if (depth != mAttachedDepth)
+    const bool depth = depthSource && depthSource->DepthBuffer() && depthSource->Width() >= mWidth &&
+        depthSource->Height() >= mHeight;
+    const uint64_t generation = depth ? depthSource->Generation() : 0;
+    if (generation != mAttachedDepth)
     {
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        mAttachedDepth = depth;
+        glFramebufferRenderbuffer(
+            GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth ? depthSource->DepthBuffer() : 0);
+        mAttachedDepth = generation;
     }
     return mFramebuffer;
 }
@@ -369,6 +372,7 @@ bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool dept
     mWidth = width;
     mHeight = height;
     mFormat = format;
+    ++mGeneration;
     glGenFramebuffers(1, &mFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     glGenRenderbuffers(1, &mColor);

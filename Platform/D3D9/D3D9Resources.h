@@ -11,6 +11,7 @@
 
 namespace platform
 {
+class D3D9BackBuffer;
 class D3D9Texture;
 
 // Bytes of one level of a texture: rows of pixels, or rows of 4x4 blocks.
@@ -84,8 +85,8 @@ public:
     UINT Height() const { return mHeight; }
     unsigned GLTexture() const { return mTexture; }
     // The framebuffer that draws into level 0 (render targets), made on first
-    // use; the device's depth buffer is attached when it is large enough.
-    unsigned Framebuffer(unsigned depthBuffer, UINT depthWidth, UINT depthHeight);
+    // use; the back buffer's depth buffer is attached when it is large enough.
+    unsigned Framebuffer(const D3D9BackBuffer* depthSource);
     D3D9TextureSurface* Surface(UINT level) { return mSurfaces[level].get(); }
 
 private:
@@ -102,7 +103,7 @@ private:
     D3DPOOL mPool;
     unsigned mTexture = 0;
     unsigned mFramebuffer = 0;
-    unsigned mAttachedDepth = 0;
+    uint64_t mAttachedDepth = 0;  // generation of the attached depth buffer, 0 for none
     std::vector<std::unique_ptr<D3D9TextureSurface>> mSurfaces;
     // The bytes of a locked level, uploaded when it is unlocked.
     struct LevelLock
@@ -136,6 +137,8 @@ public:
     ULONG AppRefs() const { return mAppRefs; }
     unsigned Framebuffer() const { return mFramebuffer; }
     unsigned DepthBuffer() const { return mDepth; }
+    // Changes whenever the buffers are made again.
+    uint64_t Generation() const { return mGeneration; }
     UINT Width() const { return mWidth; }
     UINT Height() const { return mHeight; }
 
@@ -148,6 +151,7 @@ private:
     unsigned mFramebuffer = 0;
     unsigned mColor = 0;
     unsigned mDepth = 0;
+    uint64_t mGeneration = 0;
     ReadbackLock mReadback;
 };
 

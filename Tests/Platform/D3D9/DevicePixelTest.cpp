@@ -319,4 +319,35 @@ TEST_F(DevicePixelTest, EveryPrimitiveTypeDraws)
     EXPECT_EQ(pixels[7 * kWidth + 5] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the point
     EXPECT_EQ(pixels[11 * kWidth + 10] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the line
 }
+
+// Draws that would read outside their buffers are refused, not sent.
+TEST_F(DevicePixelTest, DrawsOutsideTheirBuffersAreRefused)
+{
+    test::VertexGeom quad[4];
+    test::GeomQuad(quad, 0, 0, 4, 4, 0xFFFFFFFF);
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof(quad), D3DUSAGE_WRITEONLY, test::kVertexGeomFVF, D3DPOOL_MANAGED,
+                  &vertices, nullptr),
+        D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+        D3D_OK);
+    ASSERT_TRUE(mGeom.Use(device, test::OrthoProjection(kWidth, kHeight)));
+    ASSERT_EQ(device->SetFVF(test::kVertexGeomFVF), D3D_OK);
+    ASSERT_EQ(device->SetStreamSource(0, vertices, 0, sizeof(test::VertexGeom)), D3D_OK);
+    ASSERT_EQ(device->SetIndices(indices), D3D_OK);
+
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawPrimitive(D3DPRIMITIVETYPE(7), 0, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->SetFVF(0x0004u /* pre-transformed positions */), D3DERR_INVALIDCALL);
+
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+}
 }

@@ -212,15 +212,22 @@ TEST(Direct3D9Test, ResourceArgumentsAreChecked)
     EXPECT_EQ(device->CreateTexture(1u << 20, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
         D3DERR_INVALIDCALL);
 
-    // Levels 0 makes the whole chain; each level locks at its own pitch.
+    // Levels 0 makes the whole chain; each level locks at its own pitch, and
+    // a later lock reads back what an earlier one wrote.
     ASSERT_EQ(device->CreateTexture(8, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 4u);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(texture->LockRect(2, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 8);
+    static_cast<uint32_t*>(locked.pBits)[1] = 0x12345678;
     EXPECT_EQ(texture->LockRect(2, &locked, nullptr, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(texture->UnlockRect(2), D3D_OK);
     EXPECT_EQ(texture->UnlockRect(2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(texture->LockRect(2, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(static_cast<uint32_t*>(locked.pBits)[1], 0x12345678u);
+    EXPECT_EQ(texture->UnlockRect(2), D3D_OK);
+    const RECT outside = {0, 0, 3, 2};  // level 2 is 2 x 1
+    EXPECT_EQ(texture->LockRect(2, &locked, &outside, 0), D3DERR_INVALIDCALL);
     texture->Release();
 
     // A render target does not lock; a buffer locks within its length only.
