@@ -73,13 +73,12 @@ struct RunResult
     std::string errors;
 };
 
-// Runs the game with the given arguments, its per-user data under home. A
-// game that is still running once its log exists and a moment has passed is
-// asked to close its window (SIGTERM becomes the window's close message).
-RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& arguments,
-                  const std::string& dataHome)
+// Starts the game with the given arguments, its per-user data under
+// dataHome and its stderr in home/errorsName.
+pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& arguments, const std::string& dataHome,
+                const std::string& errorsName)
 {
-    std::string errorsPath = home / "stderr.txt";
+    std::string errorsPath = home / errorsName;
     SharedDisplay();
     pid_t child = fork();
     if (child == 0)
@@ -107,16 +106,28 @@ RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& 
         execve(program.c_str(), argv.data(), const_cast<char* const*>(envp));
         _exit(127);
     }
+    return child;
+}
 
-    std::string logPath = dataHome + "/Brasko/MossgateRampart/log.html";
+std::string LogPath(const std::string& dataHome)
+{
+    return dataHome + "/Brasko/MossgateRampart/log.html";
+}
+
+// Waits for the game to end. With closeOnceLogged, a game still running a
+// moment after its log exists is asked to close its window (SIGTERM becomes
+// the window's close message); otherwise it must end by itself.
+RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::string& dataHome,
+                      const std::string& errorsName, bool closeOnceLogged)
+{
     auto start = std::chrono::steady_clock::now();
     bool askedToClose = false;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0)
     {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        if (!askedToClose && (elapsed > std::chrono::seconds(20) ||
-                              (access(logPath.c_str(), F_OK) == 0 && elapsed > std::chrono::milliseconds(500))))
+        bool logged = access(LogPath(dataHome).c_str(), F_OK) == 0 && elapsed > std::chrono::milliseconds(500);
+        if (closeOnceLogged && !askedToClose && (logged || elapsed > std::chrono::seconds(20)))
         {
             kill(child, SIGTERM);
             askedToClose = true;
@@ -132,8 +143,14 @@ RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& 
     }
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.errors = home.Read("stderr.txt");
+    result.errors = home.Read(errorsName);
     return result;
+}
+
+RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& arguments,
+                  const std::string& dataHome)
+{
+    return WaitForGame(StartGame(home, arguments, dataHome, "stderr.txt"), home, dataHome, "stderr.txt", true);
 }
 
 TEST(Startup, ArgumentMatrix)
@@ -201,6 +218,32 @@ TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
     CloseHandle(held);
     EXPECT_EQ(home.Read("share/Brasko/MossgateRampart/log.html"), "the running game's log");
     EXPECT_NE(run.errors.find("in use by another instance"), std::string::npos) << run.errors;
+}
+
+TEST(Startup, SecondStartEndsAndKeepsTheFirstOnesLog)
+{
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for two game windows";
+    test::TempFolder home;
+    const std::string dataHome = home / "share";
+    pid_t first = StartGame(home, {"--data_path", home.Path()}, dataHome, "first.txt");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The renderer's first records follow the window's creation.
+    while (home.Read("share/Brasko/MossgateRampart/log.html").find("<div") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string firstLog = home.Read("share/Brasko/MossgateRampart/log.html");
+
+    pid_t second = StartGame(home, {"--data_path", home.Path()}, dataHome, "second.txt");
+    RunResult secondRun = WaitForGame(second, home, dataHome, "second.txt", false);
+    EXPECT_EQ(secondRun.exitCode, 0) << secondRun.errors;
+    EXPECT_NE(secondRun.errors.find("in use by another instance"), std::string::npos) << secondRun.errors;
+    EXPECT_EQ(waitpid(first, nullptr, WNOHANG), 0) << "the first game ended";
+    EXPECT_FALSE(firstLog.empty());
+    EXPECT_EQ(home.Read("share/Brasko/MossgateRampart/log.html").rfind(firstLog, 0), 0u);
+
+    RunResult firstRun = WaitForGame(first, home, dataHome, "first.txt", true);
+    EXPECT_EQ(firstRun.exitCode, 0) << firstRun.errors;
 }
 
 TEST(Startup, PlatformFailureExitsNonZero)
