@@ -175,6 +175,9 @@ TEST(Startup, ArgumentMatrix)
     };
     for (const Case& c : cases)
     {
+        // A started game needs a display its renderer can draw on.
+        if (c.succeeds && SharedDisplay().Display().empty())
+            continue;
         test::TempFolder home;
         std::vector<std::string> arguments = c.arguments;
         for (std::string& a : arguments)
@@ -198,6 +201,8 @@ TEST(Startup, ArgumentMatrix)
 
 TEST(Startup, LogNamesItsFileAndRecordsTheRun)
 {
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for the game window";
     test::TempFolder home;
     RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "share");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -208,6 +213,8 @@ TEST(Startup, LogNamesItsFileAndRecordsTheRun)
 
 TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
 {
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for the game window";
     // This process plays the running instance: it holds the log.
     test::TempFolder home;
     home.Write("share/Brasko/MossgateRampart/log.html", "the running game's log");
