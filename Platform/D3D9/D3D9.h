@@ -16,10 +16,7 @@ struct SDL_Window;
 #define MAKE_D3DHRESULT(code) ((HRESULT)(0x88760000u | (code)))
 
 #define D3D_OK S_OK
-#define D3DERR_WRONGTEXTUREFORMAT MAKE_D3DHRESULT(2072)
 #define D3DERR_DRIVERINTERNALERROR MAKE_D3DHRESULT(2087)
-#define D3DERR_NOTFOUND MAKE_D3DHRESULT(2150)
-#define D3DERR_MOREDATA MAKE_D3DHRESULT(2151)
 #define D3DERR_DEVICELOST MAKE_D3DHRESULT(2152)
 #define D3DERR_DEVICENOTRESET MAKE_D3DHRESULT(2153)
 #define D3DERR_NOTAVAILABLE MAKE_D3DHRESULT(2154)
@@ -309,7 +306,8 @@ enum D3DTEXTUREOP : DWORD
 #define D3DSHADER_VERSION_MAJOR(version) (((version) >> 8) & 0xFF)
 #define D3DSHADER_VERSION_MINOR(version) (((version) >> 0) & 0xFF)
 
-// Float4 constant registers of each program, as in shader model 2.0.
+// Float4 constant registers of the vertex and the pixel program (the sizes of
+// shader model 3.0, which hold every smaller profile).
 #define D3D9_VERTEX_SHADER_CONSTANTS 256
 #define D3D9_PIXEL_SHADER_CONSTANTS 224
 #define D3D9_SAMPLER_STAGES 16
@@ -557,8 +555,9 @@ void D3D9SetWindowResolver(D3D9WindowResolver resolver);
 // Strict validation fails what Direct3D 9 fails where this layer could go on:
 // BeginScene inside a scene (and EndScene or a draw outside one), Reset while
 // default-pool objects are alive, locking a locked buffer or texture level,
-// drawing without both shaders. Off by default (each such call is logged and
-// tolerated); tests turn it on.
+// drawing without both shaders. Off by default: such calls go on (a draw
+// without shaders draws nothing), each kind logged once per device; tests
+// turn it on.
 void D3D9SetStrictValidation(bool strict);
 bool D3D9StrictValidation();
 
