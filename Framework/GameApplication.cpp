@@ -4,6 +4,7 @@
 #include "Core/Base/Log.h"
 #include "Core/File/ArchiveBuilder.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -135,9 +136,14 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
         LW_LOG(L"Start-up failed: the window cannot be created\n");
         return result;
     }
-    // Another instance runs: its window was brought back and this one ends.
+    // Another instance runs: its window was brought back and this one ends,
+    // leaving the profiles to the instance that owns them.
     if (IsOtherInstanceRunning())
+    {
+        if (file::Profiles* profiles = file::Profiles::Existing())
+            profiles->SetOtherInstanceRunning(true);
         return LWResultEnum::Ok;
+    }
     result = mRender->InitRender(mWindow, layout.mRender);
     if (Failed(result))
     {
