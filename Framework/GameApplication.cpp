@@ -49,7 +49,7 @@ LWResultEnum GameApplication::SetDataRoot()
     {
         if (mArguments.size() != 2)
         {
-            LW_LOG(L"\"--data_path\" takes exactly one folder: --data_path FOLDER (%u arguments given)\n")
+            LW_LOG(L"\"--data_path\" takes exactly one folder: --data_path FOLDER (arguments given: %u)\n")
                 << static_cast<unsigned>(mArguments.size());
             return LWResultEnum::Error;
         }
@@ -94,7 +94,7 @@ LWResultEnum GameApplication::Init()
     {
         if (mArguments.size() != 2)
         {
-            LW_LOG(L"\"--pack\" takes exactly one argument: --pack FOLDER (%u arguments given)\n")
+            LW_LOG(L"\"--pack\" takes exactly one argument: --pack FOLDER (arguments given: %u)\n")
                 << static_cast<unsigned>(mArguments.size());
             return LWResultEnum::Error;
         }
