@@ -33,10 +33,9 @@ std::unique_ptr<GLContext> GLContext::Create(HWND window, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Depth and stencil live in the back-buffer framebuffer of the device.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Buffer sizes stay as they are: they chose the window's pixel format when
+    // it was made, and a context of another format cannot draw into it. Depth
+    // and stencil live in the device's own back buffer anyway.
 
     context->mWindow = ResolveD3D9Window(window);
     if (!context->mWindow)

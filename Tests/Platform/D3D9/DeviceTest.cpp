@@ -3,6 +3,7 @@
 
 #include "Tests/Support/D3D9TestDevice.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -64,6 +65,34 @@ TEST(Direct3D9Test, CreateDeviceTakesSoftwareProcessingAndRefusesOtherDeviceType
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(device->Release(), 0u);
     d3d->Release();
+}
+
+// A handle the window layer knows draws into its SDL window, which the device
+// leaves alone when it goes.
+SDL_Window* gResolvedWindow = nullptr;
+HWND const kGameWindow = reinterpret_cast<HWND>(uintptr_t(0x6A6E));
+
+TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
+{
+    test::KeepGraphicsDriverLoaded();
+    gResolvedWindow = SDL_CreateWindow("game", 0, 0, 40, 30, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(gResolvedWindow, nullptr);
+    platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
+    {
+        test::D3D9TestDevice d;
+        ASSERT_TRUE(d.Create(0, 0, TRUE, kGameWindow));
+        IDirect3DSurface9* backBuffer = nullptr;
+        ASSERT_EQ(d.device->GetRenderTarget(0, &backBuffer), D3D_OK);
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(backBuffer->GetDesc(&desc), D3D_OK);
+        EXPECT_EQ(desc.Width, 40u);  // a windowed back buffer of size 0 takes the window's
+        EXPECT_EQ(desc.Height, 30u);
+        backBuffer->Release();
+        EXPECT_EQ(d.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    platform::D3D9SetWindowResolver(nullptr);
+    EXPECT_EQ(SDL_GetWindowFromID(SDL_GetWindowID(gResolvedWindow)), gResolvedWindow);
+    SDL_DestroyWindow(gResolvedWindow);
 }
 
 // Managed textures keep their pixels through a loss; default-pool objects
