@@ -1,3 +1,6 @@
+// Creation and lifetime of the device, loss and reset, presentation,
+// resource creation, render targets, scenes and clears.
+
 #include "Platform/D3D9/D3D9Device.h"
 
 #include "Platform/D3D9/D3D9Log.h"

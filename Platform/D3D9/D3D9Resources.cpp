@@ -184,6 +184,7 @@ D3D9Texture::D3D9Texture(D3D9Device* device, UINT width, UINT height, UINT level
     for (UINT level = 0; level < mLevels; ++level)
         mSurfaces.push_back(std::make_unique<D3D9TextureSurface>(this, level));
     mLocks.resize(mLevels);
+    mLevelWritten.resize(mLevels, false);
     device->Track(this);
 }
 
@@ -282,7 +283,7 @@ HRESULT D3D9Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* re
         lock.bytes.resize(layout.Bytes());
         // A discarding lock hands out undefined contents; any other reads
         // what the level holds.
-        if ((flags & D3DLOCK_DISCARD) == 0)
+        if ((flags & D3DLOCK_DISCARD) == 0 && mLevelWritten[level])
             ReadLevel(level, lock.bytes.data());
         lock.locked = true;
         lock.readOnly = (flags & D3DLOCK_READONLY) != 0;
@@ -298,7 +299,10 @@ HRESULT D3D9Texture::UnlockRect(UINT level)
         return D3DERR_INVALIDCALL;
     LevelLock& lock = mLocks[level];
     if (!lock.readOnly)
+    {
         Upload(level, lock.bytes.data());
+        mLevelWritten[level] = true;
+    }
     lock = LevelLock();
     return D3D_OK;
 }

@@ -113,6 +113,9 @@ private:
         bool readOnly = false;
     };
     std::vector<LevelLock> mLocks;
+    // Levels never written still hold the zeros they were made with, so a
+    // first lock (the usual one, at load) need not read them back.
+    std::vector<bool> mLevelWritten;
 };
 
 // The device's back buffer: owned by the device, counted only for Reset.
