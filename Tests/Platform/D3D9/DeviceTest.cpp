@@ -183,19 +183,19 @@ TEST(Direct3D9Test, StrictValidationRefusesWhatDirect3DRefuses)
     struct Case
     {
         const char* name;
-        HRESULT (*call)(IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer);
+        HRESULT (*call)(test::D3D9TestDevice& d, IDirect3DVertexBuffer9* buffer);
     };
     const Case cases[] = {
         {"BeginScene inside a scene",
-            [](IDirect3DDevice9* device, IDirect3DVertexBuffer9*) {
-                device->BeginScene();
-                const HRESULT result = device->BeginScene();
-                device->EndScene();
+            [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9*) {
+                d.device->BeginScene();
+                const HRESULT result = d.device->BeginScene();
+                d.device->EndScene();
                 return result;
             }},
-        {"EndScene outside a scene", [](IDirect3DDevice9* device, IDirect3DVertexBuffer9*) { return device->EndScene(); }},
+        {"EndScene outside a scene", [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9*) { return d.device->EndScene(); }},
         {"lock of a locked buffer",
-            [](IDirect3DDevice9*, IDirect3DVertexBuffer9* buffer) {
+            [](test::D3D9TestDevice&, IDirect3DVertexBuffer9* buffer) {
                 void* data = nullptr;
                 buffer->Lock(0, 0, &data, 0);
                 const HRESULT result = buffer->Lock(0, 16, &data, 0);
@@ -203,13 +203,24 @@ TEST(Direct3D9Test, StrictValidationRefusesWhatDirect3DRefuses)
                 return result;
             }},
         {"draw without a shader",
-            [](IDirect3DDevice9* device, IDirect3DVertexBuffer9* buffer) {
-                device->BeginScene();
-                device->SetFVF(test::kVertexGeomFVF);
-                device->SetStreamSource(0, buffer, 0, sizeof(test::VertexGeom));
-                const HRESULT result = device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
-                device->SetStreamSource(0, nullptr, 0, 0);
-                device->EndScene();
+            [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9* buffer) {
+                d.device->BeginScene();
+                d.device->SetFVF(test::kVertexGeomFVF);
+                d.device->SetStreamSource(0, buffer, 0, sizeof(test::VertexGeom));
+                const HRESULT result = d.device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1);
+                d.device->SetStreamSource(0, nullptr, 0, 0);
+                d.device->EndScene();
+                return result;
+            }},
+        {"Reset with a default-pool object alive",
+            [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9*) {
+                IDirect3DTexture9* target =
+                    test::CreateTexture(d.device, 4, 4, nullptr, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+                D3DPRESENT_PARAMETERS params = d.params;
+                const HRESULT result = d.device->Reset(&params);
+                target->Release();
+                params = d.params;
+                d.device->Reset(&params);  // leave the device working for the next case
                 return result;
             }},
     };
@@ -220,9 +231,10 @@ TEST(Direct3D9Test, StrictValidationRefusesWhatDirect3DRefuses)
     for (const Case& c : cases)
     {
         platform::D3D9SetStrictValidation(true);
-        EXPECT_EQ(c.call(d.device, buffer), D3DERR_INVALIDCALL) << c.name;
+        EXPECT_EQ(c.call(d, buffer), D3DERR_INVALIDCALL) << c.name;
         platform::D3D9SetStrictValidation(false);
-        EXPECT_EQ(c.call(d.device, buffer), D3D_OK) << c.name;
+        EXPECT_EQ(c.call(d, buffer), D3D_OK) << c.name;
+        EXPECT_EQ(d.device->TestCooperativeLevel(), D3D_OK) << c.name;
     }
     platform::D3D9SetStrictValidation(true);
     buffer->Release();
