@@ -197,14 +197,16 @@ IDirect3DTexture9* CreateTexture(IDirect3DDevice9* device, UINT width, UINT heig
     return texture;
 }
 
-bool DrawQuads(IDirect3DDevice9* device, const void* vertices, UINT vertexCount, UINT stride, DWORD fvf)
+bool DrawQuads(IDirect3DDevice9* device, const void* vertices, UINT vertexCount, UINT stride, DWORD fvf,
+    D3DFORMAT indexFormat)
 {
     const UINT quads = vertexCount / 4;
+    const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
     IDirect3DVertexBuffer9* vertexBuffer = nullptr;
     IDirect3DIndexBuffer9* indexBuffer = nullptr;
     bool ok = SUCCEEDED(device->CreateVertexBuffer(vertexCount * stride, D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED,
                   &vertexBuffer, nullptr)) &&
-        SUCCEEDED(device->CreateIndexBuffer(quads * 6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+        SUCCEEDED(device->CreateIndexBuffer(quads * 6 * indexSize, D3DUSAGE_WRITEONLY, indexFormat, D3DPOOL_MANAGED,
             &indexBuffer, nullptr));
     void* data = nullptr;
     if (ok && SUCCEEDED(vertexBuffer->Lock(0, 0, &data, 0)))
@@ -214,13 +216,16 @@ bool DrawQuads(IDirect3DDevice9* device, const void* vertices, UINT vertexCount,
     }
     if (ok && SUCCEEDED(indexBuffer->Lock(0, 0, &data, 0)))
     {
-        uint16_t* indices = static_cast<uint16_t*>(data);
         for (UINT q = 0; q < quads; ++q)
         {
-            const uint16_t first = uint16_t(q * 4);
-            const uint16_t quad[6] = {first, uint16_t(first + 1), uint16_t(first + 2), first, uint16_t(first + 2),
-                uint16_t(first + 3)};
-            std::memcpy(indices + q * 6, quad, sizeof(quad));
+            const uint32_t first = q * 4;
+            const uint32_t quad[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+            for (UINT k = 0; k < 6; ++k)
+            {
+                const uint16_t narrow = uint16_t(quad[k]);
+                std::memcpy(static_cast<uint8_t*>(data) + (q * 6 + k) * indexSize,
+                    indexSize == 4 ? static_cast<const void*>(&quad[k]) : &narrow, indexSize);
+            }
         }
         indexBuffer->Unlock();
     }

@@ -89,9 +89,10 @@ public:
 IDirect3DTexture9* CreateTexture(IDirect3DDevice9* device, UINT width, UINT height, const uint32_t* pixels,
     D3DPOOL pool = D3DPOOL_MANAGED, DWORD usage = 0);
 
-// Puts the quads' vertices and six indices per quad into fresh buffers and
-// draws them as one indexed triangle list.
-bool DrawQuads(IDirect3DDevice9* device, const void* vertices, UINT vertexCount, UINT stride, DWORD fvf);
+// Puts the quads' vertices and six indices per quad (16 or 32 bits each) into
+// fresh buffers and draws them as one indexed triangle list.
+bool DrawQuads(IDirect3DDevice9* device, const void* vertices, UINT vertexCount, UINT stride, DWORD fvf,
+    D3DFORMAT indexFormat = D3DFMT_INDEX16);
 
 // The pixels of the current render target as 0xAARRGGBB, rows from the top.
 std::vector<uint32_t> ReadTarget(IDirect3DDevice9* device, UINT* width = nullptr, UINT* height = nullptr);

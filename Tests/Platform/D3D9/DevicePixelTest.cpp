@@ -14,7 +14,7 @@ using test::Program;
 
 constexpr UINT kWidth = 64;
 constexpr UINT kHeight = 48;
-constexpr D3DCOLOR kBackground = 0xFF102030;
+constexpr uint32_t kBackground = 0xFF102030;
 
 std::string Hex(uint32_t value)
 {
@@ -53,7 +53,9 @@ protected:
     void TearDown() override
     {
         if (device)
+        {
             EXPECT_EQ(device->EndScene(), D3D_OK);
+        }
     }
 
     void SetBlend(BOOL enable, D3DBLEND source, D3DBLEND destination)
@@ -65,13 +67,13 @@ protected:
 
     // One image quad of `texture` at (x, y), as the renderer draws it.
     void DrawImage(test::ShaderPair& program, IDirect3DTexture9* texture, float x, float y, float width, float height,
-        D3DCOLOR diffuse = 0xFFFFFFFF, float tint = 0.0f, UINT targetWidth = kWidth, UINT targetHeight = kHeight)
+        D3DCOLOR diffuse = 0xFFFFFFFF, float tint = 0.0f, D3DFORMAT indexFormat = D3DFMT_INDEX16)
     {
         test::Vertex2D quad[4];
         test::ImageQuad(quad, x, y, width, height, diffuse, test::TintSpecular(tint));
-        ASSERT_TRUE(program.Use(device, test::OrthoProjection(float(targetWidth), float(targetHeight))));
+        ASSERT_TRUE(program.Use(device, test::OrthoProjection(float(kWidth), float(kHeight))));
         ASSERT_EQ(device->SetTexture(program.samplerStage, texture), D3D_OK);
-        ASSERT_TRUE(test::DrawQuads(device, quad, 4, sizeof(test::Vertex2D), test::kVertex2DFVF));
+        ASSERT_TRUE(test::DrawQuads(device, quad, 4, sizeof(test::Vertex2D), test::kVertex2DFVF, indexFormat));
     }
 
     void FillRect(float x, float y, float width, float height, D3DCOLOR color, UINT targetWidth = kWidth,
@@ -105,16 +107,24 @@ TEST_F(DevicePixelTest, TexturedQuadCoversExactlyItsRectangleWithExactTexels)
     ASSERT_NE(texture, nullptr);
     SetBlend(TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     DrawImage(mMult, texture, 10, 20, kTexWidth, kTexHeight);
+    DrawImage(mMult, texture, 30, 5, kTexWidth, kTexHeight, 0xFFFFFFFF, 0.0f, D3DFMT_INDEX32);
     texture->Release();
 
     const std::vector<uint32_t> pixels = test::ReadTarget(device);
     ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    auto texelAt = [](UINT x, UINT y, UINT left, UINT top, const uint32_t** texel) {
+        if (x < left || x >= left + kTexWidth || y < top || y >= top + kTexHeight)
+            return false;
+        *texel = &kTexels[(y - top) * kTexWidth + (x - left)];
+        return true;
+    };
     for (UINT y = 0; y < kHeight; ++y)
     {
         for (UINT x = 0; x < kWidth; ++x)
         {
-            const bool inside = x >= 10 && x < 10 + kTexWidth && y >= 20 && y < 20 + kTexHeight;
-            const uint32_t expected = inside ? kTexels[(y - 20) * kTexWidth + (x - 10)] : kBackground;
+            const uint32_t* texel = &kBackground;
+            texelAt(x, y, 10, 20, &texel) || texelAt(x, y, 30, 5, &texel);
+            const uint32_t expected = *texel;
             // Colour channels exact; alpha accumulates (source 1 + destination 1).
             ASSERT_EQ(pixels[y * kWidth + x] & 0xFFFFFF, expected & 0xFFFFFF)
                 << "at " << x << "," << y << ": " << Hex(pixels[y * kWidth + x]);
