@@ -563,14 +563,12 @@ bool D3D9StrictValidation();
 
 // Device loss. A lost device draws nothing, Present and TestCooperativeLevel
 // report D3DERR_DEVICELOST and Reset fails; once regained, TestCooperativeLevel
-// reports D3DERR_DEVICENOTRESET until a Reset succeeds.
+// reports D3DERR_DEVICENOTRESET until a Reset succeeds. A full-screen device
+// on the game's window is lost and regained by itself with the window's focus
+// (its SDL focus events), as Direct3D 9 does; these calls are for tests and
+// for anything else that must take the device away.
 void D3D9LoseDevice(IDirect3DDevice9* device);
 void D3D9RegainDevice(IDirect3DDevice9* device);
-
-// The window layer reports activation changes of a window: full-screen devices
-// on it are lost when it is deactivated and regained when it is activated
-// again. Windowed devices are not affected.
-void D3D9OnWindowActivation(HWND window, bool active);
 
 // Draw calls the device has sent to OpenGL since it was created (benchmarks).
 uint64_t D3D9DrawCallCount(IDirect3DDevice9* device);

@@ -7,6 +7,8 @@
 #include "Platform/D3D9/D3D9VertexLayout.h"
 #include "Platform/D3D9/GL.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,6 +18,21 @@ namespace
 {
 std::vector<D3D9Device*> gDevices;
 D3D9Device* gCurrentDevice = nullptr;
+
+// Direct3D 9 loses a full-screen device when its window loses the focus and
+// lets it be reset when the focus returns; the window's focus events say so.
+int WatchFocus(void* watcher, SDL_Event* event)
+{
+    D3D9Device* device = static_cast<D3D9Device*>(watcher);
+    if (event->type != SDL_WINDOWEVENT || device->Windowed() ||
+        SDL_GetWindowFromID(event->window.windowID) != device->SdlWindow())
+        return 0;
+    if (event->window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        device->Lose();
+    else if (event->window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        device->Regain();
+    return 0;
+}
 
 bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params)
 {
@@ -58,19 +75,6 @@ void D3D9RegainDevice(IDirect3DDevice9* device)
         static_cast<D3D9Device*>(device)->Regain();
 }
 
-void D3D9OnWindowActivation(HWND window, bool active)
-{
-    for (D3D9Device* device : gDevices)
-    {
-        if (device->Window() != window || device->Windowed())
-            continue;
-        if (active)
-            device->Regain();
-        else
-            device->Lose();
-    }
-}
-
 uint64_t D3D9DrawCallCount(IDirect3DDevice9* device)
 {
     return device ? static_cast<D3D9Device*>(device)->DrawCalls() : 0;
@@ -83,6 +87,11 @@ D3D9Device::D3D9Device(const D3D9AdapterInfo& adapter, HWND window)
     : mAdapter(adapter), mWindow(window), mBackBuffer(this)
 {
     gDevices.push_back(this);
+}
+
+SDL_Window* D3D9Device::SdlWindow() const
+{
+    return mContext ? mContext->Window() : nullptr;
 }
 
 D3D9Device::~D3D9Device()
@@ -101,6 +110,8 @@ D3D9Device::~D3D9Device()
     if (gCurrentDevice == this)
         gCurrentDevice = nullptr;
     gDevices.erase(std::find(gDevices.begin(), gDevices.end(), this));
+    if (mWatchesFocus)
+        SDL_DelEventWatch(WatchFocus, this);
 }
 
 HRESULT D3D9Device::Create(const D3D9AdapterInfo& adapter, HWND window, DWORD behaviorFlags,
@@ -118,6 +129,11 @@ HRESULT D3D9Device::Create(const D3D9AdapterInfo& adapter, HWND window, DWORD be
     {
         device->Release();
         return D3DERR_NOTAVAILABLE;
+    }
+    if (!device->mContext->OwnsWindow())
+    {
+        SDL_AddEventWatch(WatchFocus, device);
+        device->mWatchesFocus = true;
     }
     device->MakeCurrent();
     glGenVertexArrays(1, &device->mVertexArray);

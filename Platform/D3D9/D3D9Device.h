@@ -109,6 +109,7 @@ public:
     void Lose();
     void Regain();
     HWND Window() const { return mWindow; }
+    SDL_Window* SdlWindow() const;
     bool Windowed() const { return mParams.Windowed != 0; }
     uint64_t DrawCalls() const { return mDrawCalls; }
     const D3D9AdapterInfo& Adapter() const { return mAdapter; }
@@ -160,6 +161,7 @@ private:
     D3DPRESENT_PARAMETERS mParams{};
     Cooperation mCooperation = Cooperation::Operational;
     bool mInScene = false;
+    bool mWatchesFocus = false;
     uint32_t mReportedMisuse = 0;
     uint64_t mDrawCalls = 0;
 

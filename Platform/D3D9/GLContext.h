@@ -27,6 +27,7 @@ public:
     void SetSwapInterval(int interval);
     void GetDrawableSize(int* width, int* height) const;
     bool OwnsWindow() const { return mOwnsWindow; }
+    SDL_Window* Window() const { return mWindow; }
 
 private:
     GLContext() = default;

@@ -95,6 +95,40 @@ TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
     SDL_DestroyWindow(gResolvedWindow);
 }
 
+// The focus events of the game's window lose and regain a full-screen device;
+// a windowed one keeps going.
+TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
+{
+    test::KeepGraphicsDriverLoaded();
+    gResolvedWindow = SDL_CreateWindow("game", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(gResolvedWindow, nullptr);
+    platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
+    auto sendFocus = [](Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        event.window.windowID = SDL_GetWindowID(gResolvedWindow);
+        SDL_PushEvent(&event);
+    };
+    {
+        test::D3D9TestDevice d;
+        test::D3D9TestDevice windowed;
+        ASSERT_TRUE(d.Create(16, 16, FALSE, kGameWindow));
+        ASSERT_TRUE(windowed.Create(16, 16, TRUE, kGameWindow));
+        sendFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(d.device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        EXPECT_EQ(windowed.device->TestCooperativeLevel(), D3D_OK);
+        sendFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_EQ(d.device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        EXPECT_EQ(d.device->Reset(&d.params), D3D_OK);
+        EXPECT_EQ(d.device->TestCooperativeLevel(), D3D_OK);
+    }
+    sendFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // no device left to tell
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    platform::D3D9SetWindowResolver(nullptr);
+    SDL_DestroyWindow(gResolvedWindow);
+}
+
 // Managed textures keep their pixels through a loss; default-pool objects
 // must go before Reset succeeds and come back empty.
 TEST(Direct3D9Test, LostDeviceCycle)
@@ -158,23 +192,6 @@ TEST(Direct3D9Test, LostDeviceCycle)
     EXPECT_EQ(pixels[17], texels[3]);
     device->SetTexture(program.samplerStage, nullptr);
     managed->Release();
-}
-
-TEST(Direct3D9Test, WindowDeactivationLosesOnlyFullScreenDevices)
-{
-    HWND window = reinterpret_cast<HWND>(uintptr_t(0x5150));
-    test::D3D9TestDevice windowed;
-    test::D3D9TestDevice fullScreen;
-    ASSERT_TRUE(windowed.Create(16, 16, TRUE, window));
-    ASSERT_TRUE(fullScreen.Create(16, 16, FALSE, window));
-
-    platform::D3D9OnWindowActivation(window, false);
-    EXPECT_EQ(windowed.device->TestCooperativeLevel(), D3D_OK);
-    EXPECT_EQ(fullScreen.device->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    platform::D3D9OnWindowActivation(window, true);
-    EXPECT_EQ(fullScreen.device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    EXPECT_EQ(fullScreen.device->Reset(&fullScreen.params), D3D_OK);
-    EXPECT_EQ(fullScreen.device->TestCooperativeLevel(), D3D_OK);
 }
 
 // What strict validation refuses, and the tolerant mode lets through.
