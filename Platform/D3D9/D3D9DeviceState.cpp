@@ -410,7 +410,8 @@ void D3D9Device::ApplySamplers()
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
         const bool anisotropic =
             ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
-        const DWORD anisotropy = anisotropic ? std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, mAdapter.maxAnisotropy) : 1;
+        const DWORD anisotropy =
+            anisotropic ? std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, mAdapter.maxAnisotropy) : 1;
         if (mAdapter.maxAnisotropy > 1)
             glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, float(anisotropy));
         float bias = 0.0f;

@@ -553,7 +553,8 @@ HRESULT D3D9Buffer<Interface>::Unlock()
     }
     else
     {
-        glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(mLockSize), mBytes.data() + mLockOffset);
+        glBufferSubData(
+            GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(mLockSize), mBytes.data() + mLockOffset);
     }
     return D3D_OK;
 }

@@ -210,7 +210,8 @@ TEST(Direct3D9Test, StrictValidationRefusesWhatDirect3DRefuses)
                 d.device->EndScene();
                 return result;
             }},
-        {"EndScene outside a scene", [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9*) { return d.device->EndScene(); }},
+        {"EndScene outside a scene",
+            [](test::D3D9TestDevice& d, IDirect3DVertexBuffer9*) { return d.device->EndScene(); }},
         {"lock of a locked buffer",
             [](test::D3D9TestDevice&, IDirect3DVertexBuffer9* buffer) {
                 void* data = nullptr;
@@ -265,7 +266,8 @@ TEST(Direct3D9Test, ResourceArgumentsAreChecked)
     IDirect3DTexture9* texture = nullptr;
     EXPECT_EQ(device->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
         D3DERR_INVALIDCALL);
-    EXPECT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+    EXPECT_EQ(
+        device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
         D3DERR_INVALIDCALL);
     EXPECT_EQ(device->CreateTexture(1u << 20, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
         D3DERR_INVALIDCALL);
