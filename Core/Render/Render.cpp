@@ -170,7 +170,7 @@ LWResultEnum Render::MakeOrthoProjection(float width, float height, bool renderT
     return LWResultEnum::Ok;
 }
 
-LWResultEnum Render::ToDeviceRect(const math::RectF& rect, DeviceRect& out)
+LWResultEnum Render::ToDeviceRect(const math::RectF& rect, math::Rect& out)
 {
     out.x = static_cast<int32_t>(rect.x * mPending.mViewScaleX + mPending.mViewOffsetX);
     out.y = static_cast<int32_t>(rect.y * mPending.mViewScaleY + mPending.mViewOffsetY);
@@ -206,7 +206,7 @@ bool Render::BeginFrame()
 {
     if (mSceneOpen)
     {
-        EndCaches();
+        ForEachCache(&BufferDoubleCacheBase::End);
         mSceneOpen = false;
     }
     if (mCommands.Position() != 0)
@@ -219,29 +219,16 @@ bool Render::BeginFrame()
     return true;
 }
 
-LWResultEnum Render::BeginCaches()
+LWResultEnum Render::ForEachCache(LWResultEnum (BufferDoubleCacheBase::*step)())
 {
+    BufferDoubleCacheBase* indexCaches[] = {mIndexCache16, mIndexCache32};
     LWResultEnum r = LWResultEnum::Ok;
     for (BufferDoubleCacheBase* cache : mVertexCaches)
         if (cache)
-            r = Check(r, cache->Begin());
-    if (mIndexCache16)
-        r = Check(r, mIndexCache16->Begin());
-    if (mIndexCache32)
-        r = Check(r, mIndexCache32->Begin());
-    return r;
-}
-
-LWResultEnum Render::EndCaches()
-{
-    LWResultEnum r = LWResultEnum::Ok;
-    for (BufferDoubleCacheBase* cache : mVertexCaches)
+            r = Check(r, (cache->*step)());
+    for (BufferDoubleCacheBase* cache : indexCaches)
         if (cache)
-            r = Check(r, cache->End());
-    if (mIndexCache16)
-        r = Check(r, mIndexCache16->End());
-    if (mIndexCache32)
-        r = Check(r, mIndexCache32->End());
+            r = Check(r, (cache->*step)());
     return r;
 }
 
@@ -250,14 +237,14 @@ LWResultEnum Render::BeginScene()
     mSceneOpen = true;
     if (Failed(mCommands.Put(uint32_t{OpBeginScene})))
         return LWResultEnum::Error;
-    return BeginCaches();
+    return ForEachCache(&BufferDoubleCacheBase::Begin);
 }
 
 LWResultEnum Render::EndScene()
 {
     mSceneOpen = false;
     // The scene is closed on the device whatever failed before.
-    LWResultEnum r = EndCaches();
+    LWResultEnum r = ForEachCache(&BufferDoubleCacheBase::End);
     r = Check(r, FlushDraw());
     return Check(r, mCommands.Put(uint32_t{OpEndScene}));
 }
@@ -395,7 +382,7 @@ LWResultEnum Render::FlushState()
         }
         if ((mPending.mClipEnabled && !SameRect(mPending.mClipRect, mApplied.mClipRect)) || reemitClip)
         {
-            DeviceRect d;
+            math::Rect d;
             ToDeviceRect(mPending.mClipRect, d);
             if (Failed(c.Put(uint32_t{OpScissorRect}, d.x, d.y, d.width, d.height)))
                 return LWResultEnum::Error;
@@ -553,7 +540,7 @@ LWResultEnum Render::ReplayOne(uint32_t op)
     }
     case OpScissorRect:
     {
-        DeviceRect d;
+        math::Rect d;
         if (Failed(c.Get(d.x)) || Failed(c.Get(d.y)) || Failed(c.Get(d.width)) || Failed(c.Get(d.height)))
             return LWResultEnum::Error;
         return DoSetScissorRect(d.x, d.y, d.width, d.height);

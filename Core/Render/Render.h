@@ -56,15 +56,6 @@ enum ClearFlags : uint32_t
     ClearStencil = 4,
 };
 
-// A rectangle in device pixels.
-struct DeviceRect
-{
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-};
-
 // What the device can do, filled in by the back end.
 struct RenderCaps
 {
@@ -139,7 +130,7 @@ public:
                                                 uint32_t vertexCount) = 0;
     virtual void OnResetState() {}
     // Canvas units to device pixels with the pending view scale and offset.
-    virtual LWResultEnum ToDeviceRect(const math::RectF& rect, DeviceRect& out);
+    virtual LWResultEnum ToDeviceRect(const math::RectF& rect, math::Rect& out);
 
     // Starts a frame: drops whatever a failed frame left behind (an open
     // scene with begun caches, unreplayed commands), then asks the device.
@@ -237,8 +228,8 @@ private:
     bool ShaderVariablesChanged() const;
     LWResultEnum RecordTargetSwitch(Texture* target);
     LWResultEnum ReplayOne(uint32_t op);
-    LWResultEnum BeginCaches();
-    LWResultEnum EndCaches();
+    // Begins or ends every vertex and index cache; the first failure is kept.
+    LWResultEnum ForEachCache(LWResultEnum (BufferDoubleCacheBase::*step)());
     LWResultEnum CreateBuiltInShaders();
 
     RenderState mApplied;

@@ -29,15 +29,6 @@ bool CompileProgram(const char* text, const char* entry, const char* profile, ID
 }
 }
 
-void KeepGraphicsDriverLoaded()
-{
-    static SDL_Window* window = [] {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        return SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    }();
-    (void)window;
-}
-
 D3DCOLOR TintSpecular(float tint)
 {
     const DWORD k = DWORD(tint * 255.0f) & 0xFF;
@@ -130,7 +121,6 @@ D3D9TestDevice::~D3D9TestDevice()
 
 bool D3D9TestDevice::Create(UINT w, UINT h, BOOL windowed, HWND window)
 {
-    KeepGraphicsDriverLoaded();
     platform::D3D9SetStrictValidation(true);
     width = w;
     height = h;

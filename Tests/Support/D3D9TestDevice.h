@@ -12,12 +12,6 @@
 
 namespace test
 {
-// Mesa unloads its driver with the last OpenGL window, after which the leak
-// checker can no longer name the driver's own leaks and its suppressions
-// miss them. A hidden OpenGL window kept for the whole run keeps it loaded.
-// Call before the first context is made.
-void KeepGraphicsDriverLoaded();
-
 // The renderer's image vertex: position x, y, z, w; diffuse; specular; u, v.
 struct Vertex2D
 {

@@ -12,7 +12,6 @@ namespace
 {
 TEST(Direct3D9Test, AdapterAnswersWhatTheRendererChecks)
 {
-    test::KeepGraphicsDriverLoaded();
     EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION + 1), nullptr);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
@@ -47,7 +46,6 @@ TEST(Direct3D9Test, DeviceCapsMeetTheRenderersMinimum)
 
 TEST(Direct3D9Test, CreateDeviceTakesSoftwareProcessingAndRefusesOtherDeviceTypes)
 {
-    test::KeepGraphicsDriverLoaded();
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     D3DPRESENT_PARAMETERS params{};
@@ -74,7 +72,6 @@ HWND const kGameWindow = reinterpret_cast<HWND>(uintptr_t(0x6A6E));
 
 TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
 {
-    test::KeepGraphicsDriverLoaded();
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 40, 30, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
     platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
@@ -99,7 +96,6 @@ TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
 // a windowed one keeps going.
 TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
 {
-    test::KeepGraphicsDriverLoaded();
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
     platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });

@@ -396,7 +396,6 @@ class GLContextTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        test::KeepGraphicsDriverLoaded();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
