@@ -23,6 +23,14 @@ function(lw_link_layers)
   add_library(lw_all INTERFACE)
   target_link_libraries(lw_all INTERFACE
     "-Wl,--start-group" ${LW_LAYERS} "-Wl,--end-group" lw_deps)
+
+  # What every executable links: all layers, and in sanitizer builds the
+  # leak checker's defaults.
+  add_library(lw_program INTERFACE)
+  target_link_libraries(lw_program INTERFACE lw_all)
+  if(LW_SANITIZE)
+    target_sources(lw_program INTERFACE ${PROJECT_SOURCE_DIR}/Tools/Sanitizer/SanitizerDefaults.cpp)
+  endif()
 endfunction()
 
 add_library(lw_deps INTERFACE)
