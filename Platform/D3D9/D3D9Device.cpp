@@ -496,7 +496,8 @@ HRESULT D3D9Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
     return D3D_OK;
 }
 
-HRESULT D3D9Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
+template <class Shader, class Interface>
+HRESULT D3D9Device::CreateShaderObject(const DWORD* function, ShaderStage stage, Interface** shader)
 {
     if (!shader)
         return D3DERR_INVALIDCALL;
@@ -504,24 +505,20 @@ HRESULT D3D9Device::CreateVertexShader(const DWORD* function, IDirect3DVertexSha
     MakeCurrent();
     ShaderBlob blob;
     unsigned glShader = 0;
-    const HRESULT result = CompileShaderBlob(function, ShaderStage::Vertex, blob, glShader);
+    const HRESULT result = CompileShaderBlob(function, stage, blob, glShader);
     if (SUCCEEDED(result))
-        *shader = new D3D9VertexShader(this, std::move(blob), glShader);
+        *shader = new Shader(this, std::move(blob), glShader);
     return result;
+}
+
+HRESULT D3D9Device::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader)
+{
+    return CreateShaderObject<D3D9VertexShader>(function, ShaderStage::Vertex, shader);
 }
 
 HRESULT D3D9Device::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader)
 {
-    if (!shader)
-        return D3DERR_INVALIDCALL;
-    *shader = nullptr;
-    MakeCurrent();
-    ShaderBlob blob;
-    unsigned glShader = 0;
-    const HRESULT result = CompileShaderBlob(function, ShaderStage::Pixel, blob, glShader);
-    if (SUCCEEDED(result))
-        *shader = new D3D9PixelShader(this, std::move(blob), glShader);
-    return result;
+    return CreateShaderObject<D3D9PixelShader>(function, ShaderStage::Pixel, shader);
 }
 
 // ---------------------------------------------------------------------------

@@ -115,6 +115,10 @@ public:
     const D3D9AdapterInfo& Adapter() const { return mAdapter; }
 
 private:
+    // Compiles a shader blob for one stage into the device object Shader.
+    template <class Shader, class Interface>
+    HRESULT CreateShaderObject(const DWORD* function, ShaderStage stage, Interface** shader);
+
     enum class Cooperation
     {
         Operational,

@@ -135,9 +135,19 @@ bool IsKnownRenderState(DWORD state)
     }
 }
 
-void CopyRegisters(float* file, UINT start, const float* data, UINT count)
+// Copies float4 registers into (write) or out of a register file of `size`
+// registers; a range outside the file is refused.
+HRESULT CopyRegisters(float* file, UINT size, UINT start, float* data, UINT count, bool write)
 {
-    std::memcpy(file + size_t(start) * 4, data, size_t(count) * 4 * sizeof(float));
+    if (!data || start > size || count > size - start)
+        return D3DERR_INVALIDCALL;
+    float* registers = file + size_t(start) * 4;
+    const size_t bytes = size_t(count) * 4 * sizeof(float);
+    if (write)
+        std::memcpy(registers, data, bytes);
+    else
+        std::memcpy(data, registers, bytes);
+    return D3D_OK;
 }
 }
 
@@ -274,40 +284,30 @@ HRESULT D3D9Device::SetPixelShader(IDirect3DPixelShader9* shader)
 
 HRESULT D3D9Device::SetVertexShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount)
 {
-    if (!data || startRegister > D3D9_VERTEX_SHADER_CONSTANTS ||
-        vector4fCount > D3D9_VERTEX_SHADER_CONSTANTS - startRegister)
-        return D3DERR_INVALIDCALL;
-    CopyRegisters(mVertexConstants, startRegister, data, vector4fCount);
-    ++mVertexConstantsVersion;
-    return D3D_OK;
+    const HRESULT result = CopyRegisters(mVertexConstants, D3D9_VERTEX_SHADER_CONSTANTS, startRegister,
+                                         const_cast<float*>(data), vector4fCount, true);
+    if (SUCCEEDED(result))
+        ++mVertexConstantsVersion;
+    return result;
 }
 
 HRESULT D3D9Device::GetVertexShaderConstantF(UINT startRegister, float* data, UINT vector4fCount)
 {
-    if (!data || startRegister > D3D9_VERTEX_SHADER_CONSTANTS ||
-        vector4fCount > D3D9_VERTEX_SHADER_CONSTANTS - startRegister)
-        return D3DERR_INVALIDCALL;
-    std::memcpy(data, mVertexConstants + size_t(startRegister) * 4, size_t(vector4fCount) * 4 * sizeof(float));
-    return D3D_OK;
+    return CopyRegisters(mVertexConstants, D3D9_VERTEX_SHADER_CONSTANTS, startRegister, data, vector4fCount, false);
 }
 
 HRESULT D3D9Device::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount)
 {
-    if (!data || startRegister > D3D9_PIXEL_SHADER_CONSTANTS ||
-        vector4fCount > D3D9_PIXEL_SHADER_CONSTANTS - startRegister)
-        return D3DERR_INVALIDCALL;
-    CopyRegisters(mPixelConstants, startRegister, data, vector4fCount);
-    ++mPixelConstantsVersion;
-    return D3D_OK;
+    const HRESULT result = CopyRegisters(mPixelConstants, D3D9_PIXEL_SHADER_CONSTANTS, startRegister,
+                                         const_cast<float*>(data), vector4fCount, true);
+    if (SUCCEEDED(result))
+        ++mPixelConstantsVersion;
+    return result;
 }
 
 HRESULT D3D9Device::GetPixelShaderConstantF(UINT startRegister, float* data, UINT vector4fCount)
 {
-    if (!data || startRegister > D3D9_PIXEL_SHADER_CONSTANTS ||
-        vector4fCount > D3D9_PIXEL_SHADER_CONSTANTS - startRegister)
-        return D3DERR_INVALIDCALL;
-    std::memcpy(data, mPixelConstants + size_t(startRegister) * 4, size_t(vector4fCount) * 4 * sizeof(float));
-    return D3D_OK;
+    return CopyRegisters(mPixelConstants, D3D9_PIXEL_SHADER_CONSTANTS, startRegister, data, vector4fCount, false);
 }
 
 // ---------------------------------------------------------------------------
