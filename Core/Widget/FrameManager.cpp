@@ -1,0 +1,439 @@
+#include "Core/Widget/FrameManager.h"
+
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Widget/Frame.h"
+
+#include <algorithm>
+#include <set>
+
+namespace widget
+{
+FrameManager::FrameManager() : base::Task(false, false, true, false) {}
+
+FrameManager::~FrameManager()
+{
+    DeleteAll();
+    DeleteChildren();
+    if (mOwnsCursor)
+        delete mCursor;
+}
+
+bool FrameManager::IsModal(const Frame* frame) const
+{
+    for (const StackEntry& entry : mStack)
+        if (entry.frame == frame)
+            return entry.mode == FrameMode::Modal;
+    return false;
+}
+
+LWResultEnum FrameManager::SetActiveFrame(Frame* frame)
+{
+    if (frame == mActiveFrame)
+        return LWResultEnum::Ok;
+    Frame* old = mActiveFrame;
+    mActiveFrame = frame;
+    if (old && old->mActive)
+    {
+        old->mActive = false;
+        LWResultEnum result = old->Deactivate();
+        if (Failed(result))
+            return result;
+    }
+    if (frame && !frame->mActive)
+    {
+        frame->mActive = true;
+        return frame->Activate();
+    }
+    return LWResultEnum::Ok;
+}
+
+// Stack ----------------------------------------------------------------------
+
+LWResultEnum FrameManager::Insert(Frame* frame, FrameMode mode, bool activate)
+{
+    // Boards go below the first frame that is not a board, top-most frames
+    // below the first dialog, dialogs on top.
+    auto position = mStack.end();
+    if (mode != FrameMode::Modal)
+        position = std::find_if(mStack.begin(), mStack.end(),
+                                [mode](const StackEntry& entry) { return entry.mode > mode; });
+    mStack.insert(position, {frame, mode});
+
+    frame->mManager = this;
+    if (frame->mListener)
+    {
+        LWResultEnum result = frame->mListener->OnAttachedToManager();
+        if (Failed(result))
+            return result;
+    }
+    for (size_t i = 0; i < frame->mChildren.size(); ++i)
+    {
+        LWResultEnum result = frame->mChildren[i]->SetManager(this);
+        if (Failed(result))
+            return result;
+    }
+    return activate ? SetActiveFrame(frame) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::AddFrame(Frame* frame, bool topMost, bool activate, bool deferred)
+{
+    const FrameMode mode = topMost ? FrameMode::TopMost : FrameMode::Board;
+    if (deferred)
+    {
+        mPendingOperations[mCurrentOperations].push_back({frame, mode, activate});
+        return LWResultEnum::Ok;
+    }
+    return Insert(frame, mode, activate);
+}
+
+LWResultEnum FrameManager::ShowDialog(Frame* dialog, bool deferred)
+{
+    if (deferred)
+    {
+        mPendingOperations[mCurrentOperations].push_back({dialog, FrameMode::Modal, true});
+        return LWResultEnum::Ok;
+    }
+    return Insert(dialog, FrameMode::Modal, true);
+}
+
+LWResultEnum FrameManager::Detach(Frame* frame)
+{
+    if (mFocusFrame == frame)
+        mFocusFrame = nullptr;
+    if (mActiveFrame == frame)
+        mActiveFrame = nullptr;
+    DropCaptureWithin(frame);
+    LWResultEnum result = LWResultEnum::Ok;
+    if (frame->mListener)
+        result = frame->mListener->OnDetachedFromManager();
+    for (size_t i = 0; i < frame->mChildren.size() && !Failed(result); ++i)
+        result = frame->mChildren[i]->SetManager(nullptr);
+    frame->mManager = nullptr;
+    return result;
+}
+
+LWResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteFrame, bool deferred)
+{
+    if (deferred)
+    {
+        mPendingRemovals[mCurrentRemovals].push_back({frame, deleteFrame});
+        return LWResultEnum::Ok;
+    }
+    auto found = std::find_if(mStack.begin(), mStack.end(),
+                              [frame](const StackEntry& entry) { return entry.frame == frame; });
+    // A frame that is not here (removed twice, or never added) is left alone.
+    if (found == mStack.end())
+        return LWResultEnum::Ok;
+    mStack.erase(found);
+    LWResultEnum result = Detach(frame);
+    if (deleteFrame)
+        QueueDelete(frame);
+    return result;
+}
+
+void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
+{
+    // Frames still queued for adding are the manager's too; queued removals
+    // would name frames that are gone.
+    std::vector<Frame*> frames;
+    for (const StackEntry& entry : mStack)
+        frames.push_back(entry.frame);
+    for (std::vector<PendingOperation>& list : mPendingOperations)
+        for (const PendingOperation& operation : list)
+            frames.push_back(operation.frame);
+    std::set<Frame*> toDelete;
+    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+        for (const PendingRemoval& removal : list)
+            if (removal.deleteFrame && std::find(frames.begin(), frames.end(), removal.frame) != frames.end())
+                toDelete.insert(removal.frame);
+
+    if (deleteFrames || clearChildren)
+        for (const StackEntry& entry : mStack)
+            Detach(entry.frame);
+    mStack.clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        mPendingOperations[i].clear();
+        mPendingRemovals[i].clear();
+    }
+    for (Frame* frame : frames)
+    {
+        if (clearChildren)
+            frame->Clear(deleteFrames, clearChildren);
+        if (deleteFrames)
+            toDelete.insert(frame);
+    }
+    for (Frame* frame : toDelete)
+        delete frame;
+}
+
+// Update and drawing -----------------------------------------------------------
+
+LWResultEnum FrameManager::RunPendingOperations()
+{
+    while (!mPendingOperations[mCurrentOperations].empty())
+    {
+        std::vector<PendingOperation>& list = mPendingOperations[mCurrentOperations];
+        mCurrentOperations ^= 1;
+        std::vector<PendingOperation> operations;
+        operations.swap(list);
+        for (const PendingOperation& operation : operations)
+        {
+            LWResultEnum result = Insert(operation.frame, operation.mode, operation.activate);
+            if (Failed(result))
+                return result;
+        }
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::RunPendingRemovals()
+{
+    while (!mPendingRemovals[mCurrentRemovals].empty())
+    {
+        std::vector<PendingRemoval>& list = mPendingRemovals[mCurrentRemovals];
+        mCurrentRemovals ^= 1;
+        std::vector<PendingRemoval> removals;
+        removals.swap(list);
+        for (const PendingRemoval& removal : removals)
+        {
+            LWResultEnum result = RemoveFrame(removal.frame, removal.deleteFrame, false);
+            if (Failed(result))
+                return result;
+        }
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnUpdate(float dt)
+{
+    // By index: a frame's update may add or remove frames without deferring.
+    for (size_t i = 0; i < mStack.size(); ++i)
+    {
+        LWResultEnum result = mStack[i].frame->UpdateTree(dt);
+        if (Failed(result))
+            return result;
+    }
+    if (mCursor)
+    {
+        LWResultEnum result = mCursor->UpdateTree(dt);
+        if (Failed(result))
+            return result;
+    }
+    LWResultEnum result = RunPendingOperations();
+    if (Failed(result))
+        return result;
+    result = RunPendingRemovals();
+    if (Failed(result))
+        return result;
+    DeleteAll();
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::Draw(render::Graphics& graphics)
+{
+    for (size_t i = 0; i < mStack.size(); ++i)
+    {
+        LWResultEnum result = mStack[i].frame->GetLayer()->Draw(graphics);
+        if (Failed(result))
+            return result;
+    }
+    if (mCursor && mCursor->GetLayer())
+        return mCursor->GetLayer()->Draw(graphics);
+    return LWResultEnum::Ok;
+}
+
+void FrameManager::SetCursorWidget(Widget* cursor, bool owned)
+{
+    if (mOwnsCursor && mCursor != cursor)
+        delete mCursor;
+    mCursor = cursor;
+    mOwnsCursor = owned;
+}
+
+// Mouse --------------------------------------------------------------------------
+
+void FrameManager::TrackPointer(const math::Point2& point)
+{
+    mPointer = point;
+    layer::Layer* cursor = mCursor ? mCursor->GetLayer() : nullptr;
+    if (cursor)
+    {
+        cursor->SetX(point.x);
+        cursor->SetY(point.y);
+    }
+}
+
+math::Point3 FrameManager::CapturedPoint(const math::Point2& point) const
+{
+    const math::Point3 canvas{point.x, point.y, 0.0f};
+    layer::Layer* space = mCapture.parentSpace ? mCapture.layer->GetParent() : mCapture.layer;
+    return space ? layer::Layer::CanvasToLocal(space, canvas) : canvas;
+}
+
+template <class Event>
+LWResultEnum FrameManager::HitTestFrames(const math::Point2& point, const Event& event, bool& handled)
+{
+    handled = false;
+    const math::Point3 canvas{point.x, point.y, 0.0f};
+    // By index from the top: a handler may change the stack.
+    for (size_t i = mStack.size(); i-- > 0;)
+    {
+        if (i >= mStack.size())
+            continue;
+        const StackEntry entry = mStack[i];
+        LWResultEnum result = entry.frame->GetLayer()->HitTestFrom(canvas, event, handled);
+        if (Failed(result) || handled || entry.mode == FrameMode::Modal)
+            return result;
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnMouseDown(const math::Point2& point, int button)
+{
+    TrackPointer(point);
+    if (mCapture.widget)
+    {
+        WidgetListener* listener = mCapture.widget->GetListener();
+        return listener ? listener->OnCapturedMouseDown(mCapture, CapturedPoint(point), button) : LWResultEnum::Ok;
+    }
+    bool handled = false;
+    LWResultEnum result = HitTestFrames(point, layer::OnMouseDown{button}, handled);
+    if (Failed(result) || handled)
+        return result;
+    // A press on nothing leaves the active frame, unless it is a dialog.
+    if (mActiveFrame && !IsModal(mActiveFrame))
+    {
+        Frame* old = mActiveFrame;
+        mActiveFrame = nullptr;
+        if (old->mActive)
+        {
+            old->mActive = false;
+            return old->Deactivate();
+        }
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnMouseUp(const math::Point2& point, int button)
+{
+    TrackPointer(point);
+    if (mCapture.widget)
+    {
+        WidgetListener* listener = mCapture.widget->GetListener();
+        return listener ? listener->OnCapturedMouseUp(mCapture, CapturedPoint(point), button) : LWResultEnum::Ok;
+    }
+    bool handled = false;
+    return HitTestFrames(point, layer::OnMouseUp{button}, handled);
+}
+
+LWResultEnum FrameManager::OnMouseDoubleClick(const math::Point2& point, int button)
+{
+    TrackPointer(point);
+    if (mCapture.widget)
+    {
+        WidgetListener* listener = mCapture.widget->GetListener();
+        return listener ? listener->OnCapturedMouseDoubleClick(mCapture, CapturedPoint(point), button)
+                        : LWResultEnum::Ok;
+    }
+    bool handled = false;
+    return HitTestFrames(point, layer::OnMouseDown{button}, handled);
+}
+
+template <class Event>
+LWResultEnum FrameManager::RouteMove(const math::Point2& point, bool drag)
+{
+    TrackPointer(point);
+    if (mCapture.widget)
+    {
+        WidgetListener* listener = mCapture.widget->GetListener();
+        if (!listener)
+            return LWResultEnum::Ok;
+        return drag ? listener->OnCapturedMouseDrag(mCapture, CapturedPoint(point))
+                    : listener->OnCapturedMouseMove(mCapture, CapturedPoint(point));
+    }
+    bool handled = false;
+    LWResultEnum result = HitTestFrames(point, Event{}, handled);
+    if (Failed(result) || handled)
+        return result;
+    // The pointer is over nothing: no widget keeps the focus.
+    Frame* focusFrame = mFocusFrame;
+    mFocusFrame = nullptr;
+    return focusFrame ? focusFrame->SetFocus(nullptr) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnMouseMove(const math::Point2& point)
+{
+    return RouteMove<layer::OnMouseMove>(point, false);
+}
+
+LWResultEnum FrameManager::OnMouseDrag(const math::Point2& point)
+{
+    return RouteMove<layer::OnMouseDrag>(point, true);
+}
+
+LWResultEnum FrameManager::OnMouseWheel(const math::Point2& point, int delta)
+{
+    TrackPointer(point);
+    if (mCapture.widget)
+    {
+        WidgetListener* listener = mCapture.widget->GetListener();
+        return listener ? listener->OnCapturedMouseWheel(mCapture, CapturedPoint(point), delta) : LWResultEnum::Ok;
+    }
+    bool handled = false;
+    return HitTestFrames(point, layer::OnMouseWheel{static_cast<int16_t>(delta)}, handled);
+}
+
+LWResultEnum FrameManager::RefreshHover() { return OnMouseMove(mPointer); }
+
+void FrameManager::Capture(const CaptureInfo& capture)
+{
+    if (mCapture.widget)
+        mCapture.widget->mCaptured = false;
+    mCapture = capture;
+    if (mCapture.widget)
+        mCapture.widget->mCaptured = true;
+}
+
+void FrameManager::DropCaptureWithin(const Widget* subtree)
+{
+    if (!mCapture.widget || !mCapture.widget->IsWithin(subtree))
+        return;
+    mCapture.widget->mCaptured = false;
+    mCapture = CaptureInfo();
+}
+
+LWResultEnum FrameManager::EndCapture()
+{
+    if (mCapture.widget)
+        mCapture.widget->mCaptured = false;
+    mCapture = CaptureInfo();
+    return RefreshHover();
+}
+
+// Keys ---------------------------------------------------------------------------
+
+WidgetListener* FrameManager::KeyListener() const
+{
+    Widget* focus = mActiveFrame ? mActiveFrame->GetKeyFocus() : nullptr;
+    return focus ? focus->GetListener() : nullptr;
+}
+
+LWResultEnum FrameManager::OnKeyDown(int key)
+{
+    WidgetListener* listener = KeyListener();
+    return listener ? listener->OnKeyDown(key) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnKeyUp(int key)
+{
+    WidgetListener* listener = KeyListener();
+    return listener ? listener->OnKeyUp(key) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnChar(wchar_t character)
+{
+    WidgetListener* listener = KeyListener();
+    return listener ? listener->OnChar(character) : LWResultEnum::Ok;
+}
+}
