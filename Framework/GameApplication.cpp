@@ -8,8 +8,11 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
+#include "Framework/PackScreen.h"
 
 namespace framework
 {
@@ -33,9 +36,12 @@ GameApplication::GameApplication()
 GameApplication::~GameApplication()
 {
     DeleteAll();
-    // TODO(renderer): delete mOffscreenTarget here once render targets exist.
+    delete mOffscreenTarget;
     delete mInput;
-    // TODO(frames): delete mFrameManager here, before the renderer.
+    // The shown boards go with the manager, before the renderer.
+    if (mFrameManager)
+        mFrameManager->RemoveAllFrames(true, false);
+    delete mFrameManager;
     delete mRender;
     delete mWindow;
     if (gGameApplication == this)
@@ -88,7 +94,7 @@ LWResultEnum GameApplication::Init()
     if (Failed(result) || IsFinishRequested())
         return result;
 
-    // TODO(frames): create widget::FrameManager here.
+    mFrameManager = new widget::FrameManager();
 
     if (!mArguments.empty() && mArguments[0] == kPackArgument)
     {
@@ -98,11 +104,14 @@ LWResultEnum GameApplication::Init()
                 << static_cast<unsigned>(mArguments.size());
             return LWResultEnum::Error;
         }
-        // TODO(frames): show gui::PackScreen with mArguments[1] once boards
-        // exist; showing it builds the archives as this does.
-        result = file::BuildArchives();
+        // Showing the pack board builds the archives.
+        gui::PackScreen* pack = new gui::PackScreen(mArguments[1]);
+        result = ShowBoard(pack);
         if (Failed(result))
+        {
+            delete pack;
             LW_LOG(L"Start-up failed: packing the archives failed\n");
+        }
         return result;
     }
 
@@ -180,7 +189,9 @@ LWResultEnum GameApplication::Frame(float dt)
     result = UpdateGame(dt);
     if (Failed(result))
         return result;
-    // TODO(frames): update mFrameManager here.
+    result = mFrameManager->Update(dt);
+    if (Failed(result))
+        return result;
     DeleteAll();
 
     result = mRender->BeginScene();
@@ -231,7 +242,8 @@ LWResultEnum GameApplication::SwitchScreenMode()
     if (layout.mDidNotFit)
         return LWResultEnum::Ok;
 
-    // TODO(renderer): delete mOffscreenTarget here once render targets exist.
+    delete mOffscreenTarget;
+    mOffscreenTarget = nullptr;
 
     auto failed = [](LWResultEnum error) {
         LW_LOG(L"The screen mode switch failed (result %d); the canvas keeps its placement\n")
@@ -274,19 +286,78 @@ LWResultEnum GameApplication::SwitchScreenMode()
     return LWResultEnum::Ok;
 }
 
-// TODO(frames): each event goes to mFrameManager once it exists (the key
-// events to the key-focus widget of its active frame; touches as button 1).
-void GameApplication::OnMouseDown(const math::Point2&, int) {}
-void GameApplication::OnMouseUp(const math::Point2&, int) {}
-void GameApplication::OnMouseDoubleClick(const math::Point2&, int) {}
-void GameApplication::OnMouseMove(const math::Point2&) {}
-void GameApplication::OnMouseDrag(const math::Point2&) {}
-void GameApplication::OnMouseWheel(const math::Point2&, int) {}
-void GameApplication::OnKeyDown(int) {}
-void GameApplication::OnKeyUp(int) {}
-void GameApplication::OnChar(wchar_t) {}
-void GameApplication::OnTouchBegin(const input::Touch&) {}
-void GameApplication::OnTouchMove(const input::Touch&) {}
-void GameApplication::OnTouchEnd(const input::Touch&) {}
-void GameApplication::OnTouchCancel(const input::Touch&) {}
+LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
+{
+    const math::RectF& canvas = mWideCanvasRect;
+    board->SetHitRect(canvas.x, canvas.y, canvas.width, canvas.height);
+    LWResultEnum result = board->Init(canvas);
+    if (Failed(result))
+        return result;
+    if (mBoard)
+        mFrameManager->RemoveFrame(mBoard, true, true);
+    mBoard = board;
+    return mFrameManager->AddFrame(board, false, false, true);
+}
+
+// Input goes to the frame manager: keys to the key-focus widget of its
+// active frame, touches as presses, drags and releases of button 1. The
+// listener cannot report failures; a failing handler shows in its own log.
+void GameApplication::OnMouseDown(const math::Point2& pos, int button)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseDown(pos, button);
+}
+
+void GameApplication::OnMouseUp(const math::Point2& pos, int button)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseUp(pos, button);
+}
+
+void GameApplication::OnMouseDoubleClick(const math::Point2& pos, int button)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseDoubleClick(pos, button);
+}
+
+void GameApplication::OnMouseMove(const math::Point2& pos)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseMove(pos);
+}
+
+void GameApplication::OnMouseDrag(const math::Point2& pos)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseDrag(pos);
+}
+
+void GameApplication::OnMouseWheel(const math::Point2& pos, int delta)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseWheel(pos, delta);
+}
+
+void GameApplication::OnKeyDown(int key)
+{
+    if (mFrameManager)
+        mFrameManager->OnKeyDown(key);
+}
+
+void GameApplication::OnKeyUp(int key)
+{
+    if (mFrameManager)
+        mFrameManager->OnKeyUp(key);
+}
+
+void GameApplication::OnChar(wchar_t ch)
+{
+    if (mFrameManager)
+        mFrameManager->OnChar(ch);
+}
+
+void GameApplication::OnTouchBegin(const input::Touch& touch) { OnMouseDown({touch.x, touch.y}, 1); }
+void GameApplication::OnTouchMove(const input::Touch& touch) { OnMouseDrag({touch.x, touch.y}); }
+void GameApplication::OnTouchEnd(const input::Touch& touch) { OnMouseUp({touch.x, touch.y}, 1); }
+void GameApplication::OnTouchCancel(const input::Touch& touch) { OnMouseUp({touch.x, touch.y}, 1); }
 }

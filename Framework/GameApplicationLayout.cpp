@@ -4,6 +4,7 @@
 #include "Framework/GameApplication.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Framework/GameWindow.h"
 
@@ -53,10 +54,13 @@ LWResultEnum GameApplication::CreateOffscreenTarget(const app::ScreenLayout& lay
 {
     if (!layout.mOffscreen)
         return LWResultEnum::Ok;
-    // TODO(renderer): create the render target of layout.mOffscreenWidth x
-    // layout.mOffscreenHeight into mOffscreenTarget (a failure is returned) and
-    // give it layout.mOffscreenProjection, mOffscreenViewScale and
-    // mOffscreenViewOffset, once render::RenderTarget exists.
+    const LWResultEnum result =
+        mRender->CreateRenderTarget(layout.mOffscreenWidth, layout.mOffscreenHeight, &mOffscreenTarget, false);
+    if (Failed(result))
+        return result;
+    mOffscreenTarget->SetProjection(layout.mOffscreenProjection);
+    mOffscreenTarget->SetView(layout.mOffscreenViewOffset.x, layout.mOffscreenViewOffset.y,
+                              layout.mOffscreenViewScale.x, layout.mOffscreenViewScale.y);
     return LWResultEnum::Ok;
 }
 

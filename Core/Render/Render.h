@@ -21,12 +21,24 @@ namespace resource
 class ResourcePtr;
 }
 
+namespace file
+{
+class ImageContainer;
+}
+
+namespace base
+{
+class ImageInfo;
+}
+
 namespace render
 {
 struct RenderInitParam;
 struct VertexFormat;
 class Buffer;
 class Texture;
+class Image;
+class RenderTarget;
 class ShaderImpl;
 class Shader;
 class ShaderTextured;
@@ -161,6 +173,18 @@ public:
     // caller's handle; on failure the handle keeps what it held.
     template <class S>
     LWResultEnum LoadShader(const std::wstring& folder, resource::ResourcePtr& handle);
+
+    // Images (Core/Render/RenderImages.cpp). LoadImage gets the shared
+    // texture of a file (path without suffix tried with each image suffix) or
+    // of an image inside a layer document; on success *out is a new image the
+    // caller owns and info, when given, receives the image's description. On
+    // failure *out is left as it was.
+    LWResultEnum LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
+                           base::ImageInfo* info = nullptr);
+    // A lockable texture of its own (the video player's frames).
+    LWResultEnum CreateDynamicImage(uint32_t width, uint32_t height, Image** out);
+    // An image to draw into; makeOrtho gives it the projection of its size.
+    LWResultEnum CreateRenderTarget(uint32_t width, uint32_t height, RenderTarget** out, bool makeOrtho);
 
     // The built-in shaders, owned by the renderer.
     Shader* GetGeomShader() const { return mGeomShader; }

@@ -1,0 +1,33 @@
+#include "Core/Render/ImageLoader.h"
+
+#include "Core/Base/ImageInfo.h"
+#include "Core/Render/ImageDataDDS.h"
+#include "Core/Render/ImageDataDevil.h"
+#include "Core/Render/ImageDataRaw.h"
+
+namespace render
+{
+namespace
+{
+// Suffixes are compared exactly, on their first four characters.
+bool SuffixIs(const std::wstring& suffix, const wchar_t* expected)
+{
+    return suffix.compare(0, 4, expected) == 0;
+}
+}
+
+ImageData* ImageLoader::Load(base::Stream& stream, const std::wstring& suffix, const base::ImageInfo* description)
+{
+    ImageData* image = nullptr;
+    if (description && description->mPixelsInMemory)
+        image = new ImageDataRaw(*description);
+    else if (SuffixIs(suffix, L".dds"))
+        image = new ImageDataDDS();
+    else if (SuffixIs(suffix, L".bmp") || SuffixIs(suffix, L".jpg") || SuffixIs(suffix, L".gif") ||
+             SuffixIs(suffix, L".png") || SuffixIs(suffix, L".tga"))
+        image = new ImageDataDevil();
+    if (image)
+        image->Load(stream, suffix);
+    return image;
+}
+}
