@@ -2,7 +2,6 @@
 
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/Log.h"
-#include "Core/File/ArchiveBuilder.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -189,9 +188,12 @@ LWResultEnum GameApplication::Frame(float dt)
     result = UpdateGame(dt);
     if (Failed(result))
         return result;
-    result = mFrameManager->Update(dt);
-    if (Failed(result))
-        return result;
+    if (mFrameManager)
+    {
+        result = mFrameManager->Update(dt);
+        if (Failed(result))
+            return result;
+    }
     DeleteAll();
 
     result = mRender->BeginScene();
@@ -291,7 +293,7 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
     const math::RectF& canvas = mWideCanvasRect;
     board->SetHitRect(canvas.x, canvas.y, canvas.width, canvas.height);
     LWResultEnum result = board->Init(canvas);
-    if (Failed(result))
+    if (Failed(result) || board == mBoard)
         return result;
     if (mBoard)
         mFrameManager->RemoveFrame(mBoard, true, true);
@@ -356,8 +358,23 @@ void GameApplication::OnChar(wchar_t ch)
         mFrameManager->OnChar(ch);
 }
 
-void GameApplication::OnTouchBegin(const input::Touch& touch) { OnMouseDown({touch.x, touch.y}, 1); }
-void GameApplication::OnTouchMove(const input::Touch& touch) { OnMouseDrag({touch.x, touch.y}); }
-void GameApplication::OnTouchEnd(const input::Touch& touch) { OnMouseUp({touch.x, touch.y}, 1); }
-void GameApplication::OnTouchCancel(const input::Touch& touch) { OnMouseUp({touch.x, touch.y}, 1); }
+void GameApplication::OnTouchBegin(const input::Touch& touch)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseDown({touch.x, touch.y}, 1);
+}
+
+void GameApplication::OnTouchMove(const input::Touch& touch)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseDrag({touch.x, touch.y});
+}
+
+void GameApplication::OnTouchEnd(const input::Touch& touch)
+{
+    if (mFrameManager)
+        mFrameManager->OnMouseUp({touch.x, touch.y}, 1);
+}
+
+void GameApplication::OnTouchCancel(const input::Touch& touch) { OnTouchEnd(touch); }
 }

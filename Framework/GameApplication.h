@@ -25,6 +25,12 @@ namespace input
 class InputWin32;
 }
 
+namespace widget
+{
+class BaseBoard;
+class FrameManager;
+}
+
 namespace framework
 {
 class GameApplication;
@@ -66,6 +72,11 @@ public:
     LWResultEnum LayOutScreen(bool windowed, app::ScreenLayout& layout, app::CanvasPlacement& placement);
     void ApplyScreenLayout(const app::CanvasPlacement& placement);
     LWResultEnum CreateOffscreenTarget(const app::ScreenLayout& layout);
+    // Replaces the root board: the shown one is removed and deleted at the
+    // frame manager's next update; the new one covers the wide canvas, is
+    // initialised and joins at that update. A board whose Init fails is not
+    // shown and stays the caller's.
+    LWResultEnum ShowBoard(widget::BaseBoard* board);
     // Whether the window of the wide canvas is larger than the work area.
     bool WindowExceedsWorkArea();
 
@@ -91,6 +102,8 @@ public:
     app::ScreenModeChanged& OnScreenModeChanged() { return mScreenModeChanged; }
 
     render::Render* GetRender() const { return mRender; }
+    widget::FrameManager* GetFrameManager() const { return mFrameManager; }
+    widget::BaseBoard* GetBoard() const { return mBoard; }
     const std::wstring& GetCaption() const { return mCaption; }
     unsigned GetCanvasWidth() const { return mCanvasWidth; }
     unsigned GetCanvasHeight() const { return mCanvasHeight; }
@@ -104,6 +117,7 @@ protected:
 
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
+    widget::FrameManager* mFrameManager = nullptr;
     input::InputWin32* mInput = nullptr;
     std::wstring mCompanyFolder;
     std::wstring mGameFolder;
@@ -125,6 +139,7 @@ protected:
     bool mSideBarsAllowed = true;
     bool mBarsVisible = false;
     math::RectF mBarRects[2];
+    widget::BaseBoard* mBoard = nullptr;
 
 private:
     LWResultEnum SetDataRoot();

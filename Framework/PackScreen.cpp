@@ -1,0 +1,11 @@
+#include "Framework/PackScreen.h"
+
+#include "Core/File/ArchiveBuilder.h"
+
+namespace gui
+{
+LWResultEnum PackScreen::Init(const math::RectF&)
+{
+    return file::BuildArchives();
+}
+}
