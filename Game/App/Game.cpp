@@ -1,5 +1,7 @@
 #include "Game/App/Game.h"
 
+#include "Core/Widget/Frame.h"
+
 namespace
 {
 // The window title until the localised strings provide "game_caption".
@@ -29,8 +31,12 @@ LWResultEnum Game::PreInit()
 
 LWResultEnum Game::InitGame()
 {
-    // TODO(frames): show an empty root board through ShowBoard.
-    return LWResultEnum::Ok;
+    // An empty root board until the game's own one exists.
+    widget::BaseBoard* board = new widget::BaseBoard();
+    LWResultEnum result = ShowBoard(board);
+    if (Failed(result))
+        delete board;
+    return result;
 }
 
 LWResultEnum Game::UpdateGame(float)
