@@ -1,0 +1,307 @@
+#include "Core/Render/BMFont.h"
+
+#include "Core/App/Application.h"
+#include "Core/Base/Log.h"
+#include "Core/Base/Path.h"
+#include "Core/Base/Stream.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/Base/Tokenizer.h"
+#include "Core/File/FileInfo.h"
+#include "Core/File/FileManager.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
+#include "Core/Resource/ResourceManager.h"
+
+#include <tinyxml2.h>
+
+#include <memory>
+
+using tinyxml2::XMLElement;
+
+namespace render
+{
+namespace
+{
+// More pages than this is a damaged count, not a font.
+constexpr int kMaxPages = 256;
+
+float ContentScale()
+{
+    app::Application* application = app::Application::Existing();
+    return application ? application->GetFontContentScale() : 1.0f;
+}
+
+bool ReadFloat(const XMLElement& e, const char* name, float& out)
+{
+    return e.QueryFloatAttribute(name, &out) == tinyxml2::XML_SUCCESS;
+}
+
+bool ReadInt(const XMLElement& e, const char* name, int& out)
+{
+    return e.QueryIntAttribute(name, &out) == tinyxml2::XML_SUCCESS;
+}
+
+bool ReadBool(const XMLElement& e, const char* name, bool& out)
+{
+    return e.QueryBoolAttribute(name, &out) == tinyxml2::XML_SUCCESS;
+}
+
+bool ReadString(const XMLElement& e, const char* name, std::string& out)
+{
+    const char* value = e.Attribute(name);
+    if (!value)
+        return false;
+    out = value;
+    return true;
+}
+
+// "a,b,c": exactly count numbers separated by ','.
+template <class T>
+bool ReadList(const XMLElement& e, const char* name, T* out, int count)
+{
+    std::string text;
+    if (!ReadString(e, name, text))
+        return false;
+    base::Tokenizer tokens(text, ',', false);
+    std::string token;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!tokens.NextToken(&token) || token.empty())
+            return false;
+        char* end = nullptr;
+        double value = std::strtod(token.c_str(), &end);
+        if (*end != '\0')
+            return false;
+        out[i] = static_cast<T>(value);
+    }
+    return !tokens.NextToken(nullptr);
+}
+
+std::wstring Wide(const char* text)
+{
+    return base::ToWide(text, base::TextEncoding::Utf8);
+}
+}
+
+BMFont::~BMFont()
+{
+    // A font whose load failed half-way is not loaded, yet may hold pages.
+    DeletePages();
+}
+
+LWResultEnum BMFont::Release()
+{
+    return resource::ResourceManager::Instance()->Release<BMFont>(this);
+}
+
+bool BMFont::HasGlyph(wchar_t c) const
+{
+    return c >= 0 && c <= 0xFFFF && mGlyphs.count(static_cast<uint16_t>(c)) != 0;
+}
+
+LWResultEnum BMFont::DoLoad()
+{
+    // A second try starts clean instead of piling on what a failed one left.
+    DeletePages();
+    mGlyphs.clear();
+
+    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(mName + L".fnt"));
+    if (!info)
+        return LWResultEnum::Error; // a missing font is the caller's to report
+    std::unique_ptr<base::Stream> stream(info->OpenStream());
+    if (!stream)
+        return Refuse("cannot be opened");
+    std::string document(stream->Size(), '\0');
+    if (stream->Read(document.data(), static_cast<unsigned>(document.size())) != document.size())
+        return Refuse("cannot be read");
+    return Parse(document);
+}
+
+LWResultEnum BMFont::DoUnLoad()
+{
+    DeletePages();
+    return LWResultEnum::Ok;
+}
+
+void BMFont::DeletePages()
+{
+    for (Image* page : mPages)
+        delete page;
+    mPages.clear();
+}
+
+LWResultEnum BMFont::Refuse(const char* what, const char* detail)
+{
+    LW_LOG_BLOCK(L"Font '%s.fnt' refused: %s%s\n") << mName << Wide(what) << Wide(detail);
+    return LWResultEnum::Error;
+}
+
+LWResultEnum BMFont::Parse(const std::string& document)
+{
+    mFontScale = file::FileManager::Instance()->mFontScale;
+    mContentScale = ContentScale();
+
+    tinyxml2::XMLDocument xml;
+    if (xml.Parse(document.data(), document.size()) != tinyxml2::XML_SUCCESS)
+        return Refuse("not well-formed XML: ", xml.ErrorStr());
+    const XMLElement* root = xml.FirstChildElement("font");
+    if (!root)
+        return Refuse("no font element");
+    struct Section
+    {
+        const char* name;
+        LWResultEnum (BMFont::*parse)(const XMLElement&);
+        bool required;
+    };
+    const Section sections[] = {
+        {"info", &BMFont::ParseInfo, true},
+        {"common", &BMFont::ParseCommon, true},
+        {"pages", &BMFont::ParsePages, true},
+        {"chars", &BMFont::ParseChars, true},
+        {"kernings", &BMFont::ParseKernings, false},
+    };
+    for (const Section& section : sections)
+    {
+        const XMLElement* element = root->FirstChildElement(section.name);
+        if (!element)
+        {
+            if (section.required)
+                return Refuse("missing element ", section.name);
+            continue;
+        }
+        LWResultEnum result = (this->*section.parse)(*element);
+        if (Failed(result))
+            return result;
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::ParseInfo(const XMLElement& info)
+{
+    float size = 0.0f;
+    bool unicode = false;
+    // Some writers spell the charset attribute "chasrset".
+    const char* charsetName = info.Attribute("charset") ? "charset" : "chasrset";
+    if (!ReadString(info, "face", mFace) || !ReadFloat(info, "size", size))
+        return Refuse("info lacks face or size");
+    mLineHeight = size * mContentScale;
+    if (!ReadBool(info, "bold", mBold) || !ReadBool(info, "italic", mItalic) ||
+        !ReadString(info, charsetName, mCharset) || !ReadBool(info, "unicode", unicode) ||
+        !ReadFloat(info, "stretchH", mStretchH) || !ReadBool(info, "smooth", mSmooth) || !ReadInt(info, "aa", mAa) ||
+        !ReadList(info, "padding", mPadding, 4) || !ReadList(info, "spacing", mSpacing, 2) ||
+        !ReadInt(info, "outline", mOutline))
+        return Refuse("info has a missing or malformed attribute");
+    if (!unicode)
+        return Refuse("not a unicode font");
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::ParseCommon(const XMLElement& common)
+{
+    float lineHeight = 0.0f, base = 0.0f;
+    int pages = 0, packed = 0, alpha = 0, red = 0, green = 0, blue = 0;
+    if (!ReadFloat(common, "lineHeight", lineHeight) || !ReadFloat(common, "base", base) ||
+        !ReadFloat(common, "scaleW", mScaleW) || !ReadFloat(common, "scaleH", mScaleH) ||
+        !ReadInt(common, "pages", pages) || !ReadInt(common, "packed", packed) ||
+        !ReadInt(common, "alphaChnl", alpha) || !ReadInt(common, "redChnl", red) ||
+        !ReadInt(common, "greenChnl", green) || !ReadInt(common, "blueChnl", blue))
+        return Refuse("common has a missing or malformed attribute");
+    mFileLineHeight = lineHeight * mContentScale;
+    mBase = base * mContentScale;
+    if (pages < 0 || pages > kMaxPages)
+        return Refuse("page count out of range");
+    mPages.assign(static_cast<size_t>(pages), nullptr);
+    if (packed != 0 || alpha != 0 || red != 4 || green != 4 || blue != 4)
+        return Refuse("only unpacked fonts with the glyphs in alpha and white colour channels are supported");
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::ParsePages(const XMLElement& pages)
+{
+    const std::wstring folder = base::GetFolder(mName);
+    for (const XMLElement* page = pages.FirstChildElement("page"); page; page = page->NextSiblingElement("page"))
+    {
+        int id = 0;
+        std::string file;
+        if (!ReadInt(*page, "id", id) || !ReadString(*page, "file", file))
+            return Refuse("page lacks id or file");
+        if (id < 0 || id >= static_cast<int>(mPages.size()))
+            return Refuse("page id out of range");
+        const std::wstring path = folder + base::ToWide(file, base::TextEncoding::Utf8);
+        if (Failed(LoadPage(id, path)))
+            return Refuse("page image cannot be loaded: ", file.c_str());
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::LoadPage(int id, const std::wstring& path)
+{
+    if (!mRender)
+        return LWResultEnum::Error;
+    Image* image = nullptr;
+    LWResultEnum result = mRender->LoadImage(path, nullptr, &image);
+    if (Failed(result))
+        return result;
+    delete mPages[static_cast<size_t>(id)]; // a repeated id replaces its page
+    mPages[static_cast<size_t>(id)] = image;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::ParseChars(const XMLElement& chars)
+{
+    const float areaScale = mFontScale * mContentScale;
+    for (const XMLElement* e = chars.FirstChildElement("char"); e; e = e->NextSiblingElement("char"))
+    {
+        int id = 0;
+        Glyph g;
+        if (!ReadInt(*e, "id", id) || !ReadFloat(*e, "x", g.x) || !ReadFloat(*e, "y", g.y) ||
+            !ReadFloat(*e, "width", g.width) || !ReadFloat(*e, "height", g.height) ||
+            !ReadFloat(*e, "xoffset", g.xoffset) || !ReadFloat(*e, "yoffset", g.yoffset) ||
+            !ReadFloat(*e, "xadvance", g.xadvance) || !ReadInt(*e, "page", g.page) || !ReadInt(*e, "chnl", g.chnl))
+            return Refuse("char has a missing or malformed attribute");
+        // A later duplicate overwrites the fields and keeps the kerning read so far.
+        Glyph& glyph = mGlyphs[static_cast<uint16_t>(id)];
+        glyph.x = g.x * areaScale;
+        glyph.y = g.y * areaScale;
+        glyph.width = g.width * areaScale;
+        glyph.height = g.height * areaScale;
+        glyph.xoffset = g.xoffset * mContentScale;
+        glyph.yoffset = g.yoffset * mContentScale;
+        glyph.xadvance = g.xadvance * mContentScale;
+        glyph.page = g.page;
+        glyph.chnl = g.chnl;
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::ParseKernings(const XMLElement& kernings)
+{
+    for (const XMLElement* e = kernings.FirstChildElement("kerning"); e; e = e->NextSiblingElement("kerning"))
+    {
+        int first = 0, second = 0;
+        float amount = 0.0f;
+        if (!ReadInt(*e, "first", first) || !ReadInt(*e, "second", second) || !ReadFloat(*e, "amount", amount))
+            return Refuse("kerning has a missing or malformed attribute");
+        auto glyph = mGlyphs.find(static_cast<uint16_t>(second));
+        if (glyph == mGlyphs.end())
+            return Refuse("kerning pair for a glyph the font lacks");
+        glyph->second.kerning[static_cast<uint16_t>(first)] = amount * mContentScale;
+    }
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum BMFont::DrawText(Graphics* context, DrawTextParam* transformer, const std::wstring& text,
+                              const TextFormat& format, math::Point2* size)
+{
+    if (!context && !size)
+        return LWResultEnum::Ok;
+    mContentScale = ContentScale();
+    TextLayout layout(mGlyphs, text, format, mLineHeight, GetLineAdvance());
+    if (size)
+        *size = math::Point2{layout.GetWidth(), layout.GetHeight()};
+    if (!context || layout.GetLines().Empty())
+        return LWResultEnum::Ok;
+    (void)transformer;
+    return LWResultEnum::Ok;
+}
+}
