@@ -1,0 +1,376 @@
+#include "Core/Render/Graphics.h"
+
+#include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/Shader.h"
+#include "Core/Render/Texture.h"
+#include "Core/Render/VertexFormat.h"
+
+#include <utility>
+
+namespace render
+{
+namespace
+{
+// How far a quad of the given size moves for an anchor: right or bottom
+// puts its far edge on the point, centre its middle.
+float AnchorOffset(uint32_t anchor, float size)
+{
+    if (anchor == AnchorRight)
+        return -size;
+    if (anchor == AnchorCenter)
+        return -size * 0.5f;
+    return 0.0f;
+}
+
+// Primitives in n vertices (or indices) of a primitive type.
+uint32_t PrimitiveCount(uint32_t type, uint32_t n)
+{
+    switch (type)
+    {
+    case PrimitivePointList:
+        return n;
+    case PrimitiveLineList:
+        return n / 2;
+    case PrimitiveLineStrip:
+        return n >= 2 ? n - 1 : 0;
+    case PrimitiveTriangleList:
+        return n / 3;
+    case PrimitiveTriangleStrip:
+    case PrimitiveTriangleFan:
+        return n >= 3 ? n - 2 : 0;
+    default:
+        return 0;
+    }
+}
+
+math::RectF WholeImage(const Image* image)
+{
+    if (!image)
+        return {};
+    return {0.0f, 0.0f, static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight())};
+}
+}
+
+Graphics::Graphics(Render* render)
+    : mRender(render), mGeomShader(render->GetGeomShader()), mTexturedShader(render->GetTexturedMultShader())
+{
+    mState.mViewScaleX = render->GetViewScaleX();
+    mState.mViewScaleY = render->GetViewScaleY();
+    mState.mViewOffsetX = render->GetViewOffsetX();
+    mState.mViewOffsetY = render->GetViewOffsetY();
+    mState.mBlendMode = BlendAlpha;
+}
+
+Graphics::Graphics(RenderTarget* target)
+    : mRender(target->GetTexture()->GetRender()), mTarget(target), mGeomShader(mRender->GetGeomShader()),
+      mTexturedShader(mRender->GetTexturedMultShader())
+{
+    mState.mTarget = target->GetTexture();
+    mState.mViewScaleX = target->GetViewScaleX();
+    mState.mViewScaleY = target->GetViewScaleY();
+    mState.mViewOffsetX = target->GetViewOffsetX();
+    mState.mViewOffsetY = target->GetViewOffsetY();
+    mState.mBlendMode = BlendAlpha;
+    if (!mRender->IsSceneOpen())
+    {
+        mRender->BeginScene();
+        mOwnsScene = true;
+    }
+}
+
+Graphics::~Graphics()
+{
+    if (!mOwnsScene)
+        return;
+    mRender->EndScene();
+    mRender->ExecuteCommands();
+}
+
+LWResultEnum Graphics::Flush()
+{
+    if (!mOwnsScene)
+        return LWResultEnum::Ok;
+    // The scene is closed first so that the last draw is recorded and the
+    // device reads buffers that are no longer written; a new one follows.
+    LWResultEnum r = mRender->EndScene();
+    LWResultEnum replayed = mRender->ExecuteCommands();
+    LWResultEnum begun = mRender->BeginScene();
+    for (LWResultEnum step : {replayed, begun})
+        if (!Failed(r))
+            r = step;
+    return r;
+}
+
+LWResultEnum Graphics::Clear(uint32_t flags, const Color& color, float depth, uint32_t stencil)
+{
+    mRender->SetTarget(mState);
+    return mRender->Clear(flags, color, depth, stencil);
+}
+
+void Graphics::SetClipRect(const math::RectF& rect)
+{
+    mState.mClipEnabled = true;
+    mState.mClipRect = rect;
+}
+
+void Graphics::SetShaderMode(uint32_t mode)
+{
+    if (mode == mShaderMode)
+        return;
+    if (mode == ShaderModeMultiply)
+        mTexturedShader = mRender->GetTexturedMultShader();
+    else if (mode == ShaderModeTint)
+        mTexturedShader = mRender->GetTexturedTintShader();
+    else
+        return;
+    mShaderMode = mode;
+}
+
+void Graphics::SetShader(ShaderTextured* shader)
+{
+    mShaderMode = ShaderModeCustom;
+    mTexturedShader = shader ? shader : mRender->GetTexturedMultShader();
+}
+
+const math::Matrix4& Graphics::GetProjection() const
+{
+    return mTarget ? mTarget->GetProjection() : mRender->GetProjection();
+}
+
+uint32_t Graphics::GetTintSpecular() const
+{
+    // Green carries the tint, blue 1 - tint.
+    const uint32_t k = Color::PackChannel(mTint);
+    return k * 255u + 255u;
+}
+
+void Graphics::ApplyWorldTransform(void* vertices, const VertexFormat& format, uint32_t count) const
+{
+    if (mTransform)
+        TransformVertices3D(vertices, format, count, mTransform->GetMatrix());
+}
+
+LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
+{
+    batch = QuadBatch{};
+    LWResultEnum r = mRender->GetVertexCache<SVertex2D>()->Allocate(4 * count, &batch.mVertices, batch.mVertexLocation);
+    if (Failed(r))
+        return r;
+    unsigned short* indices = nullptr;
+    if (Failed(r = mRender->GetIndexCache16()->Allocate(6 * count, &indices, batch.mIndexLocation)))
+        return r;
+    static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t q = 0; q < count; ++q)
+        for (int k = 0; k < 6; ++k)
+            indices[6 * q + k] = static_cast<unsigned short>(batch.mVertexLocation.mStart + 4 * q + kQuad[k]);
+    batch.mQuadCount = count;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture)
+{
+    const uint32_t n = batch.mQuadCount;
+    ApplyHalfPixel(batch.mVertices, VertexFormat::Get(SVertex2D::FormatId), 4 * n);
+    mState.mVertexBuffer = batch.mVertexLocation.mBuffer->GetBuffer();
+    mState.mIndexBuffer = batch.mIndexLocation.mBuffer->GetBuffer();
+    mTexturedShader->SetTexture(texture);
+    return Submit(*mTexturedShader, PrimitiveTriangleList, true, batch.mIndexLocation.mStart, 2 * n,
+                  batch.mVertexLocation.mStart, 4 * n);
+}
+
+LWResultEnum Graphics::Submit(Shader& shader, uint32_t type, bool indexed, uint32_t start, uint32_t count,
+                              uint32_t minVertex, uint32_t vertexCount)
+{
+    // A shader whose load failed has no device pair to draw with.
+    if (!shader.GetImpl())
+        return LWResultEnum::Error;
+    mState.mShader = shader.GetImpl();
+    shader.SetProjection(&GetProjection());
+    mRender->SetState(mState);
+    if (indexed)
+        return mRender->DrawIndexed(type, start, count, minVertex, vertexCount);
+    return mRender->Draw(type, start, count);
+}
+
+DrawUntransformedParam<DrawImageParam> Graphics::DrawImage(Image* image)
+{
+    return DrawImagePart(image, WholeImage(image));
+}
+
+DrawUntransformedParam<DrawImageParam> Graphics::DrawImagePart(Image* image, const math::RectF& source)
+{
+    DrawImageParam payload;
+    payload.Attach(this);
+    payload.mImage = image;
+    payload.mSource = source;
+    return DrawUntransformedParam<DrawImageParam>(payload);
+}
+
+DrawTransform2DParam<DrawImageParam> Graphics::DrawImageStretched(Image* image, const math::RectF& rect)
+{
+    return Stretched(image, WholeImage(image), rect);
+}
+
+DrawTransform2DParam<DrawImageParam> Graphics::DrawImagePartStretched(Image* image, const math::RectF& source,
+                                                                      const math::RectF& destination)
+{
+    return Stretched(image, source, destination);
+}
+
+DrawTransform2DParam<DrawImageParam> Graphics::Stretched(Image* image, const math::RectF& source,
+                                                         const math::RectF& destination)
+{
+    math::Transform2D transform;
+    transform.Scale(destination.width / source.width, destination.height / source.height);
+    transform.Translate(destination.x, destination.y);
+    return DrawImagePart(image, source).ToTransform2D(transform);
+}
+
+DrawUntransformedParam<DrawTextParam> Graphics::DrawText(const std::wstring& text)
+{
+    return Text(text, TextFormat{});
+}
+
+DrawUntransformedParam<DrawTextParam> Graphics::DrawTextBox(const std::wstring& text, float maxWidth,
+                                                            float firstLineIndent, uint32_t alignment,
+                                                            bool justifyLetters)
+{
+    TextFormat format;
+    format.mMaxWidth = maxWidth;
+    format.mFirstLineIndent = firstLineIndent;
+    format.mAlignment = alignment;
+    format.mJustifyLetters = justifyLetters;
+    return Text(text, format);
+}
+
+DrawUntransformedParam<DrawTextParam> Graphics::Text(const std::wstring& text, const TextFormat& format)
+{
+    DrawTextParam payload;
+    payload.Attach(this);
+    payload.mText = &text;
+    payload.mFont = mFont;
+    payload.mFormat = format;
+    return DrawUntransformedParam<DrawTextParam>(payload);
+}
+
+DrawUntransformedParam<DrawParticlesParam> Graphics::DrawParticles(ParticleEmitter* emitter)
+{
+    DrawParticlesParam payload;
+    payload.Attach(this);
+    payload.mEmitter = emitter;
+    return DrawUntransformedParam<DrawParticlesParam>(payload);
+}
+
+DrawUntransformedParam<DrawCustomParam> Graphics::DrawLine(const math::Point2& from, const math::Point2& to)
+{
+    const math::Point2 ends[2] = {from, to};
+    return Geometry(PrimitiveLineList, ends, 2, false);
+}
+
+DrawUntransformedParam<DrawCustomParam> Graphics::FillRect(const math::RectF& rect)
+{
+    const math::Point2 corners[4] = {{rect.x, rect.y},
+                                     {rect.x + rect.width, rect.y},
+                                     {rect.x + rect.width, rect.y + rect.height},
+                                     {rect.x, rect.y + rect.height}};
+    return Geometry(PrimitiveTriangleList, corners, 4, true);
+}
+
+DrawUntransformedParam<DrawCustomParam> Graphics::Geometry(uint32_t type, const math::Point2* corners,
+                                                           uint32_t count, bool indexed)
+{
+    DrawCustomParam payload;
+    payload.Attach(this);
+    payload.mType = type;
+    payload.mFormat = &VertexFormat::Get(SVertexGeom::FormatId);
+    payload.mShader = mGeomShader;
+
+    // Without memory the parameter draws nothing.
+    SVertexGeom* vertices = nullptr;
+    BufferLocation<VertexBuffer<SVertexGeom>> at;
+    if (Failed(mRender->GetVertexCache<SVertexGeom>()->Allocate(count, &vertices, at)))
+        return DrawUntransformedParam<DrawCustomParam>(payload);
+    unsigned short* indices = nullptr;
+    BufferLocation<IndexBuffer<unsigned short>> indexAt;
+    if (indexed && Failed(mRender->GetIndexCache16()->Allocate(6, &indices, indexAt)))
+        return DrawUntransformedParam<DrawCustomParam>(payload);
+
+    const uint32_t diffuse = mColor.ToARGB();
+    for (uint32_t i = 0; i < count; ++i)
+        vertices[i] = SVertexGeom{corners[i].x, corners[i].y, 0.0f, diffuse};
+    payload.mVertices = vertices;
+    payload.mFirstVertex = at.mStart;
+    payload.mVertexCount = count;
+    payload.mVertexBuffer = at.mBuffer->GetBuffer();
+    if (indexed)
+    {
+        static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
+        for (int k = 0; k < 6; ++k)
+            indices[k] = static_cast<unsigned short>(at.mStart + kQuad[k]);
+        payload.mStartIndex = indexAt.mStart;
+        payload.mIndexCount = 6;
+        payload.mIndexBuffer = indexAt.mBuffer->GetBuffer();
+    }
+    return DrawUntransformedParam<DrawCustomParam>(payload);
+}
+
+LWResultEnum DrawImageParam::Execute(const DrawParam& param)
+{
+    if (!mGraphics || !mImage)
+        return LWResultEnum::Error;
+    QuadBatch batch;
+    LWResultEnum r = mGraphics->AllocateQuads(1, batch);
+    if (Failed(r))
+        return r;
+
+    const float w = mSource.width;
+    const float h = mSource.height;
+    const float x0 = AnchorOffset(mHAnchor, w);
+    const float y0 = AnchorOffset(mVAnchor, h);
+    const float imageWidth = static_cast<float>(mImage->GetWidth());
+    const float imageHeight = static_cast<float>(mImage->GetHeight());
+    float u0 = mSource.x / imageWidth;
+    float u1 = (mSource.x + w) / imageWidth;
+    float v0 = mSource.y / imageHeight;
+    float v1 = (mSource.y + h) / imageHeight;
+    if (mFlipU)
+        std::swap(u0, u1);
+    if (mFlipV)
+        std::swap(v0, v1);
+
+    const uint32_t diffuse = mGraphics->GetColor().ToARGB();
+    const uint32_t specular = mGraphics->GetTintSpecular();
+    SVertex2D* v = batch.mVertices;
+    v[0] = {x0, y0, 0.0f, 1.0f, diffuse, specular, u0, v0};
+    v[1] = {x0 + w, y0, 0.0f, 1.0f, diffuse, specular, u1, v0};
+    v[2] = {x0 + w, y0 + h, 0.0f, 1.0f, diffuse, specular, u1, v1};
+    v[3] = {x0, y0 + h, 0.0f, 1.0f, diffuse, specular, u0, v1};
+
+    const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
+    if (Failed(r = mImage->MapToAtlas(v, 4, 0, format)))
+        return r;
+    param.TransformVertices(v, format, 4);
+    mGraphics->ApplyWorldTransform(v, format, 4);
+    return mGraphics->DrawQuads(batch, mImage->GetTexture());
+}
+
+LWResultEnum DrawCustomParam::Execute(const DrawParam& param)
+{
+    if (!mGraphics || !mVertices || !mFormat || !mShader || !mVertexBuffer)
+        return LWResultEnum::Error;
+    param.TransformVertices(mVertices, *mFormat, mVertexCount);
+    mGraphics->ApplyWorldTransform(mVertices, *mFormat, mVertexCount);
+    ApplyHalfPixel(mVertices, *mFormat, mVertexCount);
+
+    const bool indexed = mIndexBuffer != nullptr;
+    const uint32_t count = mPrimitiveCount ? mPrimitiveCount : PrimitiveCount(mType, indexed ? mIndexCount : mVertexCount);
+    if (count == 0)
+        return LWResultEnum::Ok;
+    mState->mVertexBuffer = mVertexBuffer;
+    if (indexed)
+        mState->mIndexBuffer = mIndexBuffer;
+    return mGraphics->Submit(*mShader, mType, indexed, indexed ? mStartIndex : mFirstVertex, count, mFirstVertex,
+                             mVertexCount);
+}
+}
