@@ -12,7 +12,7 @@ LW_PACKAGES=(
   glslang-dev libspirv-cross-c-shared-dev
   libtinyxml2-dev libdevil-dev libutfcpp-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libtheora-dev libvorbis-dev
-  libcairo2-dev libfreetype-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick
 )

@@ -1,0 +1,20 @@
+# The generic fonts of the data root, rendered by FontGen from the free DejaVu
+# faces (Debian fonts-dejavu-core). Included from Tools/CMakeLists.txt so that
+# the packing command there sees these outputs; more fonts are one lw_add_font
+# line each: name, face, pixel size, characters, page size (every font must fit
+# one page).
+set(LW_FONT_FOLDER ${LW_DATA_ROOT}/pz/data/fonts)
+set(LW_FONT_FACES /usr/share/fonts/truetype/dejavu)
+set(LW_FONT_OUTPUTS "")
+function(lw_add_font name face size characters pageSize)
+  set(outputs ${LW_FONT_FOLDER}/${name}.fnt ${LW_FONT_FOLDER}/${name}_0.png)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND $<TARGET_FILE:FontGen> ${LW_FONT_FACES}/${face} ${LW_FONT_FOLDER} ${name} ${size} ${characters}
+            ${pageSize}
+    DEPENDS FontGen ${LW_FONT_FACES}/${face}
+    COMMENT "Rendering font ${name}")
+  set(LW_FONT_OUTPUTS ${LW_FONT_OUTPUTS} ${outputs} PARENT_SCOPE)
+endfunction()
+
+lw_add_font(sans_20 DejaVuSans.ttf 20 32-126,160-255 256)
+lw_add_font(sans_32 DejaVuSans-Bold.ttf 32 32-126,160-255 512)
