@@ -1,0 +1,159 @@
+#include "Tests/Core/Widget/WidgetProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace widget;
+using namespace widget::test;
+
+// A board with panel X (children a, b) and panel Y (child c), side by side.
+class WidgetTree : public ::testing::Test
+{
+protected:
+    EventLog log;
+    TestBoard board{"board", log, 0.0f, 0.0f, 400.0f, 200.0f};
+    TestWidget x{"X", log, 0.0f, 0.0f, 200.0f, 200.0f};
+    TestWidget y{"Y", log, 200.0f, 0.0f, 200.0f, 200.0f};
+    TestWidget a{"a", log, 0.0f, 0.0f, 100.0f, 100.0f};
+    TestWidget b{"b", log, 100.0f, 0.0f, 100.0f, 100.0f};
+    TestWidget c{"c", log, 200.0f, 0.0f, 100.0f, 100.0f};
+
+    void SetUp() override
+    {
+        board.AttachChild(&x);
+        board.AttachChild(&y);
+        x.AttachChild(&a);
+        x.AttachChild(&b);
+        y.AttachChild(&c);
+        log.clear();
+    }
+    void TearDown() override { log.clear(); }
+};
+
+TEST_F(WidgetTree, FocusMovesOnlyAlongTheUnsharedAncestors)
+{
+    ASSERT_EQ(board.SetFocus(&a), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"a focus+", "X within+", "board within+"}));
+
+    // A sibling: the shared parent keeps its state and hears nothing.
+    log.clear();
+    board.SetFocus(&b);
+    EXPECT_EQ(log, (EventLog{"a focus-", "b focus+"}));
+    EXPECT_TRUE(x.IsFocusWithin());
+
+    // Into the other panel: X loses before Y gains.
+    log.clear();
+    board.SetFocus(&c);
+    EXPECT_EQ(log, (EventLog{"b focus-", "X within-", "c focus+", "Y within+"}));
+    EXPECT_FALSE(x.IsFocusWithin());
+    EXPECT_TRUE(c.IsFocused());
+
+    // From the panel to its own child: the panel is focused-within instead.
+    board.SetFocus(&y);
+    log.clear();
+    board.SetFocus(&c);
+    EXPECT_EQ(log, (EventLog{"Y focus-", "c focus+", "Y within+"}));
+
+    log.clear();
+    board.SetFocus(nullptr);
+    EXPECT_EQ(log, (EventLog{"c focus-", "Y within-", "board within-"}));
+    EXPECT_EQ(board.GetFocus(), nullptr);
+}
+
+TEST_F(WidgetTree, AFailingFocusNotificationStopsTheWalk)
+{
+    board.SetFocus(&a);
+    log.clear();
+    a.mProbe.mResult = LWResultEnum::Error;
+    EXPECT_EQ(board.SetFocus(&c), LWResultEnum::Error);
+    EXPECT_EQ(log, (EventLog{"a focus-"}));
+}
+
+TEST_F(WidgetTree, DisablingNotifiesEachDescendantOnce)
+{
+    ASSERT_EQ(board.SetDisabled(true), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"X disabled+", "a disabled+", "b disabled+", "Y disabled+", "c disabled+"}));
+    EXPECT_TRUE(a.IsDisabled());
+    EXPECT_FALSE(a.IsOwnDisabled());
+
+    // Already disabled from above: a widget's own flag changes nothing below.
+    log.clear();
+    x.SetDisabled(true);
+    x.SetDisabled(false);
+    EXPECT_TRUE(log.empty());
+
+    board.SetDisabled(false);
+    EXPECT_EQ(log, (EventLog{"X disabled-", "a disabled-", "b disabled-", "Y disabled-", "c disabled-"}));
+    EXPECT_FALSE(c.IsDisabled());
+}
+
+TEST_F(WidgetTree, AttachAndDetachCarryTheInheritedState)
+{
+    x.SetDisabled(true);
+    TestWidget late{"late", log, 0.0f, 0.0f, 10.0f, 10.0f};
+    TestWidget below{"below", log, 0.0f, 0.0f, 5.0f, 5.0f};
+    late.AttachChild(&below);
+    log.clear();
+
+    ASSERT_EQ(x.AttachChild(&late), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"late board+", "below board+", "late disabled+", "below disabled+"}));
+    EXPECT_EQ(below.GetFrame(), &board);
+    EXPECT_EQ(late.GetLayer()->GetParent(), x.GetLayer());
+
+    board.SetFocus(&below);
+    log.clear();
+    ASSERT_EQ(x.RemoveChild(&late), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"late disabled-", "below disabled-", "below focus-", "late within-", "X within-",
+                            "board within-", "late board-"}));
+    EXPECT_EQ(board.GetFocus(), nullptr);
+    EXPECT_EQ(late.GetFrame(), nullptr);
+    EXPECT_EQ(below.GetFrame(), nullptr);
+    EXPECT_EQ(late.GetParent(), nullptr);
+    EXPECT_EQ(late.GetLayer()->GetParent(), nullptr);
+    EXPECT_EQ(x.WidgetContainer::RemoveChild(&late), LWResultEnum::Error);
+}
+
+TEST_F(WidgetTree, UpdateWalksParentsFirstAndStopsAtTheFirstFailure)
+{
+    ASSERT_EQ(board.UpdateTree(0.1f), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"board update", "X update", "a update", "b update", "Y update", "c update"}));
+
+    log.clear();
+    a.mProbe.mResult = LWResultEnum::Error;
+    EXPECT_EQ(board.UpdateTree(0.1f), LWResultEnum::Error);
+    EXPECT_EQ(log, (EventLog{"board update", "X update", "a update"}));
+}
+
+TEST(Widget, ClearDeletesTheSubtreeWhenAsked)
+{
+    EventLog log;
+    Widget root;
+    auto* child = new TestWidget("child", log, 0.0f, 0.0f, 1.0f, 1.0f);
+    auto* grandchild = new TestWidget("grandchild", log, 0.0f, 0.0f, 1.0f, 1.0f);
+    child->AttachChild(grandchild);
+    root.AttachChild(child);
+    root.Clear(true, true);
+    EXPECT_EQ(log, (EventLog{"grandchild deleted", "child deleted"}));
+    EXPECT_TRUE(root.Children().empty());
+}
+
+TEST(Widget, TypeIdsCountDerivedClassesPerLevel)
+{
+    TypeId root;
+    TypeId first = DeriveTypeId(root);
+    TypeId second = DeriveTypeId(root);
+    TypeId below = DeriveTypeId(second);
+    EXPECT_EQ(first.value, 0x01u);
+    EXPECT_EQ(second.value, 0x02u);
+    EXPECT_EQ(below.value, 0x0102u);
+    EXPECT_EQ(below.depth, 2);
+    EXPECT_EQ(root.childCounter, 2);
+
+    Widget widget;
+    RectBoard board(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(widget.GetTypeId().depth, 0);
+    EXPECT_EQ(board.GetTypeId().depth, 1);
+    EXPECT_EQ(board.GetTypeId().value, Frame::ClassTypeId().value);
+}
+}
