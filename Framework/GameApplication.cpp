@@ -1,11 +1,13 @@
 #include "Framework/GameApplication.h"
 
 #include "Core/Base/FileHelpers.h"
+#include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Core/Input/Win32/InputWin32.h"
+#include "Core/Layer/ImageLayer.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
@@ -299,6 +301,32 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
         mFrameManager->RemoveFrame(mBoard, true, true);
     mBoard = board;
     return mFrameManager->AddFrame(board, false, false, true);
+}
+
+render::Image* GameApplication::LoadImage(const std::wstring& path, file::ImageContainer* container)
+{
+    render::Image* image = nullptr;
+    if (!mRender || Failed(mRender->LoadImage(path, container, &image)))
+        return nullptr;
+    return image;
+}
+
+LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
+                                               layer::ImageLayer** out, base::ImageInfo* info)
+{
+    if (!mRender)
+        return LWResultEnum::Error;
+    render::Image* image = nullptr;
+    base::ImageInfo description;
+    LWResultEnum result = mRender->LoadImage(path, container, &image, &description);
+    if (Failed(result))
+        return result;
+    layer::ImageLayer* imageLayer = new layer::ImageLayer(image, true);
+    imageLayer->SetPosition({description.mRect.x, description.mRect.y, 0.0f});
+    *out = imageLayer;
+    if (info)
+        *info = description;
+    return LWResultEnum::Ok;
 }
 
 // Input goes to the frame manager: keys to the key-focus widget of its

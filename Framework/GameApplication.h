@@ -14,8 +14,24 @@
 
 #include <string>
 
+namespace base
+{
+class ImageInfo;
+}
+
+namespace file
+{
+class ImageContainer;
+}
+
+namespace layer
+{
+class ImageLayer;
+}
+
 namespace render
 {
+class Image;
 class Render;
 class RenderTarget;
 }
@@ -79,6 +95,15 @@ public:
     LWResultEnum ShowBoard(widget::BaseBoard* board);
     // Whether the window of the wide canvas is larger than the work area.
     bool WindowExceedsWorkArea();
+
+    // An image file, or an image of a layer document when a container is
+    // given; null when it cannot be loaded. The caller owns the image.
+    render::Image* LoadImage(const std::wstring& path, file::ImageContainer* container);
+    // A new layer owning the loaded image, placed where the description puts
+    // the image; info, when given, receives the description. A failed load
+    // creates nothing and is returned.
+    LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
+                                  layer::ImageLayer** out, base::ImageInfo* info = nullptr);
 
     math::Point2 WindowToGame(const math::Point2& window) override;
     math::Point2 Rotate(const math::Point2& point, int orientation) override;
