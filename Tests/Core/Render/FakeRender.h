@@ -49,6 +49,12 @@ public:
     LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
     LWResultEnum CheckLocked() override { return mLocked ? LWResultEnum::Ok : LWResultEnum::Error; }
     uint32_t GetFormatId() const override { return mFormatId; }
+    // What was written into the buffer, kept after the unlock.
+    template <class T>
+    const T* Elements() const
+    {
+        return reinterpret_cast<const T*>(mStorage.data());
+    }
 
 private:
     std::vector<unsigned char> mStorage;
