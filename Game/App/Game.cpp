@@ -1,5 +1,6 @@
 #include "Game/App/Game.h"
 
+#include "Core/File/FileManager.h"
 #include "Core/Widget/Frame.h"
 
 namespace
@@ -25,6 +26,8 @@ Game::Game()
 
 LWResultEnum Game::PreInit()
 {
+    // Everything under "pz/" ships in the data archive ("--pack" rebuilds it).
+    file::FileManager::Instance()->mMounts[L"pz/"] = L"data.dat";
     mCaption = kCaption;
     return LWResultEnum::Ok;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -73,10 +74,12 @@ struct RunResult
     std::string errors;
 };
 
+std::string BuiltGame() { return std::string(LW_BINARY_DIR) + "/MossgateRampart"; }
+
 // Starts the game with the given arguments, its per-user data under
 // dataHome and its stderr in home/errorsName.
 pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& arguments, const std::string& dataHome,
-                const std::string& errorsName)
+                const std::string& errorsName, const std::string& program = BuiltGame())
 {
     std::string errorsPath = home / errorsName;
     SharedDisplay();
@@ -85,8 +88,8 @@ pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& ar
     {
         int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(errors, 2);
-        std::string program = std::string(LW_BINARY_DIR) + "/MossgateRampart";
-        std::vector<char*> argv{program.data()};
+        std::string path = program;
+        std::vector<char*> argv{path.data()};
         std::vector<std::string> copies = arguments;
         for (std::string& a : copies)
             argv.push_back(a.data());
@@ -103,7 +106,7 @@ pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& ar
                               "SDL_AUDIODRIVER=dummy",
                               "ASAN_OPTIONS=detect_leaks=0",
                               nullptr};
-        execve(program.c_str(), argv.data(), const_cast<char* const*>(envp));
+        execve(path.c_str(), argv.data(), const_cast<char* const*>(envp));
         _exit(127);
     }
     return child;
@@ -148,9 +151,10 @@ RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::stri
 }
 
 RunResult RunGame(const test::TempFolder& home, const std::vector<std::string>& arguments,
-                  const std::string& dataHome)
+                  const std::string& dataHome, const std::string& program = BuiltGame())
 {
-    return WaitForGame(StartGame(home, arguments, dataHome, "stderr.txt"), home, dataHome, "stderr.txt", true);
+    return WaitForGame(StartGame(home, arguments, dataHome, "stderr.txt", program), home, dataHome, "stderr.txt",
+                       true);
 }
 
 TEST(Startup, ArgumentMatrix)
@@ -251,6 +255,41 @@ TEST(Startup, SecondStartEndsAndKeepsTheFirstOnesLog)
 
     RunResult firstRun = WaitForGame(first, home, dataHome, "first.txt", true);
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.errors;
+}
+
+TEST(Startup, PackBuildsTheArchiveOfTheLooseFilesBesideTheGame)
+{
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for the game window";
+    // "--pack" leaves the data root at the game's own folder: a copy of the
+    // game in a folder of loose files, beside an outdated archive.
+    test::TempFolder home;
+    const std::string game = home / "MossgateRampart";
+    std::filesystem::copy_file(BuiltGame(), game);
+    home.Write("pz/b.txt", "bb");
+    home.Write("pz/a/c.txt", "ccc");
+    home.Write("data.dat", "outdated");
+    RunResult run = RunGame(home, {"--pack", "unused"}, home / "share", game);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+    std::string expected("\x06\0\0\0lwpack\x02\0\0\0", 14);
+    auto entry = [&expected](const std::string& name, uint32_t size, uint32_t offset) {
+        auto word = [&expected](uint32_t value) {
+            for (int i = 0; i < 4; ++i)
+                expected.push_back(static_cast<char>(value >> (8 * i)));
+        };
+        word(static_cast<uint32_t>(name.size()));
+        for (char c : name)
+            expected += std::string{c, '\0'};
+        word(size);
+        word(offset);
+        expected.append(5, '\0');
+    };
+    const uint32_t dataStart = 14 + (4 + 14 + 13) + (4 + 10 + 13);
+    entry("a/c.txt", 3, dataStart);
+    entry("b.txt", 2, dataStart + 3);
+    expected += "cccbb";
+    EXPECT_EQ(home.Read("data.dat"), expected);
 }
 
 TEST(Startup, PlatformFailureExitsNonZero)
