@@ -227,9 +227,14 @@ LWResultEnum GameApplication::Frame(float dt)
 LWResultEnum GameApplication::DrawScene()
 {
     // TODO(graphics): a render::Graphics on the back buffer clears it; the
-    // frames are drawn through the offscreen target when there is one, then
-    // the bars.
+    // frames are drawn with DrawFrames into the offscreen target's graphics
+    // when there is one, else into the back buffer's; then the bars.
     return mRender->Clear(render::ClearTarget, kClearColor, 1.0f, 0);
+}
+
+LWResultEnum GameApplication::DrawFrames(render::Graphics& graphics)
+{
+    return mFrameManager ? mFrameManager->Draw(graphics) : LWResultEnum::Ok;
 }
 
 LWResultEnum GameApplication::SwitchScreenMode()

@@ -31,6 +31,7 @@ class ImageLayer;
 
 namespace render
 {
+class Graphics;
 class Image;
 class Render;
 class RenderTarget;
@@ -139,6 +140,8 @@ public:
 protected:
     // Draws the frame into the open scene.
     virtual LWResultEnum DrawScene();
+    // The frame manager's frames, bottom to top.
+    LWResultEnum DrawFrames(render::Graphics& graphics);
 
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;
