@@ -84,8 +84,9 @@ DWORD BASS_ChannelIsActive(DWORD handle);
 // BASS_ATTRIB_VOL only (0..1; values outside are clamped). During a slide the
 // slide goes on from the new value to its target and still ends on time.
 BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value);
-// Moves the volume linearly to value over time ms of playback, then fires the
-// channel's BASS_SYNC_SLIDE syncs.
+// Moves the volume linearly to value over time ms, then fires the channel's
+// BASS_SYNC_SLIDE syncs. The slide runs in mixing time (not under the global
+// pause), also once the channel has stopped.
 BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD time);
 // BASS_SYNC_END (the channel played to its end) or BASS_SYNC_SLIDE (a slide
 // ended), optionally with BASS_SYNC_MIXTIME (every sync is called on the

@@ -124,38 +124,47 @@ int Pull(Mixer& mixer, Channel& channel, float* out, int frames)
     return n;
 }
 
+// The channel's volume for its next frame, moving its slide on by one frame.
+float StepVolume(DWORD handle, Channel& channel, std::vector<PendingSync>& pending)
+{
+    if (!channel.sliding)
+        return channel.volume;
+    float volume = channel.slideFrom + (channel.slideTo - channel.slideFrom) *
+                                           static_cast<float>(channel.slideDone) / channel.slideFrames;
+    channel.volume = volume;
+    if (++channel.slideDone >= channel.slideFrames)
+    {
+        channel.sliding = false;
+        channel.volume = channel.slideTo;
+        QueueSyncs(handle, channel, BASS_SYNC_SLIDE, pending);
+    }
+    return volume;
+}
+
+// Slides run in time, so one still ends (and tells) on a channel that stopped.
 void MixChannel(Mixer& mixer, DWORD handle, Channel& channel, float* out, int frames,
                 std::vector<PendingSync>& pending)
 {
-    mixer.scratch.resize(2 * static_cast<size_t>(frames));
-    int got = Pull(mixer, channel, mixer.scratch.data(), frames);
-    for (int f = 0; f < got; ++f)
+    int got = 0;
+    if (channel.playing)
     {
-        float volume = channel.volume;
-        if (channel.sliding)
+        mixer.scratch.resize(2 * static_cast<size_t>(frames));
+        got = Pull(mixer, channel, mixer.scratch.data(), frames);
+        for (int f = 0; f < got; ++f)
         {
-            volume = channel.slideFrom + (channel.slideTo - channel.slideFrom) *
-                                             static_cast<float>(channel.slideDone) / channel.slideFrames;
-            if (++channel.slideDone >= channel.slideFrames)
-            {
-                channel.sliding = false;
-                channel.volume = channel.slideTo;
-                QueueSyncs(handle, channel, BASS_SYNC_SLIDE, pending);
-            }
-            else
-            {
-                channel.volume = volume;
-            }
+            float volume = StepVolume(handle, channel, pending);
+            out[2 * f] += mixer.scratch[2 * f] * volume;
+            out[2 * f + 1] += mixer.scratch[2 * f + 1] * volume;
         }
-        out[2 * f] += mixer.scratch[2 * f] * volume;
-        out[2 * f + 1] += mixer.scratch[2 * f + 1] * volume;
+        if (got < frames)
+        {
+            channel.playing = false;
+            channel.ended = true;
+            QueueSyncs(handle, channel, BASS_SYNC_END, pending);
+        }
     }
-    if (got < frames)
-    {
-        channel.playing = false;
-        channel.ended = true;
-        QueueSyncs(handle, channel, BASS_SYNC_END, pending);
-    }
+    for (int f = got; f < frames && channel.sliding; ++f)
+        StepVolume(handle, channel, pending);
 }
 
 void FireSyncs(const std::vector<PendingSync>& pending)
@@ -214,7 +223,7 @@ void Render(float* out, int frames)
         std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
         if (!mixer.paused)
             for (auto& [handle, channel] : mixer.channels)
-                if (channel.playing)
+                if (channel.playing || channel.sliding)
                     MixChannel(mixer, handle, channel, out, frames, pending);
         for (size_t i = 0; i < 2 * static_cast<size_t>(frames); ++i)
             out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -283,6 +283,19 @@ TEST_F(MixerTest, SlideReachesItsTargetAndFiresItsSync)
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(slides, 2);
     EXPECT_FLOAT_EQ(Render(1)[0], level * 0.5f);
+
+    // A slide goes on in time after its channel played to its end.
+    HSAMPLE shortSample = Keep(Load(EncodeWav16(std::vector<float>(10, 0.5f), 1, kRate)));
+    HCHANNEL shortChannel = BASS_SampleGetChannel(shortSample, TRUE);
+    int shortSlides = 0;
+    BASS_ChannelSetSync(shortChannel, BASS_SYNC_SLIDE, 0, CountSync, &shortSlides);
+    BASS_ChannelPlay(shortChannel, TRUE);
+    BASS_ChannelSlideAttribute(shortChannel, BASS_ATTRIB_VOL, 0.0f, 100);
+    Render(4000);
+    EXPECT_FALSE(BASS_ChannelIsActive(shortChannel));
+    EXPECT_EQ(shortSlides, 0);
+    Render(500);
+    EXPECT_EQ(shortSlides, 1);
 }
 
 // A sync may call back into the mixer: here it stops the stream it fired for.
