@@ -191,6 +191,9 @@ LWResultEnum Widget::RemoveChild(Widget* child) { return RemoveChild(child, true
 
 LWResultEnum Widget::RemoveChild(Widget* child, bool dropFocus)
 {
+    // Detaching someone else's child would strip it of its frame and focus.
+    if (!child || child->mParent != this)
+        return LWResultEnum::Error;
     if (IsDisabled() && child->mDisabledByAncestor)
     {
         child->mDisabledByAncestor = false;

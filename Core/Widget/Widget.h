@@ -104,7 +104,8 @@ public:
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
 
-    // Full detach, dropping any focus inside the child.
+    // Full detach, dropping any focus inside the child; Error, changing
+    // nothing, when it is not a child.
     LWResultEnum RemoveChild(Widget* child) override;
     LWResultEnum RemoveChild(Widget* child, bool dropFocus);
     // Adds the child, hands it this widget's frame and manager, hangs its

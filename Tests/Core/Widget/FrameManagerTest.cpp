@@ -1,3 +1,5 @@
+#include "Core/Render/Graphics.h"
+#include "Tests/Core/Render/FakeRender.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +349,32 @@ TEST_F(FrameStack, TheCursorFollowsThePointerAboveEveryFrame)
     Reset();
     manager.Update(0.1f);
     EXPECT_EQ(log, (EventLog{"cursor update"}));
+}
+
+TEST_F(FrameStack, FramesDrawBottomToTopThenTheCursor)
+{
+    render::test::FakeRender render;
+    ASSERT_EQ(render.Init(), LWResultEnum::Ok);
+    OwningBoard* dialog = MakeFrame("dialog", 0, 0, 10, 10);
+    OwningBoard* board = MakeFrame("board", 0, 0, 10, 10);
+    auto* cursor = new TestWidget("cursor", log, 0, 0, 4, 4);
+    for (Widget* widget : std::initializer_list<Widget*>{dialog, board, cursor})
+        widget->SetListener(widget->GetListener(), true);
+    manager.ShowDialog(dialog, false);
+    manager.AddFrame(board, false, false, false);
+    manager.SetCursorWidget(cursor, true);
+
+    render::Graphics graphics(&render);
+    Reset();
+    ASSERT_EQ(manager.Draw(graphics), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"board predraw", "board postdraw", "dialog predraw", "dialog postdraw",
+                             "cursor predraw", "cursor postdraw"}));
+
+    // A failing draw stops the pass.
+    board->mProbe.mResult = LWResultEnum::Error;
+    Reset();
+    EXPECT_EQ(manager.Draw(graphics), LWResultEnum::Error);
+    EXPECT_EQ(log, (EventLog{"board predraw"}));
 }
 
 TEST_F(FrameStack, AFailingFrameUpdateStopsTheUpdate)

@@ -29,6 +29,8 @@ public:
     }
 
     LWResultEnum Update(float) override { return Noted("update"); }
+    LWResultEnum OnPreDraw(render::Graphics*, layer::Layer*) override { return Noted("predraw"); }
+    LWResultEnum OnPostDraw(render::Graphics*, layer::Layer*) override { return Noted("postdraw"); }
     LWResultEnum OnAttachedToBoard() override { return Noted("board+"); }
     LWResultEnum OnDetachedFromBoard() override { return Noted("board-"); }
     LWResultEnum OnAttachedToManager() override { return Noted("manager+"); }

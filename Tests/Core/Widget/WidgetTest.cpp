@@ -112,6 +112,14 @@ TEST_F(WidgetTree, AttachAndDetachCarryTheInheritedState)
     EXPECT_EQ(late.GetParent(), nullptr);
     EXPECT_EQ(late.GetLayer()->GetParent(), nullptr);
     EXPECT_EQ(x.WidgetContainer::RemoveChild(&late), LWResultEnum::Error);
+
+    // Another widget's child stays where it is.
+    board.SetFocus(&c);
+    log.clear();
+    EXPECT_EQ(x.RemoveChild(&c), LWResultEnum::Error);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(c.GetFrame(), &board);
+    EXPECT_EQ(board.GetFocus(), &c);
 }
 
 TEST_F(WidgetTree, UpdateWalksParentsFirstAndStopsAtTheFirstFailure)
