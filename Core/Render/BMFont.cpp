@@ -8,8 +8,10 @@
 #include "Core/Base/Tokenizer.h"
 #include "Core/File/FileInfo.h"
 #include "Core/File/FileManager.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
+#include "Core/Render/VertexFormat.h"
 #include "Core/Resource/ResourceManager.h"
 
 #include <tinyxml2.h>
@@ -227,24 +229,25 @@ LWResultEnum BMFont::ParsePages(const XMLElement& pages)
             return Refuse("page lacks id or file");
         if (id < 0 || id >= static_cast<int>(mPages.size()))
             return Refuse("page id out of range");
-        const std::wstring path = folder + base::ToWide(file, base::TextEncoding::Utf8);
-        if (Failed(LoadPage(id, path)))
+        Image* image = nullptr;
+        if (Failed(LoadPage(folder + base::ToWide(file, base::TextEncoding::Utf8), &image)) || !image)
             return Refuse("page image cannot be loaded: ", file.c_str());
+        delete mPages[static_cast<size_t>(id)]; // a repeated id replaces its page
+        mPages[static_cast<size_t>(id)] = image;
     }
     return LWResultEnum::Ok;
 }
 
-LWResultEnum BMFont::LoadPage(int id, const std::wstring& path)
+LWResultEnum BMFont::LoadPage(const std::wstring& path, Image** out)
 {
-    if (!mRender)
+    if (!mPageRender)
         return LWResultEnum::Error;
-    Image* image = nullptr;
-    LWResultEnum result = mRender->LoadImage(path, nullptr, &image);
-    if (Failed(result))
-        return result;
-    delete mPages[static_cast<size_t>(id)]; // a repeated id replaces its page
-    mPages[static_cast<size_t>(id)] = image;
-    return LWResultEnum::Ok;
+    return mPageRender->LoadImage(path, nullptr, out);
+}
+
+Image* BMFont::GetPage(int id) const
+{
+    return id >= 0 && id < static_cast<int>(mPages.size()) ? mPages[static_cast<size_t>(id)] : nullptr;
 }
 
 LWResultEnum BMFont::ParseChars(const XMLElement& chars)
@@ -293,6 +296,7 @@ LWResultEnum BMFont::ParseKernings(const XMLElement& kernings)
 LWResultEnum BMFont::DrawText(Graphics* context, DrawTextParam* transformer, const std::wstring& text,
                               const TextFormat& format, math::Point2* size)
 {
+    Attach(context);
     if (!context && !size)
         return LWResultEnum::Ok;
     mContentScale = ContentScale();
@@ -301,7 +305,82 @@ LWResultEnum BMFont::DrawText(Graphics* context, DrawTextParam* transformer, con
         *size = math::Point2{layout.GetWidth(), layout.GetHeight()};
     if (!context || layout.GetLines().Empty())
         return LWResultEnum::Ok;
-    (void)transformer;
-    return LWResultEnum::Ok;
+    return DrawLayout(*context, transformer, layout);
+}
+
+// One indexed draw per page run. Glyphs of a page that has no image (its load
+// failed, or a char names a page the file does not have) are left out.
+LWResultEnum BMFont::DrawLayout(Graphics& context, const DrawTextParam* transformer, const TextLayout& layout)
+{
+    const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
+    const uint32_t diffuse = context.GetColor().ToARGB();
+    const uint32_t specular = context.GetTintSpecular();
+    const TextLayout::Runs& runs = layout.GetRuns();
+    LWResultEnum result = LWResultEnum::Ok;
+    size_t run = 0;
+    uint32_t taken = 0; // glyphs of the open run met so far
+    bool open = false;
+    Image* page = nullptr;
+    QuadBatch batch;
+
+    auto submit = [&]() {
+        open = false;
+        if (!page || batch.mQuadCount == 0)
+            return;
+        const uint32_t vertexCount = 4 * batch.mQuadCount;
+        if (transformer)
+            transformer->TransformVertices(batch.mVertices, format, vertexCount);
+        else
+            context.ApplyWorldTransform(batch.mVertices, format, vertexCount);
+        result = context.DrawQuads(batch, page->GetTexture());
+    };
+    auto openRun = [&]() {
+        open = true;
+        taken = 0;
+        batch = QuadBatch{};
+        page = GetPage(runs[run].page);
+        if (page)
+        {
+            result = context.AllocateQuads(runs[run].glyphCount, batch);
+            batch.mQuadCount = 0; // counts the quads written
+        }
+    };
+
+    layout.ForEachGlyph([&](uint32_t, const Glyph& glyph, float x, float y) {
+        if (Failed(result))
+            return;
+        if (open && taken == runs[run].glyphCount)
+        {
+            submit();
+            ++run;
+        }
+        if (!open)
+        {
+            if (run >= runs.Size())
+                return;
+            openRun();
+            if (Failed(result))
+                return;
+        }
+        ++taken;
+        if (!page)
+            return;
+        const float pageWidth = static_cast<float>(page->GetWidth()) * mContentScale;
+        const float pageHeight = static_cast<float>(page->GetHeight()) * mContentScale;
+        const float left = x + glyph.xoffset;
+        const float top = y + glyph.yoffset;
+        const float right = left + glyph.width / mFontScale;
+        const float bottom = top + glyph.height / mFontScale;
+        const float u0 = glyph.x / pageWidth, u1 = (glyph.x + glyph.width) / pageWidth;
+        const float v0 = glyph.y / pageHeight, v1 = (glyph.y + glyph.height) / pageHeight;
+        SVertex2D* v = batch.mVertices + 4 * batch.mQuadCount++;
+        v[0] = {left, top, 0.0f, 1.0f, diffuse, specular, u0, v0};
+        v[1] = {right, top, 0.0f, 1.0f, diffuse, specular, u1, v0};
+        v[2] = {right, bottom, 0.0f, 1.0f, diffuse, specular, u1, v1};
+        v[3] = {left, bottom, 0.0f, 1.0f, diffuse, specular, u0, v1};
+    });
+    if (open && !Failed(result))
+        submit();
+    return result;
 }
 }

@@ -4,6 +4,7 @@
 // images beside it. Shared through the resource manager; whoever loads it
 // sets the renderer first.
 
+#include "Core/Render/DrawParam.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/TextLayout.h"
 
@@ -20,7 +21,7 @@ namespace render
 class Image;
 class Render;
 
-class BMFont : public Font
+class BMFont : public Font, public GraphicsFriend
 {
 public:
     BMFont() = default;
@@ -34,7 +35,7 @@ public:
     bool HasGlyph(wchar_t c) const override;
 
     // The renderer the page images are loaded with.
-    void SetRender(Render* render) { mRender = render; }
+    void SetRender(Render* render) { mPageRender = render; }
 
     // Reads a whole .fnt document; on failure the font keeps what was read
     // before the failing element. Page images come through LoadPage.
@@ -47,8 +48,8 @@ public:
     float GetFileLineHeight() const { return mFileLineHeight; }
 
 protected:
-    // Loads the image file at path into page slot id (id is below the page count).
-    virtual LWResultEnum LoadPage(int id, const std::wstring& path);
+    // The page image file at path; the font owns what it hands out.
+    virtual LWResultEnum LoadPage(const std::wstring& path, Image** out);
 
 private:
     LWResultEnum ParseInfo(const tinyxml2::XMLElement& info);
@@ -57,9 +58,12 @@ private:
     LWResultEnum ParseChars(const tinyxml2::XMLElement& chars);
     LWResultEnum ParseKernings(const tinyxml2::XMLElement& kernings);
     LWResultEnum Refuse(const char* what, const char* detail = "");
+    LWResultEnum DrawLayout(Graphics& context, const DrawTextParam* transformer, const TextLayout& layout);
+    // Null for a page id without a loaded image.
+    Image* GetPage(int id) const;
     void DeletePages();
 
-    Render* mRender = nullptr;
+    Render* mPageRender = nullptr;
     std::string mFace;
     bool mBold = false;
     bool mItalic = false;

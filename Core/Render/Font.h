@@ -13,7 +13,9 @@
 namespace render
 {
 class Graphics;
-class DrawTextParam;
+struct DrawTextParam;
+template <class P>
+class DrawUntransformedParam;
 
 enum TextAlignment : uint32_t
 {
@@ -54,6 +56,10 @@ public:
     virtual LWResultEnum DrawText(Graphics* context, DrawTextParam* transformer, const std::wstring& text,
                                   const TextFormat& format, math::Point2* size) = 0;
     virtual bool HasGlyph(wchar_t c) const = 0;
+
+    // A text draw without a context: set its outputs (DrawParam.h) and let it
+    // die to measure, e.g. font->MeasureText(text).Size(&width, nullptr);
+    DrawUntransformedParam<DrawTextParam> MeasureText(const std::wstring& text);
 
 protected:
     float mBase = 0.0f;       // line top to baseline

@@ -1,11 +1,25 @@
 #include "Core/Render/BMFont.h"
 
-#include "Tests/Support/TempFolder.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/RenderInitParam.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Tests/Core/Render/FakeRender.h"
 #include "Tests/Core/Render/LogCapture.h"
+#include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/ImageFiles.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace render;
+using render::test::FakeBuffer;
+using render::test::FakeRender;
+using render::test::FakeTexture;
 using render::test::LogCapture;
 
 namespace
@@ -38,18 +52,34 @@ std::string Replace(std::string text, const std::string& from, const std::string
     return text;
 }
 
-// Records the page images asked for instead of loading them.
+// A 64 x 32 page over a texture without a device.
+class PageImage : public Image
+{
+public:
+    explicit PageImage(Render* render) : Image(new FakeTexture(render))
+    {
+        mWidth = 64;
+        mHeight = 32;
+    }
+};
+
+// Records the page images asked for instead of loading them; with a
+// renderer the pages are PageImages of it.
 class RecordingFont : public BMFont
 {
 public:
     std::vector<std::wstring> mRequested;
     bool mFailPages = false;
+    Render* mFakePages = nullptr;
 
 protected:
-    LWResultEnum LoadPage(int id, const std::wstring& path) override
+    LWResultEnum LoadPage(const std::wstring& path, Image** out) override
     {
-        mRequested.push_back(std::to_wstring(id) + L":" + path);
-        return mFailPages ? LWResultEnum::Error : LWResultEnum::Ok;
+        mRequested.push_back(path);
+        if (mFailPages)
+            return LWResultEnum::Error;
+        *out = mFakePages ? new PageImage(mFakePages) : new Image();
+        return LWResultEnum::Ok;
     }
 };
 
@@ -76,7 +106,7 @@ TEST(BMFontTest, ParsesMetricsGlyphsKerningAndPages)
     EXPECT_EQ(font.GetCharset(), "ANSI");
     EXPECT_EQ(font.GetPages().size(), 2u);
     EXPECT_EQ(font.mRequested,
-              (std::vector<std::wstring>{L"0:pz/data/fonts/test_0.png", L"1:pz/data/fonts/test_1.png"}));
+              (std::vector<std::wstring>{L"pz/data/fonts/test_0.png", L"pz/data/fonts/test_1.png"}));
 
     ASSERT_TRUE(font.HasGlyph(L'V'));
     EXPECT_FALSE(font.HasGlyph(L'B'));
@@ -181,4 +211,162 @@ TEST(BMFontTest, LoadReadsTheFileBesideItsPages)
     // A second try after the damage starts clean.
     EXPECT_EQ(broken.Load(), LWResultEnum::Error);
     EXPECT_TRUE(broken.GetGlyphs().empty());
+}
+
+class BMFontDrawTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mRender.Init(), LWResultEnum::Ok);
+        mFont.mFakePages = &mRender;
+    }
+
+    // Draws the text at (100, 50) in one frame; the vertices written and the
+    // draws the device saw.
+    std::vector<std::string> Draw(const std::wstring& text, std::vector<SVertex2D>& vertices)
+    {
+        EXPECT_TRUE(mRender.BeginFrame());
+        EXPECT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+        {
+            Graphics g(&mRender);
+            g.SetFont(&mFont);
+            g.SetColor(Color(1, 0, 0, 1));
+            g.DrawText(text).Translate(100, 50);
+            const uint32_t used = g.GetState().mVertexBuffer->GetUsed();
+            const SVertex2D* written = static_cast<FakeBuffer*>(g.GetState().mVertexBuffer)->Elements<SVertex2D>();
+            vertices.assign(written, written + used);
+        }
+        mRender.mCalls.clear();
+        EXPECT_EQ(mRender.EndScene(), LWResultEnum::Ok);
+        EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
+        std::vector<std::string> draws;
+        for (const std::string& call : mRender.mCalls)
+            if (call.rfind("drawindexed", 0) == 0)
+                draws.push_back(call);
+        return draws;
+    }
+
+    FakeRender mRender;
+    RecordingFont mFont;
+};
+
+TEST_F(BMFontDrawTest, GlyphQuadsAreDrawnPageByPage)
+{
+    ASSERT_EQ(mFont.Parse(kFont), LWResultEnum::Ok);
+    std::vector<SVertex2D> v;
+    // A on page 0, V on page 1, the blank draws nothing, A on page 0 again.
+    EXPECT_EQ(Draw(L"AV A", v), (std::vector<std::string>{"drawindexed 3 0 2 0 4", "drawindexed 3 6 2 4 4",
+                                                          "drawindexed 3 12 2 8 4"}));
+    ASSERT_EQ(v.size(), 12u);
+    struct Quad
+    {
+        float left, top, right, bottom, u0, v0, u1, v1;
+    };
+    // Pens at 0, 10 (kerning only narrows the measure) and 25; offsets and the
+    // half pixel added; texture coordinates from the 64 x 32 pages.
+    const Quad expected[3] = {
+        {99.5f, 53.5f, 108.5f, 65.5f, 1 / 64.f, 2 / 32.f, 10 / 64.f, 14 / 32.f},
+        {108.5f, 54.5f, 116.5f, 66.5f, 11 / 64.f, 2 / 32.f, 19 / 64.f, 14 / 32.f},
+        {124.5f, 53.5f, 133.5f, 65.5f, 1 / 64.f, 2 / 32.f, 10 / 64.f, 14 / 32.f},
+    };
+    for (int q = 0; q < 3; ++q)
+    {
+        SCOPED_TRACE(q);
+        const SVertex2D* c = &v[4 * q];
+        const Quad& e = expected[q];
+        const float corners[4][4] = {{e.left, e.top, e.u0, e.v0},
+                                     {e.right, e.top, e.u1, e.v0},
+                                     {e.right, e.bottom, e.u1, e.v1},
+                                     {e.left, e.bottom, e.u0, e.v1}};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_FLOAT_EQ(c[k].x, corners[k][0]) << k;
+            EXPECT_FLOAT_EQ(c[k].y, corners[k][1]) << k;
+            EXPECT_FLOAT_EQ(c[k].u, corners[k][2]) << k;
+            EXPECT_FLOAT_EQ(c[k].v, corners[k][3]) << k;
+            EXPECT_EQ(c[k].diffuse, 0xFFFF0000u);
+        }
+    }
+
+    float width = 0, height = 0;
+    const std::wstring text = L"AV A";
+    mFont.MeasureText(text).Size(&width, &height);
+    EXPECT_FLOAT_EQ(width, 33);
+    EXPECT_FLOAT_EQ(height, 20);
+}
+
+TEST_F(BMFontDrawTest, GlyphsOfAPageWithoutImageAreLeftOut)
+{
+    // V names a page the file does not have: the load accepts it, drawing skips it.
+    ASSERT_EQ(mFont.Parse(Replace(kFont, "xadvance=\"10\" page=\"1\"", "xadvance=\"10\" page=\"5\"")),
+              LWResultEnum::Ok);
+    std::vector<SVertex2D> v;
+    // The two runs of page 0 are consecutive draws of one texture: the renderer merges them.
+    EXPECT_EQ(Draw(L"AVA", v), (std::vector<std::string>{"drawindexed 3 0 4 0 8"}));
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_FLOAT_EQ(v[4].x, 119.5f); // the second A keeps its place after V
+}
+
+// A tiny font drawn on the device: "IL" in green over blue.
+TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
+{
+    ::test::TempFolder folder;
+    folder.WorkIn();
+    constexpr uint32_t W = 0xFFFFFFFFu, o = 0x00FFFFFFu;
+    // 8 x 4 page: I (2 x 4) at x 0, L (3 x 4) at x 4.
+    const std::vector<uint32_t> page = {W, W, o, o, W, o, o, o, W, W, o, o, W, o, o, o,
+                                        W, W, o, o, W, o, o, o, W, W, o, o, W, W, W, o};
+    folder.Write("fonts/tiny_0.png", ::test::EncodePng(8, 4, page));
+    folder.Write("fonts/tiny.fnt", R"(<font>
+  <info face="Tiny" size="4" bold="0" italic="0" charset="" unicode="1" stretchH="100" smooth="0" aa="1" padding="0,0,0,0" spacing="0,0" outline="0"/>
+  <common lineHeight="4" base="4" scaleW="8" scaleH="4" pages="1" packed="0" alphaChnl="0" redChnl="4" greenChnl="4" blueChnl="4"/>
+  <pages><page id="0" file="tiny_0.png"/></pages>
+  <chars>
+    <char id="73" x="0" y="0" width="2" height="4" xoffset="0" yoffset="0" xadvance="3" page="0" chnl="15"/>
+    <char id="76" x="4" y="0" width="3" height="4" xoffset="0" yoffset="0" xadvance="4" page="0" chnl="15"/>
+  </chars>
+</font>)");
+
+    RenderDX9 render;
+    RenderInitParam param;
+    param.mWidth = 32;
+    param.mHeight = 32;
+    ASSERT_EQ(render.InitRender(nullptr, param), LWResultEnum::Ok);
+    RenderTarget* created = nullptr;
+    ASSERT_EQ(render.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
+    std::unique_ptr<RenderTarget> target(created);
+    {
+        resource::ResourcePtr handle = resource::ResourceManager::Instance()->Get<BMFont>(L"fonts/tiny");
+        BMFont* font = handle.As<BMFont>();
+        font->SetRender(&render);
+        ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+
+        const std::wstring text = L"IL";
+        ASSERT_TRUE(render.BeginFrame());
+        Graphics g(target.get());
+        g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0);
+        g.SetFont(font);
+        g.SetColor(Color(0, 1, 0, 1));
+        g.DrawText(text).Translate(2, 3);
+    }
+    const std::vector<uint32_t> pixels =
+        ::test::ReadSurface(static_cast<TextureDX9*>(target->GetTexture())->GetSurface());
+    ASSERT_EQ(pixels.size(), 16u * 8u);
+    std::string picture;
+    for (int y = 2; y < 8; ++y)
+    {
+        for (int x = 1; x < 9; ++x)
+        {
+            const uint32_t rgb = pixels[y * 16 + x] & 0xFFFFFFu;
+            picture += rgb == 0x00FF00u ? '#' : rgb == 0x0000FFu ? '.' : '?';
+        }
+        picture += '\n';
+    }
+    EXPECT_EQ(picture, "........\n"
+                       ".##.#...\n"
+                       ".##.#...\n"
+                       ".##.#...\n"
+                       ".##.###.\n"
+                       "........\n");
 }
