@@ -1,0 +1,202 @@
+#include "Core/Base/Log.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Core/Sound/ResourceSound.h"
+#include "Core/Sound/SoundSystem.h"
+#include "Game/Sound/SoundTags.h"
+#include "Platform/Bass/AudioEncoder.h"
+#include "Platform/Bass/Bass.h"
+#include "Tests/Support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 44100;
+
+std::string Bytes(const std::vector<unsigned char>& data)
+{
+    return std::string(data.begin(), data.end());
+}
+
+std::vector<float> Render(int frames)
+{
+    std::vector<float> out(2 * static_cast<size_t>(frames));
+    platform::bass::Render(out.data(), frames);
+    return out;
+}
+
+class FixedVolumes : public zv::SoundVolumeSource
+{
+public:
+    float getMusicVolume() override { return music; }
+    float getSoundVolume() override { return sound; }
+    float music = 1.0f;
+    float sound = 1.0f;
+};
+
+class LogText : public base::LogOutput
+{
+public:
+    static std::wstring& Get()
+    {
+        static LogText* output = [] {
+            auto* o = new LogText;
+            base::MainLog::Instance()->AttachPlainOutput(o);
+            return o;
+        }();
+        return output->mText;
+    }
+    void Write(const std::wstring& text) override { mText += text; }
+    std::wstring mText;
+};
+
+class SoundTagsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::bass::SetManualRendering(true);
+        mFolder.WorkIn();
+        mFolder.Write("pz/data/sound/click.wav", Bytes(platform::bass::EncodeWav16(std::vector<float>(500, 0.5f), 1, kRate)));
+        mTags = zv::SoundTags::Instance();
+        mTags->SetVolumeSource(&mVolumes);
+    }
+    void TearDown() override
+    {
+        delete zv::SoundTags::Existing();
+        delete SoundSystem::Existing();
+    }
+
+    test::TempFolder mFolder;
+    FixedVolumes mVolumes;
+    zv::SoundTags* mTags = nullptr;
+};
+
+TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRowsSkipped)
+{
+    LogText::Get().clear();
+    mFolder.Write("pz/sounds_sheet.csv",
+                  "#tag;file;volume;group\n"
+                  "simple;click;0.8;3;7\n"
+                  "\n"
+                  "build Tower ; cli ck.wav ; 1.5\n"
+                  "twice;;1;0\n"
+                  "twice;click\r\n"
+                  "noFile\n"
+                  ";click;1;1\n"
+                  "bad\xff;click\n"
+                  "gone;missing;1;1");
+    EXPECT_TRUE(mTags->LoadSheet(L"pz/sounds_sheet.csv"));
+
+    struct Row
+    {
+        const wchar_t* tag;
+        const wchar_t* file;
+        float volume;
+        int group;
+    };
+    const Row expected[] = {{L"simple", L"click", 0.8f, 3},   {L"buildTower", L"click.wav", 1.5f, 0},
+                            {L"twice", L"", 1.0f, 0},         {L"twice", L"click", 1.0f, 0},
+                            {L"noFile", L"", 1.0f, 0},        {L"gone", L"missing", 1.0f, 1}};
+    const auto& rows = mTags->GetRows();
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i]->tag, expected[i].tag);
+        EXPECT_EQ(rows[i]->file, expected[i].file);
+        EXPECT_FLOAT_EQ(rows[i]->volume, expected[i].volume);
+        EXPECT_EQ(rows[i]->group, expected[i].group);
+        EXPECT_EQ(rows[i]->sound != nullptr, !rows[i]->file.empty());
+    }
+    EXPECT_NE(LogText::Get().find(L"pz/sounds_sheet.csv(8): damaged sound sheet row skipped."), std::wstring::npos);
+    EXPECT_NE(LogText::Get().find(L"pz/sounds_sheet.csv(9): damaged sound sheet row skipped."), std::wstring::npos);
+    EXPECT_NE(LogText::Get().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
+
+    // Rows naming the same file share one sample.
+    auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
+    ASSERT_EQ(registry.count(L"pz/data/sound/click"), 1u);
+    EXPECT_EQ(registry[L"pz/data/sound/click"].counter->count, 2);
+
+    struct Play
+    {
+        const wchar_t* tag;
+        bool result;
+        bool audible;
+    };
+    for (Play p : {Play{L"simple", true, true}, Play{L"buildTower", true, true}, Play{L"twice", true, true},
+                   Play{L"#tag", false, false}, Play{L"noFile", false, false}, Play{L"Simple", false, false},
+                   Play{L"gone", true, false}})
+    {
+        SCOPED_TRACE(p.tag);
+        EXPECT_EQ(mTags->PlaySound(p.tag), p.result);
+        EXPECT_EQ(Render(600)[0] != 0.0f, p.audible);
+    }
+
+    // A second sheet replaces the rows.
+    mFolder.Write("pz/other.csv", "only;click\n");
+    mTags->LoadSheet(L"pz/other.csv");
+    ASSERT_EQ(mTags->GetRows().size(), 1u);
+    EXPECT_FALSE(mTags->PlaySound(L"simple"));
+}
+
+TEST_F(SoundTagsTest, SoundPlaysAtTheProfileSoundVolumeAndRestarts)
+{
+    mFolder.Write("pz/sounds_sheet.csv", "simple;click;0.3;1\n");
+    mTags->LoadSheet(L"pz/sounds_sheet.csv");
+    mVolumes.sound = 0.5f;
+    const float level = 16384 / 32768.0f;
+    ASSERT_TRUE(mTags->PlaySound(L"simple"));
+    EXPECT_FLOAT_EQ(Render(300)[0], level * 0.5f);
+    mVolumes.sound = 0.25f;
+    ASSERT_TRUE(mTags->PlaySound(L"simple")); // cuts the running playback
+    std::vector<float> out = Render(600);
+    EXPECT_FLOAT_EQ(out[2 * 499], level * 0.25f);
+    EXPECT_EQ(out[2 * 500], 0.0f);
+}
+
+TEST_F(SoundTagsTest, MissingSheetLeavesTheTableEmpty)
+{
+    EXPECT_TRUE(mTags->LoadSheet(L"pz/none.csv"));
+    EXPECT_TRUE(mTags->GetRows().empty());
+    EXPECT_FALSE(mTags->PlaySound(L"simple"));
+}
+
+TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlaying)
+{
+    std::vector<float> tone(kRate / 5);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.6f * std::sin(6.2831853f * 330.0f * i / kRate);
+    mFolder.Write("pz/data/music/main_menu.ogg", Bytes(platform::bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
+    mVolumes.music = 0.5f;
+    mTags->PlayMusic(L"pz/data/music/main_menu.ogg");
+    EXPECT_EQ(SoundSystem::Instance()->GetQueuedMusic(), "pz/data/music/main_menu.ogg");
+
+    auto power = [](const std::vector<float>& block) {
+        double sum = 0.0;
+        for (size_t i = 0; i < block.size(); i += 2)
+            sum += block[i] * block[i];
+        return sum / (block.size() / 2);
+    };
+    EXPECT_NEAR(power(Render(2048)), 0.18 * 0.25, 0.01);
+    Render(2048);
+    mVolumes.music = 1.0f;
+    mTags->PlayMusic(L"pz/data/music/main_menu.ogg"); // no restart, only the volume changes
+    std::vector<float> rest = Render(8192);
+    EXPECT_NEAR(power(std::vector<float>(rest.begin(), rest.begin() + 4096)), 0.18, 0.03);
+    // The piece (8820 frames) ends 4096 frames in its first play, silent to the end of this block.
+    size_t firstSilent = 0;
+    for (size_t f = 0; f < 8192 && !firstSilent; ++f)
+        if (std::all_of(rest.begin() + 2 * f, rest.begin() + 2 * std::min<size_t>(f + 64, 8192),
+                        [](float v) { return v == 0.0f; }))
+            firstSilent = f;
+    EXPECT_EQ(firstSilent, size_t(8820 - 4096));
+    // At its end it started again (one-entry playlist).
+    EXPECT_NEAR(power(Render(2048)), 0.18, 0.03);
+}
+}
