@@ -54,17 +54,7 @@ math::BoundingBox TextLayer::Measure() const
     render::Font* font = GetFont();
     if (!font || mText.empty())
         return box;
-    // A text draw without a context only lays the text out.
-    render::DrawTextParam payload;
-    payload.mText = &mText;
-    payload.mFont = font;
-    payload.mFormat = mFormat;
-    payload.mHAnchor = mHAnchor;
-    payload.mVAnchor = mVAnchor;
-    payload.mBoundsOut = &box;
-    {
-        render::DrawUntransformedParam<render::DrawTextParam> measure(payload);
-    }
+    font->MeasureText(mText).Format(mFormat).Anchor(mHAnchor, mVAnchor).Bounds(&box);
     return box;
 }
 

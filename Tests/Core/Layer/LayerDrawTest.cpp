@@ -1,4 +1,5 @@
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/RectHitLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Math/Math.h"
@@ -7,6 +8,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/D3D9TestDevice.h"
@@ -396,4 +398,38 @@ TEST_F(LayerDrawTest, TextLayersMeasureAlignAndDraw)
     EXPECT_EQ(At(pixels, 10, 17), 0xFF0000u);
     EXPECT_EQ(At(pixels, 11, 6), kBlack);
     EXPECT_EQ(At(pixels, 2, 5), kBlack);
+}
+
+// A particles layer owns its emitter only when told, is never hit itself, and
+// a stopped emitter draws nothing.
+TEST_F(LayerDrawTest, ParticlesLayersAreNeverHitAndDeleteOwnedEmitters)
+{
+    struct Counter : layer::HitTestListener
+    {
+        LWResultEnum OnMouseDown(const math::Point3&, int) override
+        {
+            ++mHits;
+            return LWResultEnum::Ok;
+        }
+        int mHits = 0;
+    };
+    render::ParticleEmitter borrowed(0, "", false);
+    layer::ParticlesLayer sparks(new render::ParticleEmitter(0, "", false), true);
+    sparks.SetEmitter(new render::ParticleEmitter(0, "", false), true); // the first one is deleted
+    sparks.SetEmitter(&borrowed, false);                                 // and so is the second
+    EXPECT_EQ(sparks.GetEmitter(), &borrowed);
+
+    Layer root;
+    layer::RectHitLayer back(0, 0, 32, 32);
+    Counter listener;
+    sparks.SetListener(&listener);
+    root.AddChild(&back);
+    root.AddChild(&sparks);
+    bool handled = false;
+    ASSERT_EQ(root.HitTestFrom({1, 1, 0}, layer::OnMouseDown{1}, handled), LWResultEnum::Ok);
+    EXPECT_EQ(listener.mHits, 0);
+    EXPECT_FALSE(handled);
+
+    const std::vector<uint32_t> pixels = DrawTree(root);
+    EXPECT_EQ(At(pixels, 1, 1), kBlack);
 }

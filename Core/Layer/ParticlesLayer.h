@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Core/Layer/Layer.h"
+
+namespace render
+{
+class ParticleEmitter;
+}
+
+namespace layer
+{
+// One particle emitter drawn at the layer's place. Never hit itself.
+class ParticlesLayer : public Layer
+{
+public:
+    explicit ParticlesLayer(render::ParticleEmitter* emitter = nullptr, bool owned = false);
+    ~ParticlesLayer() override;
+
+    // Deletes a previously owned emitter first.
+    void SetEmitter(render::ParticleEmitter* emitter, bool owned);
+    render::ParticleEmitter* GetEmitter() const { return mEmitter; }
+
+    LWResultEnum DrawSelf(render::Graphics& graphics) override;
+
+private:
+    render::ParticleEmitter* mEmitter = nullptr;
+    bool mOwnsEmitter = false;
+};
+}
