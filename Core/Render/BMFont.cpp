@@ -16,6 +16,8 @@
 
 #include <tinyxml2.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 using tinyxml2::XMLElement;
@@ -186,7 +188,9 @@ LWResultEnum BMFont::ParseInfo(const XMLElement& info)
     const char* charsetName = info.Attribute("charset") ? "charset" : "chasrset";
     if (!ReadString(info, "face", mFace) || !ReadFloat(info, "size", size))
         return Refuse("info lacks face or size");
-    mLineHeight = size * mContentScale;
+    // The BMFont tool writes a negative size for fonts matched to the
+    // character height; the line is as high either way.
+    mLineHeight = std::fabs(size) * mContentScale;
     if (!ReadBool(info, "bold", mBold) || !ReadBool(info, "italic", mItalic) ||
         !ReadString(info, charsetName, mCharset) || !ReadBool(info, "unicode", unicode) ||
         !ReadFloat(info, "stretchH", mStretchH) || !ReadBool(info, "smooth", mSmooth) || !ReadInt(info, "aa", mAa) ||

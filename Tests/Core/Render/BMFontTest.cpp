@@ -126,11 +126,13 @@ TEST(BMFontTest, ParsesMetricsGlyphsKerningAndPages)
     EXPECT_FLOAT_EQ(Measure(font, L"A\nV A").y, 40);
 }
 
-TEST(BMFontTest, MisspelledCharsetAttributeLoads)
+TEST(BMFontTest, MisspelledCharsetAndNegativeSizeLoad)
 {
     RecordingFont font;
-    EXPECT_EQ(font.Parse(Replace(kFont, "charset=", "chasrset=")), LWResultEnum::Ok);
+    EXPECT_EQ(font.Parse(Replace(Replace(kFont, "charset=", "chasrset="), "size=\"20\"", "size=\"-20\"")),
+              LWResultEnum::Ok);
     EXPECT_EQ(font.GetCharset(), "ANSI");
+    EXPECT_FLOAT_EQ(font.GetLineHeight(), 20);
 }
 
 struct DamageCase
