@@ -289,16 +289,34 @@ LWResultEnum FrameManager::HitTestFrames(const math::Point2& point, const Event&
     return LWResultEnum::Ok;
 }
 
-LWResultEnum FrameManager::OnMouseDown(const math::Point2& point, int button)
+template <class Event, class Captured>
+LWResultEnum FrameManager::Route(const math::Point2& point, const Event& event, Captured captured, bool& handled)
 {
     TrackPointer(point);
-    if (mCapture.widget)
-    {
-        WidgetListener* listener = mCapture.widget->GetListener();
-        return listener ? listener->OnCapturedMouseDown(mCapture, CapturedPoint(point), button) : LWResultEnum::Ok;
-    }
+    handled = false;
+    if (!mCapture.widget)
+        return HitTestFrames(point, event, handled);
+    handled = true;
+    WidgetListener* listener = mCapture.widget->GetListener();
+    return listener ? captured(*listener, CapturedPoint(point)) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::DropFocusFrame()
+{
+    Frame* focusFrame = mFocusFrame;
+    mFocusFrame = nullptr;
+    return focusFrame ? focusFrame->SetFocus(nullptr) : LWResultEnum::Ok;
+}
+
+LWResultEnum FrameManager::OnMouseDown(const math::Point2& point, int button)
+{
     bool handled = false;
-    LWResultEnum result = HitTestFrames(point, layer::OnMouseDown{button}, handled);
+    LWResultEnum result = Route(
+        point, layer::OnMouseDown{button},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseDown(mCapture, local, button);
+        },
+        handled);
     if (Failed(result) || handled)
         return result;
     // A press on nothing leaves the active frame, unless it is a dialog.
@@ -317,71 +335,60 @@ LWResultEnum FrameManager::OnMouseDown(const math::Point2& point, int button)
 
 LWResultEnum FrameManager::OnMouseUp(const math::Point2& point, int button)
 {
-    TrackPointer(point);
-    if (mCapture.widget)
-    {
-        WidgetListener* listener = mCapture.widget->GetListener();
-        return listener ? listener->OnCapturedMouseUp(mCapture, CapturedPoint(point), button) : LWResultEnum::Ok;
-    }
     bool handled = false;
-    return HitTestFrames(point, layer::OnMouseUp{button}, handled);
+    return Route(
+        point, layer::OnMouseUp{button},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseUp(mCapture, local, button);
+        },
+        handled);
 }
 
 LWResultEnum FrameManager::OnMouseDoubleClick(const math::Point2& point, int button)
 {
-    TrackPointer(point);
-    if (mCapture.widget)
-    {
-        WidgetListener* listener = mCapture.widget->GetListener();
-        return listener ? listener->OnCapturedMouseDoubleClick(mCapture, CapturedPoint(point), button)
-                        : LWResultEnum::Ok;
-    }
     bool handled = false;
-    return HitTestFrames(point, layer::OnMouseDown{button}, handled);
-}
-
-template <class Event>
-LWResultEnum FrameManager::RouteMove(const math::Point2& point, bool drag)
-{
-    TrackPointer(point);
-    if (mCapture.widget)
-    {
-        WidgetListener* listener = mCapture.widget->GetListener();
-        if (!listener)
-            return LWResultEnum::Ok;
-        return drag ? listener->OnCapturedMouseDrag(mCapture, CapturedPoint(point))
-                    : listener->OnCapturedMouseMove(mCapture, CapturedPoint(point));
-    }
-    bool handled = false;
-    LWResultEnum result = HitTestFrames(point, Event{}, handled);
-    if (Failed(result) || handled)
-        return result;
-    // The pointer is over nothing: no widget keeps the focus.
-    Frame* focusFrame = mFocusFrame;
-    mFocusFrame = nullptr;
-    return focusFrame ? focusFrame->SetFocus(nullptr) : LWResultEnum::Ok;
+    return Route(
+        point, layer::OnMouseDown{button},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseDoubleClick(mCapture, local, button);
+        },
+        handled);
 }
 
 LWResultEnum FrameManager::OnMouseMove(const math::Point2& point)
 {
-    return RouteMove<layer::OnMouseMove>(point, false);
+    bool handled = false;
+    LWResultEnum result = Route(
+        point, layer::OnMouseMove{},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseMove(mCapture, local);
+        },
+        handled);
+    // Over nothing: no widget keeps the focus.
+    return Failed(result) || handled ? result : DropFocusFrame();
 }
 
 LWResultEnum FrameManager::OnMouseDrag(const math::Point2& point)
 {
-    return RouteMove<layer::OnMouseDrag>(point, true);
+    bool handled = false;
+    LWResultEnum result = Route(
+        point, layer::OnMouseDrag{},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseDrag(mCapture, local);
+        },
+        handled);
+    return Failed(result) || handled ? result : DropFocusFrame();
 }
 
 LWResultEnum FrameManager::OnMouseWheel(const math::Point2& point, int delta)
 {
-    TrackPointer(point);
-    if (mCapture.widget)
-    {
-        WidgetListener* listener = mCapture.widget->GetListener();
-        return listener ? listener->OnCapturedMouseWheel(mCapture, CapturedPoint(point), delta) : LWResultEnum::Ok;
-    }
     bool handled = false;
-    return HitTestFrames(point, layer::OnMouseWheel{static_cast<int16_t>(delta)}, handled);
+    return Route(
+        point, layer::OnMouseWheel{static_cast<int16_t>(delta)},
+        [&](WidgetListener& listener, const math::Point3& local) {
+            return listener.OnCapturedMouseWheel(mCapture, local, delta);
+        },
+        handled);
 }
 
 LWResultEnum FrameManager::RefreshHover() { return OnMouseMove(mPointer); }

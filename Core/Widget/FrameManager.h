@@ -106,8 +106,13 @@ private:
     // Offers the event to the frames from the top; `handled` when one took it.
     template <class Event>
     LWResultEnum HitTestFrames(const math::Point2& point, const Event& event, bool& handled);
-    template <class Event>
-    LWResultEnum RouteMove(const math::Point2& point, bool drag);
+    // Stores the pointer, then hands the event to the widget holding the
+    // pointer (through `captured`) or else to the frames; `handled` tells
+    // whether anyone took it.
+    template <class Event, class Captured>
+    LWResultEnum Route(const math::Point2& point, const Event& event, Captured captured, bool& handled);
+    // The pointer is over nothing: the focus frame loses its focus.
+    LWResultEnum DropFocusFrame();
     LWResultEnum RunPendingOperations();
     LWResultEnum RunPendingRemovals();
     bool IsModal(const Frame* frame) const;

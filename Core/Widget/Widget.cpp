@@ -174,16 +174,7 @@ LWResultEnum Widget::AttachChild(Widget* child, layer::Layer* parentLayer)
     if (parentLayer && child->mLayer)
         parentLayer->AddChild(child->mLayer);
     if (IsDisabled() && !child->mDisabledByAncestor)
-    {
-        child->mDisabledByAncestor = true;
-        if (child->mListener)
-        {
-            LWResultEnum result = child->mListener->OnDisabledChanged(true);
-            if (Failed(result))
-                return result;
-        }
-        return child->PropagateDisabled();
-    }
+        return child->InheritDisabled(true);
     return LWResultEnum::Ok;
 }
 
@@ -196,14 +187,7 @@ LWResultEnum Widget::RemoveChild(Widget* child, bool dropFocus)
         return LWResultEnum::Error;
     if (IsDisabled() && child->mDisabledByAncestor)
     {
-        child->mDisabledByAncestor = false;
-        if (child->mListener)
-        {
-            LWResultEnum result = child->mListener->OnDisabledChanged(false);
-            if (Failed(result))
-                return result;
-        }
-        LWResultEnum result = child->PropagateDisabled();
+        LWResultEnum result = child->InheritDisabled(false);
         if (Failed(result))
             return result;
     }
@@ -289,17 +273,20 @@ LWResultEnum Widget::PropagateDisabled()
 {
     const bool disabled = IsDisabled();
     return ForEachChild(mChildren, [disabled](Widget* child) {
-        if (child->mDisabledByAncestor == disabled)
-            return LWResultEnum::Ok;
-        child->mDisabledByAncestor = disabled;
-        if (child->mListener)
-        {
-            LWResultEnum result = child->mListener->OnDisabledChanged(disabled);
-            if (Failed(result))
-                return result;
-        }
-        return child->PropagateDisabled();
+        return child->mDisabledByAncestor == disabled ? LWResultEnum::Ok : child->InheritDisabled(disabled);
     });
+}
+
+LWResultEnum Widget::InheritDisabled(bool disabled)
+{
+    mDisabledByAncestor = disabled;
+    if (mListener)
+    {
+        LWResultEnum result = mListener->OnDisabledChanged(disabled);
+        if (Failed(result))
+            return result;
+    }
+    return PropagateDisabled();
 }
 
 LWResultEnum Widget::UpdateTree(float dt)

@@ -153,6 +153,8 @@ protected:
 
     // Hands the disabled state down to every child whose inherited flag differs.
     LWResultEnum PropagateDisabled();
+    // Sets the inherited flag, tells the listener and passes the state on.
+    LWResultEnum InheritDisabled(bool disabled);
 
     Widget* mParent = nullptr;
     Frame* mFrame = nullptr;
