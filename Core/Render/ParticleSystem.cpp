@@ -1,5 +1,6 @@
 #include "Core/Render/ParticleSystem.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
@@ -40,7 +41,10 @@ void ParticleSystem::Load(const std::string& name, Render* render)
         return;
     std::vector<uint8_t> memory(stream->Size());
     if (stream->Read(memory.data(), unsigned(memory.size())) != memory.size())
+    {
+        LW_LOG(L"%s: cannot read the particle file\n") << info->mFullPath;
         return;
+    }
     const HM_FILE file = Magic_OpenFileInMemory(memory.data(), memory.size());
     LoadFile(file, render);
     // The templates and atlases keep what they need; the parsed file can go.
