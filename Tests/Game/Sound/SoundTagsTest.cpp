@@ -1,4 +1,6 @@
 #include "Core/Base/Log.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Sound/ResourceSound.h"
 #include "Core/Sound/SoundSystem.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -198,5 +201,45 @@ TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlayin
     EXPECT_EQ(firstSilent, size_t(8820 - 4096));
     // At its end it started again (one-entry playlist).
     EXPECT_NEAR(power(Render(2048)), 0.18, 0.03);
+}
+}
+
+namespace
+{
+// The shipped sheet against the shipped sounds, both read from data.dat as the
+// game reads them: every row with a file plays something.
+TEST(ShippedSoundData, EverySheetRowPlaysAGeneratedSound)
+{
+    const std::string root = std::string(LW_BINARY_DIR) + "/data";
+    if (!std::filesystem::exists(root + "/data.dat"))
+        GTEST_SKIP() << "game data not built";
+    platform::bass::SetManualRendering(true);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    file::FileManager::Instance()->mMounts[L"pz/"] = L"data.dat";
+
+    zv::SoundTags* tags = zv::SoundTags::Instance();
+    tags->LoadSheet(L"pz/sounds_sheet.csv");
+    ASSERT_GT(tags->GetRows().size(), 10u);
+    for (zv::SoundTagEntry* row : tags->GetRows())
+    {
+        SCOPED_TRACE(base::ToNarrow(row->tag, base::TextEncoding::Utf8));
+        ASSERT_TRUE(tags->PlaySound(row->tag));
+        std::vector<float> out = Render(2048);
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }));
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v > -1.0f && v < 1.0f; }));
+        Render(kRate * 2); // let it finish
+    }
+    for (const char* music : {"main_menu", "ingame1", "ingame7"})
+    {
+        tags->PlayMusic(base::ToWide(std::string("pz/data/music/") + music + ".ogg", base::TextEncoding::Utf8));
+        Render(kRate * 2); // past the fade of the previous piece
+        std::vector<float> out = Render(4096);
+        EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; })) << music;
+    }
+    delete zv::SoundTags::Existing();
+    delete SoundSystem::Existing();
+    file::FileManager::Instance()->mMounts.clear();
+    std::filesystem::current_path(previous);
 }
 }
