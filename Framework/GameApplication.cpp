@@ -9,6 +9,7 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/FrameManager.h"
@@ -226,10 +227,44 @@ LWResultEnum GameApplication::Frame(float dt)
 
 LWResultEnum GameApplication::DrawScene()
 {
-    // TODO(graphics): a render::Graphics on the back buffer clears it; the
-    // frames are drawn with DrawFrames into the offscreen target's graphics
-    // when there is one, else into the back buffer's; then the bars.
-    return mRender->Clear(render::ClearTarget, kClearColor, 1.0f, 0);
+    render::Graphics graphics(mRender);
+    LWResultEnum result = graphics.Clear(render::ClearTarget, kClearColor, 1.0f, 0);
+    if (Failed(result))
+        return result;
+    if (mOffscreenTarget)
+    {
+        // A canvas taller than 768 pixels is drawn at its own size and then
+        // scaled onto the back buffer, centred in the client area.
+        {
+            render::Graphics offscreen(mOffscreenTarget);
+            result = offscreen.Clear(render::ClearTarget, kClearColor, 1.0f, 0);
+            if (!Failed(result))
+                result = DrawFrames(offscreen);
+        }
+        if (Failed(result))
+            return result;
+        math::Transform2D placement;
+        placement.Scale(mOffscreenScale.x, mOffscreenScale.y);
+        placement.Translate(mOffscreenOffset.x, mOffscreenOffset.y);
+        graphics.DrawImage(mOffscreenTarget)
+            .Anchor(render::AnchorCenter, render::AnchorMiddle)
+            .ToTransform2D(placement);
+    }
+    else
+    {
+        result = DrawFrames(graphics);
+        if (Failed(result))
+            return result;
+    }
+    return mBarsVisible ? DrawBars(&graphics) : LWResultEnum::Ok;
+}
+
+LWResultEnum GameApplication::DrawBars(render::Graphics* graphics)
+{
+    graphics->SetColor(kClearColor);
+    for (const math::RectF& bar : mBarRects)
+        graphics->FillRect(bar);
+    return LWResultEnum::Ok;
 }
 
 LWResultEnum GameApplication::DrawFrames(render::Graphics& graphics)

@@ -72,6 +72,9 @@ public:
     // The whole start-up; each failing step returns its result at once.
     LWResultEnum Init() override;
 
+    // Fills both bars of the layout with opaque black; called after the scene
+    // is drawn, only when the layout has bars.
+    virtual LWResultEnum DrawBars(render::Graphics* graphics);
     virtual LWResultEnum Frame(float dt);
     virtual LWResultEnum SwitchScreenMode();
     virtual void OnActivate() {}

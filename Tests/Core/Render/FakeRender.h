@@ -66,8 +66,8 @@ class FakeTexture : public Texture
 public:
     explicit FakeTexture(Render* render) : Texture(render) {}
     LWResultEnum CreateFromImage(ImageData&) override { return LWResultEnum::Ok; }
-    LWResultEnum CreateRenderTarget(uint32_t w, uint32_t h) override { return LWResultEnum::Ok; }
-    LWResultEnum CreateDynamic(uint32_t w, uint32_t h) override { return LWResultEnum::Ok; }
+    LWResultEnum CreateRenderTarget(uint32_t w, uint32_t h) override { return SetSize(w, h); }
+    LWResultEnum CreateDynamic(uint32_t w, uint32_t h) override { return SetSize(w, h); }
     bool HitTest(int32_t, int32_t) const override { return false; }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
     LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
@@ -75,6 +75,14 @@ public:
     LWResultEnum Lock(unsigned*, int*, void**) override { return LWResultEnum::Error; }
     LWResultEnum Unlock() override { return LWResultEnum::Error; }
     LWResultEnum Upload(const void*) override { return LWResultEnum::Error; }
+
+private:
+    LWResultEnum SetSize(uint32_t w, uint32_t h)
+    {
+        mWidth = w;
+        mHeight = h;
+        return LWResultEnum::Ok;
+    }
 };
 
 // Device variables append what they were given to the renderer's call log.

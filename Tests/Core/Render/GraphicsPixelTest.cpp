@@ -1,0 +1,219 @@
+// Drawing through a context on a real device (llvmpipe): what lands in the
+// pixels of a render target.
+
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/ImageData.h"
+#include "Tests/Support/D3D9TestDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace render::test
+{
+namespace
+{
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+// Pixels given row by row, fully opaque or not.
+class PixelImage : public ImageData
+{
+public:
+    PixelImage(int width, int height, std::vector<uint32_t> pixels) : mPixels(std::move(pixels))
+    {
+        mWidth = width;
+        mHeight = height;
+    }
+    LWResultEnum Load(base::Stream&, const std::wstring&) override { return LWResultEnum::Ok; }
+    LWResultEnum Fill(int pitch, void* bits, AlphaMask& mask) override
+    {
+        for (int y = 0; y < mHeight; ++y)
+            for (int x = 0; x < mWidth; ++x)
+            {
+                const uint32_t p = mPixels[y * mWidth + x];
+                *reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(bits) + y * pitch + x * 4) = p;
+                mask[y * mWidth + x] = (p >> 24) > 10;
+            }
+        return LWResultEnum::Ok;
+    }
+
+private:
+    std::vector<uint32_t> mPixels;
+};
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 2)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+            return false;
+    return true;
+}
+
+class GraphicsPixelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RenderInitParam param;
+        param.mWidth = 64;
+        param.mHeight = 48;
+        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
+    }
+    void TearDown() override
+    {
+        delete mTarget;
+        for (Image* image : mImages)
+            delete image;
+    }
+
+    Image* MakeImage(int width, int height, std::vector<uint32_t> pixels)
+    {
+        Texture* texture = nullptr;
+        EXPECT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+        PixelImage data(width, height, std::move(pixels));
+        EXPECT_EQ(texture->CreateFromImage(data), LWResultEnum::Ok);
+        mImages.push_back(new Image(texture));
+        return mImages.back();
+    }
+    Image* Solid(int width, int height, uint32_t color)
+    {
+        return MakeImage(width, height, std::vector<uint32_t>(size_t(width) * height, color));
+    }
+
+    // Clears the target to blue, draws, replays (the context owns its scene
+    // outside a frame) and reads the target back.
+    template <class F>
+    std::vector<uint32_t> Draw(F&& draw)
+    {
+        {
+            Graphics g(mTarget);
+            EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
+            draw(g);
+        }
+        return ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    }
+
+    // Every pixel inside [x0, x1) x [y0, y1) is `inside`, every other one blue.
+    void ExpectRect(const std::vector<uint32_t>& pixels, int x0, int y0, int x1, int y1, uint32_t inside)
+    {
+        ASSERT_EQ(pixels.size(), 256u);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+            {
+                const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+                EXPECT_TRUE(Near(pixels[y * 16 + x], in ? inside : kBlue))
+                    << "pixel " << x << ", " << y << ": " << std::hex << pixels[y * 16 + x];
+            }
+    }
+
+    RenderDX9 mRender;
+    RenderTarget* mTarget = nullptr;
+    std::vector<Image*> mImages;
+};
+
+TEST_F(GraphicsPixelTest, ImageCoversExactlyItsPixels)
+{
+    Image* red = Solid(4, 4, kRed);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+        int x0, y0, x1, y1;
+    };
+    const Case cases[] = {
+        {"at a point", [&](Graphics& g) { g.DrawImage(red).Translate(3, 2); }, 3, 2, 7, 6},
+        {"centred", [&](Graphics& g) { g.DrawImage(red).Anchor(AnchorCenter, AnchorMiddle).Translate(8, 8); }, 6, 6,
+         10, 10},
+        {"right bottom", [&](Graphics& g) { g.DrawImage(red).Anchor(AnchorRight, AnchorBottom).Translate(16, 16); },
+         12, 12, 16, 16},
+        {"scaled", [&](Graphics& g) { g.DrawImage(red).Translate(1, 1).Scale(2); }, 2, 2, 10, 10},
+        {"stretched", [&](Graphics& g) { g.DrawImageStretched(red, {0, 8, 16, 2}); }, 0, 8, 16, 10},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectRect(Draw(c.draw), c.x0, c.y0, c.x1, c.y1, kRed);
+    }
+}
+
+TEST_F(GraphicsPixelTest, TexelsLandOnTheirPixelsAndFlip)
+{
+    const uint32_t c[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u, 0xFF00FFFFu};
+    Image* quad = MakeImage(2, 2, {c[0], c[1], c[2], c[3]});
+    std::vector<uint32_t> p = Draw([&](Graphics& g) { g.DrawImage(quad).Translate(4, 4); });
+    EXPECT_TRUE(Near(p[4 * 16 + 4], c[0]));
+    EXPECT_TRUE(Near(p[4 * 16 + 5], c[1]));
+    EXPECT_TRUE(Near(p[5 * 16 + 4], c[2]));
+    EXPECT_TRUE(Near(p[5 * 16 + 5], c[3]));
+    p = Draw([&](Graphics& g) { g.DrawImage(quad).Flip(true, false).Translate(4, 4); });
+    EXPECT_TRUE(Near(p[4 * 16 + 4], c[1]));
+    EXPECT_TRUE(Near(p[4 * 16 + 5], c[0]));
+    EXPECT_TRUE(Near(p[5 * 16 + 4], c[3]));
+}
+
+TEST_F(GraphicsPixelTest, ColourAlphaAndTint)
+{
+    Image* white = Solid(16, 16, 0xFFFFFFFFu);
+    // Multiplied by half-transparent red over blue.
+    std::vector<uint32_t> p = Draw([&](Graphics& g) {
+        g.SetColorRGBA(1, 0, 0, 0.5f);
+        g.DrawImage(white);
+    });
+    EXPECT_TRUE(Near(p[0] & 0x00FFFFFFu, 0x7F0080u, 3)) << std::hex << p[0];
+
+    // Tint 1 in tint mode: the shape filled with the colour, the texture's
+    // alpha kept; tint 0 draws the texture unchanged.
+    Image* halfRed = Solid(16, 16, 0x80FF0000u);
+    p = Draw([&](Graphics& g) {
+        g.SetShaderMode(ShaderModeTint);
+        g.SetColor(Color(0, 1, 0, 1));
+        g.SetTint(1.0f);
+        g.DrawImage(halfRed);
+    });
+    EXPECT_TRUE(Near(p[0] & 0x00FFFFFFu, 0x00807Fu, 3)) << std::hex << p[0];
+    p = Draw([&](Graphics& g) {
+        g.SetShaderMode(ShaderModeTint);
+        g.SetTint(0.0f);
+        g.DrawImage(Solid(16, 16, kRed));
+    });
+    EXPECT_TRUE(Near(p[0], kRed)) << std::hex << p[0];
+}
+
+TEST_F(GraphicsPixelTest, ClipRectangleAndGeometry)
+{
+    const Color red(1, 0, 0, 1);
+    ExpectRect(Draw([&](Graphics& g) {
+                   g.SetColor(red);
+                   g.SetClipRect({4, 4, 8, 6});
+                   g.FillRect({0, 0, 16, 16});
+               }),
+               4, 4, 12, 10, kRed);
+    ExpectRect(Draw([&](Graphics& g) {
+                   g.SetColor(red);
+                   g.FillRect({2, 3, 5, 7});
+               }),
+               2, 3, 7, 10, kRed);
+
+    // Through the centres of row 5.
+    std::vector<uint32_t> p = Draw([&](Graphics& g) {
+        g.SetColor(red);
+        g.DrawLine({0, 5.5f}, {16, 5.5f});
+    });
+    int onRow = 0;
+    for (int x = 0; x < 16; ++x)
+    {
+        onRow += Near(p[5 * 16 + x], kRed);
+        EXPECT_TRUE(Near(p[4 * 16 + x], kBlue));
+        EXPECT_TRUE(Near(p[6 * 16 + x], kBlue));
+    }
+    EXPECT_GE(onRow, 15);
+}
+}
+}
