@@ -60,18 +60,9 @@ LWResultEnum FrameManager::Insert(Frame* frame, FrameMode mode, bool activate)
     mStack.insert(position, {frame, mode});
 
     frame->mManager = this;
-    if (frame->mListener)
-    {
-        LWResultEnum result = frame->mListener->OnAttachedToManager();
-        if (Failed(result))
-            return result;
-    }
-    for (size_t i = 0; i < frame->mChildren.size(); ++i)
-    {
-        LWResultEnum result = frame->mChildren[i]->SetManager(this);
-        if (Failed(result))
-            return result;
-    }
+    LWResultEnum result = frame->SetManager(this);
+    if (Failed(result))
+        return result;
     return activate ? SetActiveFrame(frame) : LWResultEnum::Ok;
 }
 
@@ -103,11 +94,7 @@ LWResultEnum FrameManager::Detach(Frame* frame)
     if (mActiveFrame == frame)
         mActiveFrame = nullptr;
     DropCaptureWithin(frame);
-    LWResultEnum result = LWResultEnum::Ok;
-    if (frame->mListener)
-        result = frame->mListener->OnDetachedFromManager();
-    for (size_t i = 0; i < frame->mChildren.size() && !Failed(result); ++i)
-        result = frame->mChildren[i]->SetManager(nullptr);
+    LWResultEnum result = frame->SetManager(nullptr);
     frame->mManager = nullptr;
     return result;
 }

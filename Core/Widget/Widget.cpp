@@ -8,11 +8,9 @@ namespace widget
 {
 namespace
 {
-using layer::DrawDelegate;
 using DrawHook = base::MemberDelegate2<WidgetListener, render::Graphics*, layer::Layer*, LWResultEnum>;
 
-layer::DrawDelegatePtr MakeDrawHook(WidgetListener* listener,
-                                             LWResultEnum (WidgetListener::*hook)(render::Graphics*, layer::Layer*))
+layer::DrawDelegatePtr MakeDrawHook(WidgetListener* listener, DrawHook::Function hook)
 {
     layer::DrawDelegatePtr delegate;
     delegate.Reset(new DrawHook(listener, hook));
@@ -203,13 +201,7 @@ LWResultEnum Widget::RemoveChild(Widget* child, bool dropFocus)
         {
             // A capture held inside the subtree would outlive the widget.
             manager->DropCaptureWithin(child);
-            if (child->mListener)
-            {
-                LWResultEnum result = child->mListener->OnDetachedFromManager();
-                if (Failed(result))
-                    return result;
-            }
-            LWResultEnum result = ForEachChild(child->mChildren, [](Widget* w) { return w->SetManager(nullptr); });
+            LWResultEnum result = child->SetManager(nullptr);
             if (Failed(result))
                 return result;
         }
