@@ -4,7 +4,6 @@
 #include "Core/Widget/Frame.h"
 
 #include <algorithm>
-#include <set>
 
 namespace widget
 {
@@ -121,18 +120,23 @@ LWResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteFrame, bool defe
 void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
 {
     // Frames still queued for adding are the manager's too; queued removals
-    // would name frames that are gone.
+    // would name frames that are gone, so they are carried out here: a frame
+    // queued for deletion is deleted.
     std::vector<Frame*> frames;
+    auto collect = [&frames](Frame* frame) {
+        if (std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    };
     for (const StackEntry& entry : mStack)
-        frames.push_back(entry.frame);
-    for (std::vector<PendingOperation>& list : mPendingOperations)
+        collect(entry.frame);
+    for (const std::vector<PendingOperation>& list : mPendingOperations)
         for (const PendingOperation& operation : list)
-            frames.push_back(operation.frame);
-    std::set<Frame*> toDelete;
-    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+            collect(operation.frame);
+    std::vector<Frame*> queuedForDeletion;
+    for (const std::vector<PendingRemoval>& list : mPendingRemovals)
         for (const PendingRemoval& removal : list)
-            if (removal.deleteFrame && std::find(frames.begin(), frames.end(), removal.frame) != frames.end())
-                toDelete.insert(removal.frame);
+            if (removal.deleteFrame)
+                queuedForDeletion.push_back(removal.frame);
 
     if (deleteFrames || clearChildren)
         for (const StackEntry& entry : mStack)
@@ -147,11 +151,10 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
     {
         if (clearChildren)
             frame->Clear(deleteFrames, clearChildren);
-        if (deleteFrames)
-            toDelete.insert(frame);
+        if (deleteFrames ||
+            std::find(queuedForDeletion.begin(), queuedForDeletion.end(), frame) != queuedForDeletion.end())
+            delete frame;
     }
-    for (Frame* frame : toDelete)
-        delete frame;
 }
 
 // Update and drawing -----------------------------------------------------------

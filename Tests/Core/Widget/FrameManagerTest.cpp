@@ -338,6 +338,18 @@ TEST_F(FrameStack, RemoveAllFramesAlsoTakesTheQueuedOnes)
     EXPECT_EQ(log, (EventLog{"shown manager-", "shown deleted", "queued deleted"}));
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_TRUE(manager.Stack().empty());
+
+    // Without deleting, only a frame already queued for deletion goes.
+    OwningBoard* kept = MakeFrame("kept", 0, 0, 10, 10);
+    OwningBoard* leaving = MakeFrame("leaving", 0, 0, 10, 10);
+    manager.AddFrame(kept, false, false, false);
+    manager.AddFrame(leaving, false, false, false);
+    manager.RemoveFrame(leaving, true, true);
+    Reset();
+    manager.RemoveAllFrames(false, false);
+    EXPECT_EQ(log, (EventLog{"leaving deleted"}));
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
+    delete kept;
 }
 
 TEST_F(FrameStack, TheCursorFollowsThePointerAboveEveryFrame)
