@@ -37,7 +37,8 @@ public:
     LWResultEnum ShowDialog(Frame* dialog, bool deferred);
     // A deleted frame is deleted at the end of the next update.
     LWResultEnum RemoveFrame(Frame* frame, bool deleteFrame, bool deferred);
-    // Also drops the queued operations, so nothing queued outlives the frames.
+    // Frames queued for adding count as shown; queued removals are dropped,
+    // except that a frame queued for deletion is deleted.
     void RemoveAllFrames(bool deleteFrames, bool clearChildren);
     LWResultEnum SetActiveFrame(Frame* frame);
 
