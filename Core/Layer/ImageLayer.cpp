@@ -19,24 +19,17 @@ float AnchorShift(uint32_t anchor, float size)
 }
 }
 
-ImageLayer::ImageLayer(render::Image* image, bool owned)
+ImageLayer::ImageLayer(render::Image* image, bool owned) : mImage(image, owned)
 {
     mHasOwnRect = true;
-    SetTexture(image, owned);
+    InvalidateOwnRect();
 }
 
-ImageLayer::~ImageLayer()
-{
-    if (mOwnsImage)
-        delete mImage;
-}
+ImageLayer::~ImageLayer() = default;
 
 void ImageLayer::SetTexture(render::Image* image, bool owned)
 {
-    if (mOwnsImage && mImage != image)
-        delete mImage;
-    mImage = image;
-    mOwnsImage = owned;
+    mImage.Reset(image, owned);
     InvalidateOwnRect();
 }
 
@@ -49,36 +42,36 @@ void ImageLayer::SetAnchors(uint32_t horizontal, uint32_t vertical)
 
 math::Point2 ImageLayer::AnchorOffset() const
 {
-    return {AnchorShift(mHAnchor, static_cast<float>(mImage->GetWidth())),
-            AnchorShift(mVAnchor, static_cast<float>(mImage->GetHeight()))};
+    return {AnchorShift(mHAnchor, static_cast<float>(GetImage()->GetWidth())),
+            AnchorShift(mVAnchor, static_cast<float>(GetImage()->GetHeight()))};
 }
 
 LWResultEnum ImageLayer::DrawSelf(render::Graphics& graphics)
 {
-    if (!mImage)
+    if (!GetImage())
         return LWResultEnum::Ok;
     LayerDrawScope scope(graphics, *this, mAdditive ? render::BlendAdditive : render::BlendAlpha);
-    graphics.DrawImage(mImage).Anchor(mHAnchor, mVAnchor);
+    graphics.DrawImage(GetImage()).Anchor(mHAnchor, mVAnchor);
     return LWResultEnum::Ok;
 }
 
 void ImageLayer::UpdateOwnRect()
 {
     mOwnBox.Reset();
-    if (!mImage)
+    if (!GetImage())
         return;
     const math::Point2 corner = AnchorOffset();
     mOwnBox.min = {corner.x, corner.y, 0.0f};
-    mOwnBox.max = {corner.x + static_cast<float>(mImage->GetWidth()),
-                   corner.y + static_cast<float>(mImage->GetHeight()), 0.0f};
+    mOwnBox.max = {corner.x + static_cast<float>(GetImage()->GetWidth()),
+                   corner.y + static_cast<float>(GetImage()->GetHeight()), 0.0f};
 }
 
 bool ImageLayer::HitTestPixel(const math::Point3& local) const
 {
-    if (!mImage)
+    if (!GetImage())
         return false;
     const math::Point2 corner = AnchorOffset();
-    return mImage->HitTest(static_cast<int32_t>(local.x - corner.x + 0.5f),
+    return GetImage()->HitTest(static_cast<int32_t>(local.x - corner.x + 0.5f),
                            static_cast<int32_t>(local.y - corner.y + 0.5f));
 }
 }

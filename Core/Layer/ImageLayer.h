@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Layer/Layer.h"
+#include "Core/Layer/MaybeOwned.h"
 
 #include <cstdint>
 
@@ -22,7 +23,7 @@ public:
 
     // Deletes a previously owned picture first.
     void SetTexture(render::Image* image, bool owned);
-    render::Image* GetImage() const { return mImage; }
+    render::Image* GetImage() const { return mImage.Get(); }
     void SetAnchors(uint32_t horizontal, uint32_t vertical);
     uint32_t GetHorizontalAnchor() const { return mHAnchor; }
     uint32_t GetVerticalAnchor() const { return mVAnchor; }
@@ -35,8 +36,7 @@ protected:
     // Where the anchors put the picture's top-left corner, relative to the origin.
     math::Point2 AnchorOffset() const;
 
-    render::Image* mImage = nullptr;
-    bool mOwnsImage = false;
+    MaybeOwned<render::Image> mImage;
     uint32_t mHAnchor = 0;
     uint32_t mVAnchor = 0;
 };

@@ -6,32 +6,22 @@
 
 namespace layer
 {
-ParticlesLayer::ParticlesLayer(render::ParticleEmitter* emitter, bool owned)
-    : mEmitter(emitter), mOwnsEmitter(owned)
-{
-}
+ParticlesLayer::ParticlesLayer(render::ParticleEmitter* emitter, bool owned) : mEmitter(emitter, owned) {}
 
-ParticlesLayer::~ParticlesLayer()
-{
-    if (mOwnsEmitter)
-        delete mEmitter;
-}
+ParticlesLayer::~ParticlesLayer() = default;
 
 void ParticlesLayer::SetEmitter(render::ParticleEmitter* emitter, bool owned)
 {
-    if (mOwnsEmitter && mEmitter != emitter)
-        delete mEmitter;
-    mEmitter = emitter;
-    mOwnsEmitter = owned;
+    mEmitter.Reset(emitter, owned);
 }
 
 LWResultEnum ParticlesLayer::DrawSelf(render::Graphics& graphics)
 {
-    if (!mEmitter)
+    if (!mEmitter.Get())
         return LWResultEnum::Ok;
     // Intense lists switch to additive blending inside the emitter's draw.
     LayerDrawScope scope(graphics, *this, render::BlendAlpha);
-    graphics.DrawParticles(mEmitter);
+    graphics.DrawParticles(mEmitter.Get());
     return LWResultEnum::Ok;
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Layer/Layer.h"
+#include "Core/Layer/MaybeOwned.h"
 
 namespace render
 {
@@ -18,12 +19,11 @@ public:
 
     // Deletes a previously owned emitter first.
     void SetEmitter(render::ParticleEmitter* emitter, bool owned);
-    render::ParticleEmitter* GetEmitter() const { return mEmitter; }
+    render::ParticleEmitter* GetEmitter() const { return mEmitter.Get(); }
 
     LWResultEnum DrawSelf(render::Graphics& graphics) override;
 
 private:
-    render::ParticleEmitter* mEmitter = nullptr;
-    bool mOwnsEmitter = false;
+    MaybeOwned<render::ParticleEmitter> mEmitter;
 };
 }

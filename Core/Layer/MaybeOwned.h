@@ -1,0 +1,33 @@
+#pragma once
+
+namespace layer
+{
+// A pointer that deletes its object only when told it owns it.
+template <class T>
+class MaybeOwned
+{
+public:
+    MaybeOwned(T* object, bool owned) : mObject(object), mOwned(owned) {}
+    ~MaybeOwned()
+    {
+        if (mOwned)
+            delete mObject;
+    }
+    MaybeOwned(const MaybeOwned&) = delete;
+    MaybeOwned& operator=(const MaybeOwned&) = delete;
+
+    // Deletes a previously owned object first.
+    void Reset(T* object, bool owned)
+    {
+        if (mOwned && mObject != object)
+            delete mObject;
+        mObject = object;
+        mOwned = owned;
+    }
+    T* Get() const { return mObject; }
+
+private:
+    T* mObject;
+    bool mOwned;
+};
+}
