@@ -49,12 +49,10 @@ public:
     // Advances by ms; false once the emitter has ended (or was not running).
     bool Update(double ms);
 
-    bool IsRunning() const { return mRunning; }
     bool InInterval() const { return mRunning && mTime >= mDef->warmup * 1000.0; }
     void SetInterrupt(bool on) { mInterrupted = on; }
     bool IsInterrupted() const { return mInterrupted; }
     void SetLoopMode(int mode) { mLoopMode = mode; }
-    int GetLoopMode() const { return mLoopMode; }
     void SetInterpolation(bool on) { mInterpolation = on; }
     bool GetInterpolation() const { return mInterpolation; }
     double GetUpdateStep() const { return mDef->updateStep; }
@@ -67,13 +65,12 @@ public:
     float GetY() const { return mY; }
     // Degrees added to every type's emission direction.
     void SetDirection(float degrees) { mDirection = degrees; }
-    float GetDirection() const { return mDirection; }
 
     const EmitterDef& Def() const { return *mDef; }
     const std::vector<Particle>& Live(size_t type) const { return mLive[type]; }
-    size_t ParticleCount() const;
 
 private:
+    size_t ParticleCount() const;
     void Step(double ms);
     void Emit(size_t type, uint32_t count);
     void Burst();

@@ -56,6 +56,16 @@ EmitterSim* FindEmitter(HM_EMITTER emitter)
     return it == gEmitters.end() ? nullptr : it->second.get();
 }
 
+// Runs use on the emitter; false for a handle that names none.
+template <class F>
+bool WithEmitter(HM_EMITTER emitter, F&& use)
+{
+    EmitterSim* sim = FindEmitter(emitter);
+    if (sim)
+        use(*sim);
+    return sim != nullptr;
+}
+
 HM_EMITTER AddEmitter(std::unique_ptr<EmitterSim> sim)
 {
     const HM_EMITTER handle = gNextHandle++;
@@ -252,11 +262,7 @@ double Magic_GetUpdateTime(HM_EMITTER emitter)
 
 bool Magic_EmitterToInterval1(HM_EMITTER emitter, float speedFactor)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->StartInterval(speedFactor);
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.StartInterval(speedFactor); });
 }
 
 bool Magic_InInterval(HM_EMITTER emitter)
@@ -267,20 +273,12 @@ bool Magic_InInterval(HM_EMITTER emitter)
 
 bool Magic_Stop(HM_EMITTER emitter)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->Stop();
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.Stop(); });
 }
 
 bool Magic_SetInterrupt(HM_EMITTER emitter, bool interrupt)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->SetInterrupt(interrupt);
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetInterrupt(interrupt); });
 }
 
 bool Magic_IsInterrupt(HM_EMITTER emitter)
@@ -291,20 +289,13 @@ bool Magic_IsInterrupt(HM_EMITTER emitter)
 
 bool Magic_SetLoopMode(HM_EMITTER emitter, int mode)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim || mode < MAGIC_NOLOOP || mode > MAGIC_FOREVER)
-        return false;
-    sim->SetLoopMode(mode);
-    return true;
+    return mode >= MAGIC_NOLOOP && mode <= MAGIC_FOREVER &&
+           WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetLoopMode(mode); });
 }
 
 bool Magic_SetInterpolationMode(HM_EMITTER emitter, bool on)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->SetInterpolation(on);
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetInterpolation(on); });
 }
 
 bool Magic_IsInterpolationMode(HM_EMITTER emitter)
@@ -315,38 +306,22 @@ bool Magic_IsInterpolationMode(HM_EMITTER emitter)
 
 bool Magic_SetEmitterPositionMode(HM_EMITTER emitter, int mode)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->SetPositionMode(mode);
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetPositionMode(mode); });
 }
 
 bool Magic_SetEmitterPosition(HM_EMITTER emitter, const MAGIC_POSITION* position)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim || !position)
-        return false;
-    sim->SetPosition(position->x, position->y);
-    return true;
+    return position && WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetPosition(position->x, position->y); });
 }
 
 bool Magic_GetEmitterPosition(HM_EMITTER emitter, MAGIC_POSITION* position)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim || !position)
-        return false;
-    *position = MAGIC_POSITION{sim->GetX(), sim->GetY()};
-    return true;
+    return position && WithEmitter(emitter, [&](EmitterSim& sim) { *position = MAGIC_POSITION{sim.GetX(), sim.GetY()}; });
 }
 
 bool Magic_SetEmitterDirection(HM_EMITTER emitter, float angle)
 {
-    EmitterSim* sim = FindEmitter(emitter);
-    if (!sim)
-        return false;
-    sim->SetDirection(angle);
-    return true;
+    return WithEmitter(emitter, [&](EmitterSim& sim) { sim.SetDirection(angle); });
 }
 
 bool Magic_CreateFirstRenderedParticlesList(HM_EMITTER emitter, MAGIC_RENDERING* list)
