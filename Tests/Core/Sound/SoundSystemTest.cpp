@@ -5,6 +5,7 @@
 #include "Core/Sound/SoundSystem.h"
 #include "Platform/Bass/AudioEncoder.h"
 #include "Platform/Bass/Bass.h"
+#include "Tests/Support/MixerOutput.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +22,6 @@ namespace
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024;
 
-std::string Bytes(const std::vector<unsigned char>& data)
-{
-    return std::string(data.begin(), data.end());
-}
-
-std::vector<float> Sine(int frames, float amplitude)
-{
-    std::vector<float> out(frames);
-    for (int i = 0; i < frames; ++i)
-        out[i] = amplitude * std::sin(6.2831853f * 440.0f * i / kRate);
-    return out;
-}
-
 // Music pieces told apart by their loudness: a sine of amplitude A has power A*A/2.
 struct Piece
 {
@@ -41,29 +29,16 @@ struct Piece
     float amplitude;
     float seconds;
 };
-const Piece kPieces[] = {{"music/a.ogg", 0.8f, 0.3f}, {"music/b.ogg", 0.4f, 0.3f}, {"music/c.ogg", 0.2f, 0.3f},
+const Piece kPieces[] = {{"music/a.ogg", 0.8f, 0.3f},
+                         {"music/b.ogg", 0.4f, 0.3f},
+                         {"music/c.ogg", 0.2f, 0.3f},
                          {"music/long.ogg", 0.8f, 2.0f}};
-
-double Power(const std::vector<float>& block)
-{
-    double sum = 0.0;
-    for (size_t i = 0; i < block.size(); i += 2)
-        sum += block[i] * block[i];
-    return sum / (block.size() / 2);
-}
-
-std::vector<float> Render(int frames)
-{
-    std::vector<float> out(2 * static_cast<size_t>(frames));
-    platform::bass::Render(out.data(), frames);
-    return out;
-}
 
 // Which piece a block of full-volume music is: the one whose power is nearest
 // on a log scale; "" for silence.
 std::string Playing(float volume = 1.0f)
 {
-    double power = Power(Render(kBlock));
+    double power = test::LeftPower(test::RenderMix(kBlock));
     if (power < 1e-5)
         return "";
     const Piece* best = nullptr;
@@ -105,9 +80,9 @@ protected:
         platform::bass::SetManualRendering(true);
         mFolder.WorkIn();
         for (const Piece& piece : kPieces)
-            mFolder.Write(piece.name, Bytes(platform::bass::EncodeOggVorbis(
-                                          Sine(static_cast<int>(piece.seconds * kRate), piece.amplitude), 1, kRate,
-                                          0.4f, 1)));
+            mFolder.Write(piece.name, test::AsString(platform::bass::EncodeOggVorbis(
+                                          test::Sine(static_cast<int>(piece.seconds * kRate), 440.0f, piece.amplitude),
+                                          1, kRate, 0.4f, 1)));
         mSystem = SoundSystem::Instance();
     }
     void TearDown() override
@@ -123,7 +98,7 @@ protected:
 TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
 {
     std::vector<float> samples(2000, 0.5f);
-    mFolder.Write("sound/beep.wav", Bytes(platform::bass::EncodeWav16(samples, 1, kRate)));
+    mFolder.Write("sound/beep.wav", test::AsString(platform::bass::EncodeWav16(samples, 1, kRate)));
     std::unique_ptr<Sound> first(mSystem->CreateSound("sound/beep"));
     std::unique_ptr<Sound> second(mSystem->CreateSound("sound/beep"));
     ASSERT_TRUE(first && second);
@@ -137,19 +112,19 @@ TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
     first->Play();
     EXPECT_TRUE(first->IsPlaying());
     EXPECT_FALSE(second->IsPlaying());
-    EXPECT_FLOAT_EQ(Render(1)[0], level * 0.5f);
+    EXPECT_FLOAT_EQ(test::RenderMix(1)[0], level * 0.5f);
 
     // A slide: one hundredth of a second down to 0.
     first->SetVolume(0.0f, 0.01f);
-    Render(441);
-    EXPECT_EQ(Render(1)[0], 0.0f);
+    test::RenderMix(441);
+    EXPECT_EQ(test::RenderMix(1)[0], 0.0f);
     EXPECT_TRUE(first->IsPlaying());
 
     // Play restarts a running sound from the beginning.
     first->SetVolume(1.0f, 0.0f);
-    Render(1000);
+    test::RenderMix(1000);
     first->Play();
-    EXPECT_EQ(Render(1500)[2 * 1499], level);
+    EXPECT_EQ(test::RenderMix(1500)[2 * 1499], level);
 
     first.reset();
     EXPECT_EQ(registry.size(), 1u);
@@ -157,25 +132,9 @@ TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
     EXPECT_TRUE(registry.empty()); // the last sound freed the sample
 }
 
-class LogRecords : public base::LogOutput
-{
-public:
-    static LogRecords& Get()
-    {
-        static LogRecords* records = [] {
-            auto* r = new LogRecords;
-            base::MainLog::Instance()->AttachPlainOutput(r);
-            return r;
-        }();
-        return *records;
-    }
-    void Write(const std::wstring& text) override { mText += text; }
-    std::wstring mText;
-};
-
 TEST_F(SoundSystemTest, MissingOrDamagedSampleGivesASilentSoundAndALogLine)
 {
-    LogRecords::Get().mText.clear();
+    test::CapturedLog().clear();
     mFolder.Write("sound/broken.wav", "RIFF1234WAVEjunk");
     for (const char* name : {"sound/none", "sound/broken"})
     {
@@ -184,10 +143,10 @@ TEST_F(SoundSystemTest, MissingOrDamagedSampleGivesASilentSoundAndALogLine)
         ASSERT_TRUE(sound);
         sound->Play();
         EXPECT_FALSE(sound->IsPlaying());
-        EXPECT_EQ(Power(Render(kBlock)), 0.0);
+        EXPECT_EQ(test::LeftPower(test::RenderMix(kBlock)), 0.0);
     }
-    EXPECT_NE(LogRecords::Get().mText.find(L"'sound/none' not found"), std::wstring::npos);
-    EXPECT_NE(LogRecords::Get().mText.find(L"'sound/broken.wav' is not a readable"), std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"'sound/none' not found"), std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"'sound/broken.wav' is not a readable"), std::wstring::npos);
 }
 
 TEST_F(SoundSystemTest, PlayMusicPlaysOnceAtTheMusicVolume)
@@ -210,45 +169,45 @@ TEST_F(SoundSystemTest, PlayMusicPlaysOnceAtTheMusicVolume)
 TEST_F(SoundSystemTest, SameNameKeepsTheRunningPieceGoing)
 {
     mSystem->PlayMusic("music/long.ogg");
-    std::vector<float> reference = Render(3 * kBlock);
+    std::vector<float> reference = test::RenderMix(3 * kBlock);
     mSystem->PlayMusic("");
     mSystem->PlayMusic("music/long.ogg");
-    Render(kBlock);
+    test::RenderMix(kBlock);
     mSystem->PlayMusic("music/long.ogg");
-    std::vector<float> after = Render(2 * kBlock);
+    std::vector<float> after = test::RenderMix(2 * kBlock);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), reference.begin() + 2 * kBlock));
 }
 
 TEST_F(SoundSystemTest, ChangingTheMusicFadesTheOldPieceOutForOneSecond)
 {
     mSystem->PlayMusic("music/long.ogg");
-    Render(kBlock);
+    test::RenderMix(kBlock);
     mSystem->PlayMusic("music/b.ogg");
     EXPECT_EQ(mSystem->GetQueuedMusic(), "music/b.ogg");
-    double start = Power(Render(kBlock));
-    Render(kRate / 2 - 2 * kBlock);
-    double middle = Power(Render(kBlock)); // volume about one half
+    double start = test::LeftPower(test::RenderMix(kBlock));
+    test::RenderMix(kRate / 2 - 2 * kBlock);
+    double middle = test::LeftPower(test::RenderMix(kBlock)); // volume about one half
     EXPECT_NEAR(middle / start, 0.25, 0.08);
-    Render(kRate / 2);
+    test::RenderMix(kRate / 2);
     EXPECT_EQ(Playing(), "b"); // at full volume, right after the fade
 }
 
 TEST_F(SoundSystemTest, SwitchingTwiceDuringAFadeQueuesTheLastName)
 {
     mSystem->PlayMusic("music/long.ogg");
-    Render(kBlock);
+    test::RenderMix(kBlock);
     mSystem->PlayMusic("music/b.ogg");
-    Render(kRate / 4);
+    test::RenderMix(kRate / 4);
     mSystem->PlayMusic("music/c.ogg");
     EXPECT_EQ(mSystem->GetQueuedMusic(), "music/c.ogg");
-    Render(kRate);
+    test::RenderMix(kRate);
     EXPECT_EQ(Playing(), "c");
 }
 
 TEST_F(SoundSystemTest, FadeEndsAlsoWhenThePieceEndsFirst)
 {
     mSystem->PlayMusic("music/a.ogg");
-    Render(kBlock);
+    test::RenderMix(kBlock);
     mSystem->PlayMusic("music/b.ogg"); // a ends 0.3 s in, the fade after 1 s
     EXPECT_EQ(Sequence(1.2f), "a_b");
 }
@@ -260,7 +219,7 @@ TEST_F(SoundSystemTest, PlaylistChainsItsPiecesAndWraps)
     EXPECT_EQ(Sequence(1.1f), "abab");
 
     mSystem->PlayMusicList({"music/c.ogg"});
-    Render(kRate);
+    test::RenderMix(kRate);
     EXPECT_EQ(mSystem->GetQueuedMusic(), "music/c.ogg");
     EXPECT_EQ(Sequence(1.0f), "c"); // loops with no audible gap
 }
@@ -278,14 +237,14 @@ TEST_F(SoundSystemTest, MissingMusicLeavesSilenceUntilAPieceIsAskedForAgain)
 TEST_F(SoundSystemTest, PauseSilencesEverythingAndResumeGoesOn)
 {
     mSystem->PlayMusic("music/long.ogg");
-    std::vector<float> reference = Render(2 * kBlock);
+    std::vector<float> reference = test::RenderMix(2 * kBlock);
     mSystem->PlayMusic("");
     mSystem->PlayMusic("music/long.ogg");
-    Render(kBlock);
+    test::RenderMix(kBlock);
     mSystem->Pause();
     EXPECT_EQ(Playing(), "");
     mSystem->Resume();
-    std::vector<float> after = Render(kBlock);
+    std::vector<float> after = test::RenderMix(kBlock);
     EXPECT_TRUE(std::equal(after.begin(), after.end(), reference.begin() + 2 * kBlock));
 }
 }

@@ -7,6 +7,7 @@
 #include "Game/Sound/SoundTags.h"
 #include "Platform/Bass/AudioEncoder.h"
 #include "Platform/Bass/Bass.h"
+#include "Tests/Support/MixerOutput.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,18 +22,6 @@ namespace
 {
 constexpr int kRate = 44100;
 
-std::string Bytes(const std::vector<unsigned char>& data)
-{
-    return std::string(data.begin(), data.end());
-}
-
-std::vector<float> Render(int frames)
-{
-    std::vector<float> out(2 * static_cast<size_t>(frames));
-    platform::bass::Render(out.data(), frames);
-    return out;
-}
-
 class FixedVolumes : public zv::SoundVolumeSource
 {
 public:
@@ -42,22 +31,6 @@ public:
     float sound = 1.0f;
 };
 
-class LogText : public base::LogOutput
-{
-public:
-    static std::wstring& Get()
-    {
-        static LogText* output = [] {
-            auto* o = new LogText;
-            base::MainLog::Instance()->AttachPlainOutput(o);
-            return o;
-        }();
-        return output->mText;
-    }
-    void Write(const std::wstring& text) override { mText += text; }
-    std::wstring mText;
-};
-
 class SoundTagsTest : public ::testing::Test
 {
 protected:
@@ -65,7 +38,8 @@ protected:
     {
         platform::bass::SetManualRendering(true);
         mFolder.WorkIn();
-        mFolder.Write("pz/data/sound/click.wav", Bytes(platform::bass::EncodeWav16(std::vector<float>(500, 0.5f), 1, kRate)));
+        mFolder.Write("pz/data/sound/click.wav",
+                      test::AsString(platform::bass::EncodeWav16(std::vector<float>(500, 0.5f), 1, kRate)));
         mTags = zv::SoundTags::Instance();
         mTags->SetVolumeSource(&mVolumes);
     }
@@ -82,18 +56,17 @@ protected:
 
 TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRowsSkipped)
 {
-    LogText::Get().clear();
-    mFolder.Write("pz/sounds_sheet.csv",
-                  "#tag;file;volume;group\n"
-                  "simple;click;0.8;3;7\n"
-                  "\n"
-                  "build Tower ; cli ck.wav ; 1.5\n"
-                  "twice;;1;0\n"
-                  "twice;click\r\n"
-                  "noFile\n"
-                  ";click;1;1\n"
-                  "bad\xff;click\n"
-                  "gone;missing;1;1");
+    test::CapturedLog().clear();
+    mFolder.Write("pz/sounds_sheet.csv", "#tag;file;volume;group\n"
+                                         "simple;click;0.8;3;7\n"
+                                         "\n"
+                                         "build Tower ; cli ck.wav ; 1.5\n"
+                                         "twice;;1;0\n"
+                                         "twice;click\r\n"
+                                         "noFile\n"
+                                         ";click;1;1\n"
+                                         "bad\xff;click\n"
+                                         "gone;missing;1;1");
     EXPECT_TRUE(mTags->LoadSheet(L"pz/sounds_sheet.csv"));
 
     struct Row
@@ -103,9 +76,9 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
         float volume;
         int group;
     };
-    const Row expected[] = {{L"simple", L"click", 0.8f, 3},   {L"buildTower", L"click.wav", 1.5f, 0},
-                            {L"twice", L"", 1.0f, 0},         {L"twice", L"click", 1.0f, 0},
-                            {L"noFile", L"", 1.0f, 0},        {L"gone", L"missing", 1.0f, 1}};
+    const Row expected[] = {{L"simple", L"click", 0.8f, 3}, {L"buildTower", L"click.wav", 1.5f, 0},
+                            {L"twice", L"", 1.0f, 0},       {L"twice", L"click", 1.0f, 0},
+                            {L"noFile", L"", 1.0f, 0},      {L"gone", L"missing", 1.0f, 1}};
     const auto& rows = mTags->GetRows();
     ASSERT_EQ(rows.size(), std::size(expected));
     for (size_t i = 0; i < rows.size(); ++i)
@@ -117,9 +90,11 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
         EXPECT_EQ(rows[i]->group, expected[i].group);
         EXPECT_EQ(rows[i]->sound != nullptr, !rows[i]->file.empty());
     }
-    EXPECT_NE(LogText::Get().find(L"pz/sounds_sheet.csv(8): damaged sound sheet row skipped."), std::wstring::npos);
-    EXPECT_NE(LogText::Get().find(L"pz/sounds_sheet.csv(9): damaged sound sheet row skipped."), std::wstring::npos);
-    EXPECT_NE(LogText::Get().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"pz/sounds_sheet.csv(8): damaged sound sheet row skipped."),
+              std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"pz/sounds_sheet.csv(9): damaged sound sheet row skipped."),
+              std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
 
     // Rows naming the same file share one sample.
     auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
@@ -138,7 +113,7 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
     {
         SCOPED_TRACE(p.tag);
         EXPECT_EQ(mTags->PlaySound(p.tag), p.result);
-        EXPECT_EQ(Render(600)[0] != 0.0f, p.audible);
+        EXPECT_EQ(test::RenderMix(600)[0] != 0.0f, p.audible);
     }
 
     // A second sheet replaces the rows.
@@ -155,10 +130,10 @@ TEST_F(SoundTagsTest, SoundPlaysAtTheProfileSoundVolumeAndRestarts)
     mVolumes.sound = 0.5f;
     const float level = 16384 / 32768.0f;
     ASSERT_TRUE(mTags->PlaySound(L"simple"));
-    EXPECT_FLOAT_EQ(Render(300)[0], level * 0.5f);
+    EXPECT_FLOAT_EQ(test::RenderMix(300)[0], level * 0.5f);
     mVolumes.sound = 0.25f;
     ASSERT_TRUE(mTags->PlaySound(L"simple")); // cuts the running playback
-    std::vector<float> out = Render(600);
+    std::vector<float> out = test::RenderMix(600);
     EXPECT_FLOAT_EQ(out[2 * 499], level * 0.25f);
     EXPECT_EQ(out[2 * 500], 0.0f);
 }
@@ -172,25 +147,19 @@ TEST_F(SoundTagsTest, MissingSheetLeavesTheTableEmpty)
 
 TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlaying)
 {
-    std::vector<float> tone(kRate / 5);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = 0.6f * std::sin(6.2831853f * 330.0f * i / kRate);
-    mFolder.Write("pz/data/music/main_menu.ogg", Bytes(platform::bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
+    std::vector<float> tone = test::Sine(kRate / 5, 330.0f, 0.6f);
+    mFolder.Write("pz/data/music/main_menu.ogg",
+                  test::AsString(platform::bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
     mVolumes.music = 0.5f;
     mTags->PlayMusic(L"pz/data/music/main_menu.ogg");
     EXPECT_EQ(SoundSystem::Instance()->GetQueuedMusic(), "pz/data/music/main_menu.ogg");
 
-    auto power = [](const std::vector<float>& block) {
-        double sum = 0.0;
-        for (size_t i = 0; i < block.size(); i += 2)
-            sum += block[i] * block[i];
-        return sum / (block.size() / 2);
-    };
-    EXPECT_NEAR(power(Render(2048)), 0.18 * 0.25, 0.01);
-    Render(2048);
+    auto power = test::LeftPower;
+    EXPECT_NEAR(power(test::RenderMix(2048)), 0.18 * 0.25, 0.01);
+    test::RenderMix(2048);
     mVolumes.music = 1.0f;
     mTags->PlayMusic(L"pz/data/music/main_menu.ogg"); // no restart, only the volume changes
-    std::vector<float> rest = Render(8192);
+    std::vector<float> rest = test::RenderMix(8192);
     EXPECT_NEAR(power(std::vector<float>(rest.begin(), rest.begin() + 4096)), 0.18, 0.03);
     // The piece (8820 frames) ends 4096 frames in its first play, silent to the end of this block.
     size_t firstSilent = 0;
@@ -200,7 +169,7 @@ TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlayin
             firstSilent = f;
     EXPECT_EQ(firstSilent, size_t(8820 - 4096));
     // At its end it started again (one-entry playlist).
-    EXPECT_NEAR(power(Render(2048)), 0.18, 0.03);
+    EXPECT_NEAR(power(test::RenderMix(2048)), 0.18, 0.03);
 }
 }
 
@@ -225,16 +194,16 @@ TEST(ShippedSoundData, EverySheetRowPlaysAGeneratedSound)
     {
         SCOPED_TRACE(base::ToNarrow(row->tag, base::TextEncoding::Utf8));
         ASSERT_TRUE(tags->PlaySound(row->tag));
-        std::vector<float> out = Render(2048);
+        std::vector<float> out = test::RenderMix(2048);
         EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }));
         EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float v) { return v > -1.0f && v < 1.0f; }));
-        Render(kRate * 2); // let it finish
+        test::RenderMix(kRate * 2); // let it finish
     }
     for (const char* music : {"main_menu", "ingame1", "ingame7"})
     {
         tags->PlayMusic(base::ToWide(std::string("pz/data/music/") + music + ".ogg", base::TextEncoding::Utf8));
-        Render(kRate * 2); // past the fade of the previous piece
-        std::vector<float> out = Render(4096);
+        test::RenderMix(kRate * 2); // past the fade of the previous piece
+        std::vector<float> out = test::RenderMix(4096);
         EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; })) << music;
     }
     delete zv::SoundTags::Existing();

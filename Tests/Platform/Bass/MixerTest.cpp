@@ -1,5 +1,6 @@
 #include "Platform/Bass/AudioEncoder.h"
 #include "Platform/Bass/Bass.h"
+#include "Tests/Support/MixerOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,19 @@ namespace
 {
 using platform::bass::EncodeOggVorbis;
 using platform::bass::EncodeWav16;
+using test::Sine;
+
+std::vector<float> Render(int frames)
+{
+    return test::RenderMix(frames);
+}
 
 constexpr int kRate = 44100;
-
-// Mono samples of a sine of the given frequency and amplitude.
-std::vector<float> Sine(int frames, float frequency, float amplitude, int rate = kRate)
-{
-    std::vector<float> out(frames);
-    for (int i = 0; i < frames; ++i)
-        out[i] = amplitude * std::sin(6.2831853f * frequency * i / rate);
-    return out;
-}
 
 // The value a 16-bit WAV gives back for s.
 float Quantised(float s)
 {
     return static_cast<int16_t>(std::lround(s * 32767.0f)) / 32768.0f;
-}
-
-std::vector<float> Render(int frames)
-{
-    std::vector<float> out(2 * static_cast<size_t>(frames));
-    platform::bass::Render(out.data(), frames);
-    return out;
 }
 
 HSAMPLE Load(const std::vector<unsigned char>& file, DWORD max = 65535)
@@ -50,6 +41,7 @@ struct MemoryFile
 {
     std::vector<unsigned char> bytes;
     size_t position = 0;
+    size_t bytesRead = 0;
     int closed = 0;
 
     static void Close(void* user) { ++static_cast<MemoryFile*>(user)->closed; }
@@ -60,6 +52,7 @@ struct MemoryFile
         size_t n = std::min<size_t>(length, f->bytes.size() - f->position);
         std::memcpy(buffer, f->bytes.data() + f->position, n);
         f->position += n;
+        f->bytesRead += n;
         return static_cast<DWORD>(n);
     }
     static BOOL Seek(QWORD offset, void* user)
@@ -234,6 +227,24 @@ TEST_F(MixerTest, OggStreamPlaysToItsEndAndFiresTheEndSyncOnce)
     EXPECT_TRUE(BASS_StreamFree(stream));
     EXPECT_EQ(file.closed, 1);
     EXPECT_FALSE(BASS_ChannelIsActive(stream));
+}
+
+TEST_F(MixerTest, StreamReadsItsFileAsItPlays)
+{
+    std::vector<float> noise(30 * kRate);
+    uint32_t state = 1;
+    for (float& v : noise)
+    {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+    }
+    MemoryFile file{EncodeOggVorbis(noise, 1, kRate, 0.6f, 9)};
+    HSTREAM stream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &kProcs, &file);
+    ASSERT_NE(stream, 0u);
+    BASS_ChannelPlay(stream, TRUE);
+    Render(1024);
+    EXPECT_LT(file.bytesRead, file.bytes.size() / 2);
+    BASS_StreamFree(stream);
 }
 
 TEST_F(MixerTest, StreamAndSampleOfOneFileGiveTheSameFrames)
