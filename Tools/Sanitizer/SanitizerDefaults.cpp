@@ -3,7 +3,8 @@
 
 #include <dlfcn.h>
 
-// Leaks inside system graphics, windowing and desktop-bus libraries, not ours.
+// Leaks inside system graphics, windowing, desktop-bus and image libraries
+// (DevIL on some damaged files), not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libGLX\n"
@@ -17,7 +18,8 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libxcb\n"
            "leak:libdbus\n"
            "leak:libSDL2\n"
-           "leak:libfontconfig\n";
+           "leak:libfontconfig\n"
+           "leak:libIL.so\n";
 }
 
 extern "C" const char* __lsan_default_options()
