@@ -33,7 +33,7 @@ enum LoopMode : int
 // Live particles of one type beyond this are not emitted.
 inline constexpr size_t kMaxLiveParticlesPerType = 8192;
 // The most time one Update advances; a longer pause is not caught up.
-inline constexpr double kMaxUpdateMs = 10000.0;
+inline constexpr double kMaxUpdateMs = 1000.0;
 
 class EmitterSim
 {

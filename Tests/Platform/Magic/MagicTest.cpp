@@ -378,3 +378,16 @@ TEST_F(EmitterTest, ListsSplitByAtlasAndBlendAndCarryTheFrame)
     EXPECT_FALSE(Magic_GetNextParticleVertexes(&v));
 }
 }
+
+namespace
+{
+TEST_F(EmitterTest, OddTimeStepsAreBounded)
+{
+    const HM_EMITTER e = Steady(MAGIC_LOOP);
+    for (double ms : {-5.0, 0.0, std::nan("")})
+        EXPECT_TRUE(Magic_Update(e, ms));
+    EXPECT_EQ(0u, Read(e).Count());
+    EXPECT_TRUE(Magic_Update(e, 1e12)); // a long pause advances one second at most
+    EXPECT_EQ(10u, Read(e).Count());
+}
+}
