@@ -377,10 +377,7 @@ TEST_F(EmitterTest, ListsSplitByAtlasAndBlendAndCarryTheFrame)
     EXPECT_EQ(0, list.count);
     EXPECT_FALSE(Magic_GetNextParticleVertexes(&v));
 }
-}
 
-namespace
-{
 TEST_F(EmitterTest, OddTimeStepsAreBounded)
 {
     const HM_EMITTER e = Steady(MAGIC_LOOP);
