@@ -149,6 +149,19 @@ TEST_F(ImageTest, JpegDecodesCloseToItsColours)
     EXPECT_TRUE(image->HitTest(0, 0));
 }
 
+// Each decoder has its own alpha threshold for the hit mask: DevIL images
+// hit from alpha 50, DDS pixels above alpha 10.
+TEST_F(ImageTest, HitThresholdsPerDecoder)
+{
+    mFolder.Write("alpha.png", ::test::EncodePng(4, 1, {0x00FFFFFFu, 0x31FFFFFFu, 0x32FFFFFFu, 0xFFFFFFFFu}));
+    mFolder.Write("alpha.dds", ::test::EncodeDds(4, 1, 1, "", Bytes({0x0AFFFFFFu, 0x0BFFFFFFu, 0, kRed})));
+    std::unique_ptr<Image> png = Load(L"alpha.png");
+    std::unique_ptr<Image> dds = Load(L"alpha.dds");
+    ASSERT_TRUE(png && dds);
+    EXPECT_EQ(HitMask(*png), (std::vector<bool>{false, false, true, true}));
+    EXPECT_EQ(HitMask(*dds), (std::vector<bool>{false, true, false, true}));
+}
+
 // A name without suffix is tried as given, then with each image suffix in
 // turn; the decoder is chosen by the suffix that matched.
 TEST_F(ImageTest, SuffixSearchAndDecoderChoice)
