@@ -182,11 +182,13 @@ void SoundSystem::SwitchMusic(const std::string& name)
     mCurrentMusic = name;
 }
 
-void SoundSystem::OnMusicSync(HSYNC, DWORD, DWORD, void*)
+void SoundSystem::OnMusicSync(HSYNC, DWORD channel, DWORD, void*)
 {
     app::CriticalSectionLock lock(&MusicSection());
     SoundSystem* system = sLiveSystem;
-    if (!system)
+    // A notification that waited for the lock while the main thread replaced
+    // its stream is stale: acting on it would cut the new piece.
+    if (!system || channel != system->mStream)
         return;
     system->SwitchMusic(std::string());
     system->SwitchMusic(std::string(system->mQueuedMusic));

@@ -48,9 +48,10 @@ struct BASS_FILEPROCS
     FILESEEKPROC* seek;
 };
 
-// Opens the default output (device -1) at freq Hz, stereo; flags and the two
-// pointers are ignored. The mixer works whether or not a device opened; FALSE
-// when no device opened or BASS is already initialised.
+// Opens the default output (device -1) at freq Hz, stereo; device 0 mixes
+// without output; flags and the two pointers are ignored. The mixer works
+// whether or not a device opened; FALSE when the device did not open or BASS
+// is already initialised.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, void* clsid);
 // Accepted and ignored: the mixer has no tunable options.
 BOOL BASS_SetConfig(DWORD option, DWORD value);

@@ -70,7 +70,7 @@ struct Mixer
 
     std::atomic<bool> initialised{false};
     std::atomic<bool> manual{false};
-    SDL_AudioDeviceID device = 0;
+    std::atomic<SDL_AudioDeviceID> device{0};
 
     DWORD NewHandle()
     {
@@ -256,7 +256,9 @@ BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, void* clsid)
         if (freq > 0)
             mixer.rate = static_cast<int>(freq);
     }
-    if (device == 0 || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (device == 0) // the "no sound" device: mixing without output
+        return TRUE;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return FALSE;
     SDL_AudioSpec wanted{};
     wanted.freq = mixer.rate;
