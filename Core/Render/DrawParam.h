@@ -215,6 +215,15 @@ public:
     P* operator->() const { return mPayload; }
     P& Payload() const { return *mPayload; }
 
+    // Images and texts: where the payload sits relative to the drawing point.
+    Param& Anchor(uint32_t horizontal, uint32_t vertical)
+        requires requires(P& p) { p.mHAnchor; p.mVAnchor; }
+    {
+        mPayload->mHAnchor = horizontal;
+        mPayload->mVAnchor = vertical;
+        return Self();
+    }
+
 protected:
     Param& Self() { return static_cast<Param&>(*this); }
 
@@ -232,12 +241,6 @@ class DrawParamInterface<Tag, DrawImageParam> : public DrawParamPayload<Tag, Dra
 public:
     using Param = typename DrawParamPayload<Tag, DrawImageParam>::Param;
 
-    Param& Anchor(uint32_t horizontal, uint32_t vertical)
-    {
-        this->mPayload->mHAnchor = horizontal;
-        this->mPayload->mVAnchor = vertical;
-        return this->Self();
-    }
     Param& Flip(bool u, bool v)
     {
         this->mPayload->mFlipU = u;
@@ -257,12 +260,6 @@ class DrawParamInterface<Tag, DrawTextParam> : public DrawParamPayload<Tag, Draw
 public:
     using Param = typename DrawParamPayload<Tag, DrawTextParam>::Param;
 
-    Param& Anchor(uint32_t horizontal, uint32_t vertical)
-    {
-        this->mPayload->mHAnchor = horizontal;
-        this->mPayload->mVAnchor = vertical;
-        return this->Self();
-    }
     Param& Format(const TextFormat& format)
     {
         this->mPayload->mFormat = format;

@@ -44,6 +44,15 @@ uint32_t PrimitiveCount(uint32_t type, uint32_t n)
     }
 }
 
+// Two triangles per quad of four vertices, from firstVertex on.
+void WriteQuadIndices(unsigned short* indices, uint32_t firstVertex, uint32_t quads)
+{
+    static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t q = 0; q < quads; ++q)
+        for (int k = 0; k < 6; ++k)
+            indices[6 * q + k] = static_cast<unsigned short>(firstVertex + 4 * q + kQuad[k]);
+}
+
 math::RectF WholeImage(const Image* image)
 {
     if (!image)
@@ -160,10 +169,7 @@ LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
     unsigned short* indices = nullptr;
     if (Failed(r = mRender->GetIndexCache16()->Allocate(6 * count, &indices, batch.mIndexLocation)))
         return r;
-    static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
-    for (uint32_t q = 0; q < count; ++q)
-        for (int k = 0; k < 6; ++k)
-            indices[6 * q + k] = static_cast<unsigned short>(batch.mVertexLocation.mStart + 4 * q + kQuad[k]);
+    WriteQuadIndices(indices, batch.mVertexLocation.mStart, count);
     batch.mQuadCount = count;
     return LWResultEnum::Ok;
 }
@@ -305,9 +311,7 @@ DrawUntransformedParam<DrawCustomParam> Graphics::Geometry(uint32_t type, const 
     payload.mVertexBuffer = at.mBuffer->GetBuffer();
     if (indexed)
     {
-        static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; ++k)
-            indices[k] = static_cast<unsigned short>(at.mStart + kQuad[k]);
+        WriteQuadIndices(indices, at.mStart, 1);
         payload.mStartIndex = indexAt.mStart;
         payload.mIndexCount = 6;
         payload.mIndexBuffer = indexAt.mBuffer->GetBuffer();
@@ -364,7 +368,8 @@ LWResultEnum DrawCustomParam::Execute(const DrawParam& param)
     ApplyHalfPixel(mVertices, *mFormat, mVertexCount);
 
     const bool indexed = mIndexBuffer != nullptr;
-    const uint32_t count = mPrimitiveCount ? mPrimitiveCount : PrimitiveCount(mType, indexed ? mIndexCount : mVertexCount);
+    const uint32_t count =
+        mPrimitiveCount ? mPrimitiveCount : PrimitiveCount(mType, indexed ? mIndexCount : mVertexCount);
     if (count == 0)
         return LWResultEnum::Ok;
     mState->mVertexBuffer = mVertexBuffer;

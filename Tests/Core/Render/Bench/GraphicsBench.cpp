@@ -49,7 +49,8 @@ void RecordFrames(benchmark::State& state, Draw draw)
 
 void ImagesAtAPoint(benchmark::State& state)
 {
-    RecordFrames(state, [](render::Graphics& g, render::Image& image, float x) { g.DrawImage(&image).Translate(x, 8); });
+    RecordFrames(state,
+                 [](render::Graphics& g, render::Image& image, float x) { g.DrawImage(&image).Translate(x, 8); });
 }
 BENCHMARK(ImagesAtAPoint)->Unit(benchmark::kMillisecond);
 
