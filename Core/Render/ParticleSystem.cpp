@@ -12,14 +12,7 @@
 
 namespace render
 {
-ParticleSystem::ParticleSystem() = default;
-
-ParticleSystem::~ParticleSystem()
-{
-    // The atlas images went with ReleaseAtlases while the renderer was alive.
-    mTemplates.clear();
-    mAtlases.clear();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 std::vector<base::SingletoneBase*> ParticleSystem::GetDependencies()
 {

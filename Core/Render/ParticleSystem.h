@@ -21,7 +21,8 @@ class ParticleEmitter;
 class ParticleSystem : public base::Singletone<ParticleSystem>
 {
 public:
-    ParticleSystem();
+    // Unloads the templates. The atlas images must have gone with
+    // ReleaseAtlases while the renderer was alive.
     ~ParticleSystem() override;
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
