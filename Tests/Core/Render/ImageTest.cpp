@@ -442,9 +442,21 @@ LWResultEnum DrawImage(Render& render, RenderState& state, const Image& image, c
     return render.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
 }
 
+// A 2 x 2 image and a 16 x 8 render target to draw it into.
 class RenderTargetTest : public ImageTest
 {
 protected:
+    void SetUp() override
+    {
+        ImageTest::SetUp();
+        mFolder.Write("tile.png", ::test::EncodePng(2, 2, kPixels));
+        mTile = Load(L"tile");
+        ASSERT_TRUE(mTile);
+        RenderTarget* created = nullptr;
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
+        mTarget.reset(created);
+    }
+
     // One frame: the target cleared to blue with the 2 x 2 image at (4, 4).
     void DrawFrame(RenderTarget& target, const Image& image)
     {
@@ -463,56 +475,48 @@ protected:
     {
         return ::test::ReadSurface(static_cast<TextureDX9*>(target.GetTexture())->GetSurface());
     }
+
+    std::unique_ptr<Image> mTile;
+    std::unique_ptr<RenderTarget> mTarget;
 };
 
 TEST_F(RenderTargetTest, DrawnIntoAndReadBack)
 {
-    mFolder.Write("tile.png", ::test::EncodePng(2, 2, kPixels));
-    std::unique_ptr<Image> tile = Load(L"tile");
-    ASSERT_TRUE(tile);
-    RenderTarget* created = nullptr;
-    ASSERT_EQ(mRender.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
-    std::unique_ptr<RenderTarget> target(created);
-    EXPECT_EQ(target->GetWidth(), 16);
-    EXPECT_EQ(target->GetHeight(), 8);
+    EXPECT_EQ(mTarget->GetWidth(), 16);
+    EXPECT_EQ(mTarget->GetHeight(), 8);
     math::Matrix4 ortho;
     mRender.MakeOrthoProjection(16, 8, true, ortho);
-    EXPECT_EQ(std::memcmp(&target->GetProjection(), &ortho, sizeof(ortho)), 0);
+    EXPECT_EQ(std::memcmp(&mTarget->GetProjection(), &ortho, sizeof(ortho)), 0);
 
-    DrawFrame(*target, *tile);
-    const std::vector<uint32_t> pixels = ReadBack(*target);
+    DrawFrame(*mTarget, *mTile);
+    const std::vector<uint32_t> pixels = ReadBack(*mTarget);
     ASSERT_EQ(pixels.size(), 16u * 8u);
     EXPECT_EQ(pixels[0] & 0xFFFFFFu, kBlue & 0xFFFFFFu);
     EXPECT_EQ(pixels[4 * 16 + 4] & 0xFFFFFFu, kRed & 0xFFFFFFu);
     EXPECT_EQ(pixels[4 * 16 + 5] & 0xFFFFFFu, kBlue & 0xFFFFFFu); // transparent texel shows the clear
-    EXPECT_EQ(pixels[5 * 16 + 5] & 0xFFFFFFu, kBlue & 0xFFFFFFu);
-    EXPECT_FALSE(target->HitTest(4, 4)); // targets have no mask
+    EXPECT_EQ(pixels[5 * 16 + 4] & 0xFFFFFFu, kGreen & 0xFFFFFFu);
+    EXPECT_EQ(pixels[6 * 16 + 6] & 0xFFFFFFu, kBlue & 0xFFFFFFu);
+    EXPECT_FALSE(mTarget->HitTest(4, 4)); // targets have no mask
 }
 
 // After a lost device comes back, loaded images keep their pixels and mask;
 // targets and dynamic images exist again, empty, and can be used.
 TEST_F(RenderTargetTest, DeviceLossKeepsImagesUsable)
 {
-    mFolder.Write("tile.png", ::test::EncodePng(2, 2, kPixels));
-    std::unique_ptr<Image> tile = Load(L"tile");
-    ASSERT_TRUE(tile);
-    RenderTarget* created = nullptr;
-    ASSERT_EQ(mRender.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
-    std::unique_ptr<RenderTarget> target(created);
     Image* dynamicCreated = nullptr;
     ASSERT_EQ(mRender.CreateDynamicImage(4, 4, &dynamicCreated), LWResultEnum::Ok);
     std::unique_ptr<Image> dynamic(dynamicCreated);
 
     ASSERT_EQ(mRender.LostDevice(), LWResultEnum::Ok);
-    EXPECT_EQ(static_cast<TextureDX9*>(target->GetTexture())->GetD3DTexture(), nullptr);
+    EXPECT_EQ(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);
     ASSERT_EQ(mRender.ResetDevice(), LWResultEnum::Ok);
-    ASSERT_NE(static_cast<TextureDX9*>(target->GetTexture())->GetD3DTexture(), nullptr);
+    ASSERT_NE(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);
 
-    EXPECT_EQ(TexturePixels(*tile), kPixels);
-    EXPECT_TRUE(tile->HitTest(0, 0));
-    EXPECT_FALSE(tile->HitTest(1, 0));
-    DrawFrame(*target, *tile);
-    EXPECT_EQ(ReadBack(*target)[4 * 16 + 4] & 0xFFFFFFu, kRed & 0xFFFFFFu);
+    EXPECT_EQ(TexturePixels(*mTile), kPixels);
+    EXPECT_TRUE(mTile->HitTest(0, 0));
+    EXPECT_FALSE(mTile->HitTest(1, 0));
+    DrawFrame(*mTarget, *mTile);
+    EXPECT_EQ(ReadBack(*mTarget)[4 * 16 + 4] & 0xFFFFFFu, kRed & 0xFFFFFFu);
     unsigned count = 0;
     int pitch = 0;
     void* bits = nullptr;
