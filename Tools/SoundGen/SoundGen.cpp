@@ -197,12 +197,12 @@ Samples Fanfare(bool won)
     return s;
 }
 
-// A four-bar loop at the given tempo: bass on each beat, a chord per bar and
+// A two-bar loop at the given tempo: bass on each beat, a chord per bar and
 // an eight-note melody; every note ends inside the loop, so it repeats cleanly.
 Samples MusicLoop(int root, float bpm, int variant)
 {
     const float beat = 60.0f / bpm;
-    const int bars = 4;
+    const int bars = 2;
     Samples s(Frames(beat * 4 * bars), 0.0f);
     const int progression[4][3] = {{0, 4, 7}, {-3, 0, 4}, {5, 9, 12}, {7, 11, 14}};
     const int melody[8] = {12, 14, 16, 19, 16, 14, 12, 7};
