@@ -177,6 +177,10 @@ LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
 LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture)
 {
     const uint32_t n = batch.mQuadCount;
+    if (n == 0)
+        return LWResultEnum::Ok;
+    if (!mTexturedShader)
+        return LWResultEnum::Error;
     ApplyHalfPixel(batch.mVertices, VertexFormat::Get(SVertex2D::FormatId), 4 * n);
     mState.mVertexBuffer = batch.mVertexLocation.mBuffer->GetBuffer();
     mState.mIndexBuffer = batch.mIndexLocation.mBuffer->GetBuffer();
