@@ -230,6 +230,16 @@ TEST_F(GraphicsTest, PayloadIsDrawnOnceByItsLastOwner)
     EXPECT_EQ(CountCalls(calls, "drawindexed 3 0 2 0 4"), 1u);
 }
 
+TEST_F(GraphicsTest, DrawsWithoutImageOrEmitterDrawNothing)
+{
+    Graphics g(&mRender);
+    g.DrawImage(nullptr).Anchor(AnchorCenter, AnchorMiddle).Translate(5, 5);
+    g.DrawImageStretched(nullptr, {0, 0, 10, 10});
+    g.DrawParticles(nullptr);
+    EXPECT_EQ(g.GetState().mVertexBuffer, nullptr);
+    EXPECT_EQ(CountCalls(EndFrame(), "drawindexed"), 0u);
+}
+
 TEST_F(GraphicsTest, ColourTintAndShaderMode)
 {
     Graphics g(&mRender);
