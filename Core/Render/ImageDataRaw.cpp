@@ -23,7 +23,8 @@ LWResultEnum ImageDataRaw::Fill(int pitch, void* bits, AlphaMask& mask)
     const unsigned rowBytes = static_cast<unsigned>(mWidth) * 4;
     for (int y = 0; y < mHeight; ++y)
     {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch);
+        unsigned char* rowStart = static_cast<unsigned char*>(bits) + static_cast<std::ptrdiff_t>(y) * pitch;
+        uint32_t* row = reinterpret_cast<uint32_t*>(rowStart);
         if (mStream->Read(row, rowBytes) != rowBytes)
             return LWResultEnum::Error;
         for (int x = 0; x < mWidth; ++x)
