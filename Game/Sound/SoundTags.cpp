@@ -46,10 +46,10 @@ bool SoundTags::LoadSheet(const std::wstring& path)
         // A sheet saved with CR LF line ends must not leave the CR in its last field.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.empty())
-            continue;
         std::string compact;
         base::RemoveCharacter(line, ' ', compact);
+        if (compact.empty())
+            continue;
         base::Tokenizer fields(compact, ';', false);
         std::string tag;
         std::string file;

@@ -60,6 +60,7 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
     mFolder.Write("pz/sounds_sheet.csv", "#tag;file;volume;group\n"
                                          "simple;click;0.8;3;7\n"
                                          "\n"
+                                         "   \n"
                                          "build Tower ; cli ck.wav ; 1.5\n"
                                          "twice;;1;0\n"
                                          "twice;click\r\n"
@@ -90,10 +91,11 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
         EXPECT_EQ(rows[i]->group, expected[i].group);
         EXPECT_EQ(rows[i]->sound != nullptr, !rows[i]->file.empty());
     }
-    EXPECT_NE(test::CapturedLog().find(L"pz/sounds_sheet.csv(8): damaged sound sheet row skipped."),
-              std::wstring::npos);
     EXPECT_NE(test::CapturedLog().find(L"pz/sounds_sheet.csv(9): damaged sound sheet row skipped."),
               std::wstring::npos);
+    EXPECT_NE(test::CapturedLog().find(L"pz/sounds_sheet.csv(10): damaged sound sheet row skipped."),
+              std::wstring::npos);
+    EXPECT_EQ(test::CapturedLog().find(L"pz/sounds_sheet.csv(4)"), std::wstring::npos); // blanks only: an empty line
     EXPECT_NE(test::CapturedLog().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
 
     // Rows naming the same file share one sample.
