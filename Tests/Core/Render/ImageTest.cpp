@@ -328,12 +328,14 @@ protected:
     void SetUp() override
     {
         ImageTest::SetUp();
-        // 256 x 128, opaque only in the square 64..127 x 64..95.
+        // 256 x 128, opaque only in the region 64..127 x 64..95, but for the
+        // texels (64, 64) and (80, 72).
         std::vector<uint32_t> atlas(256 * 128, kClear);
         for (int y = 64; y < 96; ++y)
             for (int x = 64; x < 128; ++x)
                 atlas[y * 256 + x] = kGreen;
         atlas[64 * 256 + 64] = kClear;
+        atlas[72 * 256 + 80] = kClear;
         mFolder.Write("doc/atlas.png", ::test::EncodePng(256, 128, atlas));
         mFolder.Write("doc/layers.xml",
                       "<Layers>"
@@ -343,6 +345,8 @@ protected:
                       " atlas=\"atlas.png\" tu1=\"0.25\" tv1=\"0.25\" tu2=\"0.5\" tv2=\"0.5\"/>"
                       "<Layer name=\"lost\" x=\"0\" y=\"0\" width=\"8\" height=\"8\" opacity=\"255\" ind=\"2\""
                       " atlas=\"none.png\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>"
+                      "<Layer name=\"loop\" x=\"0\" y=\"0\" width=\"8\" height=\"8\" opacity=\"255\" ind=\"3\""
+                      " atlas=\"loop\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>"
                       "</Layers>");
         mDoc.reset(file::FileManager::Instance()->OpenImageContainer(L"doc"));
         ASSERT_TRUE(mDoc);
@@ -401,6 +405,8 @@ TEST_F(AtlasTest, HitTestReadsTheAtlasMask)
     EXPECT_FLOAT_EQ(half->GetScaleX(), 2.0f);
     EXPECT_TRUE(half->HitTest(31, 15));
     EXPECT_FALSE(half->HitTest(0, 0));
+    EXPECT_FALSE(half->HitTest(8, 4)); // texel (80, 72)
+    EXPECT_TRUE(half->HitTest(9, 4));
 }
 
 TEST_F(AtlasTest, AMissingAtlasFailsTheRegion)
@@ -408,6 +414,8 @@ TEST_F(AtlasTest, AMissingAtlasFailsTheRegion)
     const size_t before = RegisteredTextures();
     EXPECT_FALSE(Load(L"lost", mDoc.get()));
     EXPECT_FALSE(Load(L"absent", mDoc.get()));
+    EXPECT_FALSE(Load(L"loop", mDoc.get())); // a region that is its own atlas
+    EXPECT_TRUE(LogCapture::Contains(L"Atlas 'doc/loop' of image 'doc/loop' cannot be used"));
     EXPECT_EQ(RegisteredTextures(), before);
 }
 
