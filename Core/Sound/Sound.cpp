@@ -1,5 +1,7 @@
 #include "Core/Sound/Sound.h"
 
+#include <algorithm>
+
 Sound::Sound(const resource::ResourcePtr& sample, HCHANNEL channel) : mSample(sample), mChannel(channel)
 {
 }
@@ -21,8 +23,9 @@ bool Sound::IsPlaying() const
 
 void Sound::SetVolume(float volume, float seconds)
 {
-    if (seconds > 0.0f)
-        BASS_ChannelSlideAttribute(mChannel, BASS_ATTRIB_VOL, volume, static_cast<DWORD>(seconds * 1000.0f));
+    if (seconds > 0.0f) // whole milliseconds, held inside the range a DWORD takes
+        BASS_ChannelSlideAttribute(mChannel, BASS_ATTRIB_VOL, volume,
+                                   static_cast<DWORD>(std::min(seconds * 1000.0f, 4.0e9f)));
     else
         BASS_ChannelSetAttribute(mChannel, BASS_ATTRIB_VOL, volume);
 }
