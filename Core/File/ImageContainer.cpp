@@ -14,6 +14,8 @@
 
 namespace file
 {
+const std::wstring kImageSuffixes[kImageSuffixCount] = {L"", L".dds", L".jpg", L".gif", L".png", L".tga"};
+
 namespace
 {
 // Layer documents are laid out for a content scale of 1.
@@ -174,8 +176,7 @@ bool PsdFolder::HasImage(const std::wstring& name)
 
 bool PsdFolder::FileExists(const std::wstring& name)
 {
-    static const std::wstring kImageSuffixes[] = {L"", L".dds", L".jpg", L".gif", L".png", L".tga"};
-    return mParent->FileExists(mName + L"/" + name, kImageSuffixes, 6, nullptr);
+    return mParent->FileExists(mName + L"/" + name, kImageSuffixes, kImageSuffixCount, nullptr);
 }
 
 bool PsdFolder::HasFolder(const std::wstring& path)

@@ -15,6 +15,11 @@ namespace file
 {
 class FileContainer;
 
+// The suffixes tried, in order, after an image named without one; the first
+// is empty, so the name as given is tried first.
+constexpr int kImageSuffixCount = 6;
+extern const std::wstring kImageSuffixes[kImageSuffixCount];
+
 // What OpenImage finds: the file information plus the image's description.
 class ImageFileInfo : public FileInfo, public base::ImageInfo
 {

@@ -17,13 +17,11 @@ namespace resource
 {
 namespace
 {
-const std::wstring kExtensions[] = {L"", L".dds", L".jpg", L".gif", L".png", L".tga"};
-
 // The suffix a decoder is chosen by: the one that matched, or the name's own
 // when the name matched as given.
 std::wstring MatchedSuffix(const std::wstring& name, int index)
 {
-    return index > 0 ? kExtensions[index] : base::GetExtension(name);
+    return index > 0 ? file::kImageSuffixes[index] : base::GetExtension(name);
 }
 }
 
@@ -35,11 +33,6 @@ ResourceTexture::~ResourceTexture()
 LWResultEnum ResourceTexture::Release()
 {
     return ResourceManager::Instance()->Release<ResourceTexture>(this);
-}
-
-const std::wstring* ResourceTexture::GetExtensions()
-{
-    return kExtensions;
 }
 
 render::Texture* ResourceTexture::GetDeviceTexture() const
@@ -65,7 +58,7 @@ LWResultEnum ResourceTexture::DoLoad()
     if (mContainer)
     {
         std::unique_ptr<file::ImageFileInfo> image(
-            mContainer->OpenImage(mNameInContainer, kExtensions, GetExtensionCount(), &index));
+            mContainer->OpenImage(mNameInContainer, file::kImageSuffixes, file::kImageSuffixCount, &index));
         if (!image)
         {
             LW_LOG_BLOCK(L"Image '%s' is not in its layer document\n") << Resource::mName;
@@ -78,7 +71,7 @@ LWResultEnum ResourceTexture::DoLoad()
     }
     else
     {
-        found.reset(file::FileManager::Instance()->Open(Resource::mName, kExtensions, GetExtensionCount(), &index));
+        found.reset(file::FileManager::Instance()->Open(Resource::mName, file::kImageSuffixes, file::kImageSuffixCount, &index));
         if (!found)
         {
             LW_LOG_BLOCK(L"Image '%s' not found\n") << Resource::mName;

@@ -39,10 +39,6 @@ public:
     LWResultEnum DoLoad() override;
     LWResultEnum DoUnLoad() override;
 
-    // The image suffixes tried after a name, in order; the first is empty.
-    static const std::wstring* GetExtensions();
-    static int GetExtensionCount() { return 6; }
-
     void SetRender(render::Render* render) { mRender = render; }
     // Load from this document (not owned; used only while loading).
     void SetContainer(file::ImageContainer* container, const std::wstring& nameInContainer)
