@@ -76,6 +76,19 @@ struct RunResult
 
 std::string BuiltGame() { return std::string(LW_BINARY_DIR) + "/MossgateRampart"; }
 
+// The game placed in a folder of its own, which is also its default data
+// root: runs that write there ("--pack") stay apart from the build folder and
+// from each other. A hard link where the file system allows one, else a copy.
+std::string GameIn(const test::TempFolder& folder)
+{
+    const std::string game = folder / "MossgateRampart";
+    std::error_code linkError;
+    std::filesystem::create_hard_link(BuiltGame(), game, linkError);
+    if (linkError)
+        std::filesystem::copy_file(BuiltGame(), game);
+    return game;
+}
+
 // Starts the game with the given arguments, its per-user data under
 // dataHome and its stderr in home/errorsName.
 pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& arguments, const std::string& dataHome,
@@ -188,7 +201,7 @@ TEST(Startup, ArgumentMatrix)
             if (a == "DATA")
                 a = home.Path();
         std::string label = ::testing::PrintToString(c.arguments);
-        RunResult run = RunGame(home, arguments, home / "share");
+        RunResult run = RunGame(home, arguments, home / "share", GameIn(home));
         if (c.succeeds)
         {
             EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.errors;
@@ -264,8 +277,7 @@ TEST(Startup, PackBuildsTheArchiveOfTheLooseFilesBesideTheGame)
     // "--pack" leaves the data root at the game's own folder: a copy of the
     // game in a folder of loose files, beside an outdated archive.
     test::TempFolder home;
-    const std::string game = home / "MossgateRampart";
-    std::filesystem::copy_file(BuiltGame(), game);
+    const std::string game = GameIn(home);
     home.Write("pz/b.txt", "bb");
     home.Write("pz/a/c.txt", "ccc");
     home.Write("data.dat", "outdated");
