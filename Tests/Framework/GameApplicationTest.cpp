@@ -3,14 +3,14 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "Framework/GameWindow.h"
 #include "Tests/Core/Render/FakeRender.h"
-#include "Tests/Core/Render/LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using render::test::FakeRender;
-using render::test::LogCapture;
+using ::test::LogCapture;
 
 // A renderer whose mode switch can be made to fail.
 class SwitchableRender : public FakeRender

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Win32/Files.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -27,24 +28,13 @@ std::string Entry(const std::string& asciiName, uint32_t size, uint32_t offset)
     return out + Le32(size) + Le32(offset) + std::string(1, '\0') + Le32(0);
 }
 
-// Collects the log's plain text while it lives.
-class LogCapture : public base::LogOutput
-{
-public:
-    explicit LogCapture(std::wstring* text) : mText(text) {}
-    void Write(const std::wstring& text) override { *mText += text; }
-
-private:
-    std::wstring* mText;
-};
-
 class Archive : public FileTest
 {
 protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        base::MainLog::Instance()->AttachPlainOutput(new LogCapture(&log));
+        base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
     }
     void TearDown() override
     {

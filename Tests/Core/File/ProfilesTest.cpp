@@ -4,6 +4,7 @@
 #include "FileTestFixture.h"
 #include "Platform/Win32/Files.h"
 #include "Platform/Win32/Utf8.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <tinyxml2.h>
 
@@ -14,23 +15,13 @@ namespace
 using Names = std::vector<std::wstring>;
 const std::wstring kDefault = file::Profiles::kDefaultProfileName;
 
-class LogCapture : public base::LogOutput
-{
-public:
-    explicit LogCapture(std::wstring* text) : mText(text) {}
-    void Write(const std::wstring& text) override { *mText += text; }
-
-private:
-    std::wstring* mText;
-};
-
 class ProfileStore : public FileTest
 {
 protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        base::MainLog::Instance()->AttachPlainOutput(new LogCapture(&log));
+        base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
         file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(folder / "user/"));
         file::profilesReset = false;
         log.clear();

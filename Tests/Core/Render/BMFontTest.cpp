@@ -7,7 +7,7 @@
 #include "Core/Render/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Core/Render/FakeRender.h"
-#include "Tests/Core/Render/LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TempFolder.h"
@@ -20,7 +20,7 @@ using namespace render;
 using render::test::FakeBuffer;
 using render::test::FakeRender;
 using render::test::FakeTexture;
-using render::test::LogCapture;
+using ::test::LogCapture;
 
 namespace
 {

@@ -1,10 +1,11 @@
 #include "FakeRender.h"
-#include "LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace render::test
 {
+using ::test::LogCapture;
 namespace
 {
 class FrameTest : public ::testing::Test

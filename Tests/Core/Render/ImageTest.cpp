@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -23,6 +23,7 @@
 
 namespace render::test
 {
+using ::test::LogCapture;
 namespace
 {
 constexpr uint32_t kRed = 0xFFFF0000u;

@@ -1,5 +1,5 @@
 #include "FakeRender.h"
-#include "LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
@@ -22,6 +22,7 @@
 
 namespace render::test
 {
+using ::test::LogCapture;
 namespace
 {
 // An uncompressed 32-bit DDS file of one colour.

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include "Core/App/Application.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -13,6 +13,7 @@
 
 namespace render::test
 {
+using ::test::LogCapture;
 namespace
 {
 // The renderer with its test seams: caps edited after the device reports

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DX9/RenderDX9.h"
@@ -11,6 +11,7 @@
 
 namespace render::test
 {
+using ::test::LogCapture;
 namespace
 {
 // A geometry pair whose vertex program has no "Proj" constant, as when the

@@ -1,6 +1,8 @@
 #include "Core/Base/Log.h"
 #include "Core/Resource/ResourceManager.h"
 
+#include "Tests/Support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -35,16 +37,6 @@ public:
         }
         return LWResultEnum::Ok;
     }
-};
-
-class LogCapture : public base::LogOutput
-{
-public:
-    explicit LogCapture(std::wstring* text) : mText(text) {}
-    void Write(const std::wstring& text) override { *mText += text; }
-
-private:
-    std::wstring* mText;
 };
 
 class Resources : public ::testing::Test
@@ -124,7 +116,7 @@ TEST_F(Resources, SelfAssignmentAndAliasAssignmentKeepTheResource)
 TEST_F(Resources, LoadAndUnloadTwiceLogOnce)
 {
     std::wstring log;
-    base::MainLog::Instance()->AttachPlainOutput(new LogCapture(&log));
+    base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
     log.clear();
     resource::ResourcePtr handle = manager->Get<FakeResource>(L"shader/x");
     EXPECT_EQ(handle->UnLoad(), LWResultEnum::Ok);

@@ -1,5 +1,5 @@
 #include "Platform/Magic/Magic.h"
-#include "Tests/Core/Render/LogCapture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Platform/Magic/SampleEffects.h"
 
 #include <gtest/gtest.h>
@@ -92,11 +92,11 @@ protected:
 
 TEST(MagicFile, DamagedBytesAreLoggedAndRefused)
 {
-    render::test::LogCapture::Clear();
+    ::test::LogCapture::Clear();
     const uint8_t junk[16] = {'L', 'W', 'P', 'T', 9};
     EXPECT_EQ(0, Magic_OpenFileInMemory(junk, sizeof junk));
     EXPECT_EQ(0, Magic_OpenFileInMemory(nullptr, 0));
-    EXPECT_TRUE(render::test::LogCapture::Contains(L"particle file refused: unsupported version 9"));
+    EXPECT_TRUE(::test::LogCapture::Contains(L"particle file refused: unsupported version 9"));
     EXPECT_EQ(0, Magic_LoadEmitter(0, "flame"));
     EXPECT_EQ(0, Magic_GetStaticAtlasCount(0));
 }

@@ -6,8 +6,20 @@
 #include <string>
 #include <vector>
 
-namespace render::test
+namespace test
 {
+// Appends every record's bare text to a string; attach it to the main log
+// and delete the log when the test ends.
+class LogToString : public base::LogOutput
+{
+public:
+    explicit LogToString(std::wstring* text) : mText(text) {}
+    void Write(const std::wstring& text) override { *mText += text; }
+
+private:
+    std::wstring* mText;
+};
+
 // Collects every log record from the first call on: the bare text, and the
 // decorated text an HTML output receives.
 class LogCapture : public base::LogOutput
