@@ -289,9 +289,15 @@ LWResultEnum GameApplication::SwitchScreenMode()
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
 
-    auto failed = [](LWResultEnum error) {
+    // A failed switch keeps the old placement, so it gets back the offscreen
+    // target that placement draws through.
+    auto failed = [this, wasWindowed](LWResultEnum error) {
         LW_LOG(L"The screen mode switch failed (result %d); the canvas keeps its placement\n")
             << static_cast<int>(error);
+        app::ScreenLayout kept;
+        app::CanvasPlacement keptPlacement;
+        if (!Failed(LayOutScreen(wasWindowed, kept, keptPlacement)))
+            CreateOffscreenTarget(kept);
         return error;
     };
     LW_LOG(L"mRender->PrepareSwitchScreenMode()\n");

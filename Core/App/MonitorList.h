@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace app
@@ -25,6 +26,8 @@ class MonitorList
 public:
     // Refills the list; false when the system could not list the displays.
     bool Enumerate();
+    // Replaces the list with displays known otherwise (tests lay out on them).
+    void Assign(std::vector<MonitorInfo> monitors) { mMonitors = std::move(monitors); }
     size_t GetCount() const { return mMonitors.size(); }
     // Null when out of range.
     const MonitorInfo* Get(size_t index) const;

@@ -49,6 +49,7 @@ public:
     }
 
     app::MonitorList& Monitors() { return mMonitors; }
+    render::RenderTarget* OffscreenTarget() const { return mOffscreenTarget; }
     const math::Point2& InputScale() const { return mInputScale; }
 
     SwitchableRender* mFakeRender;
@@ -161,5 +162,26 @@ TEST(GameApplicationSwitch, FailedSwitchKeepsTheCanvasPlacement)
         EXPECT_EQ(LogCapture::Records(), toWindow);
         EXPECT_EQ(changes, 2);
     }
+}
+
+// Full screen on a display taller than the canvas draws through an offscreen
+// target; a failed switch back to a window keeps that placement, and so must
+// keep a target to draw through.
+TEST(GameApplicationSwitch, FailedSwitchKeepsTheOffscreenTargetOfTheKeptPlacement)
+{
+    TestGameApplication application;
+    app::MonitorInfo display;
+    display.width = display.workWidth = 1920;
+    display.height = display.workHeight = 1080;
+    display.primary = true;
+    application.Monitors().Assign({display});
+    app::ScreenLayout windowed;
+    ASSERT_EQ(application.ComputeScreenLayout(true, windowed), LWResultEnum::Ok);
+    ASSERT_EQ(application.SwitchScreenMode(), LWResultEnum::Ok);
+    ASSERT_NE(application.OffscreenTarget(), nullptr);
+
+    application.mFakeRender->mSwitchResult = LWResultEnum::Error;
+    EXPECT_EQ(application.SwitchScreenMode(), LWResultEnum::Error);
+    EXPECT_NE(application.OffscreenTarget(), nullptr);
 }
 }
