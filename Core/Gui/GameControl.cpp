@@ -1,0 +1,76 @@
+#include "Core/Gui/GameControl.h"
+
+#include "Core/Layer/ImageLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gui
+{
+GameControl::~GameControl()
+{
+    for (layer::Layer* image : mImages)
+        delete image;
+}
+
+layer::Layer* GameControl::GetImage(int index) const
+{
+    return index >= 0 && index < GetImageCount() ? mImages[index] : nullptr;
+}
+
+void GameControl::SetImageLayer(int index, layer::Layer* image)
+{
+    if (index >= GetImageCount())
+        mImages.resize(index + 1, nullptr);
+    if (mImages[index] != image)
+        delete mImages[index];
+    mImages[index] = image;
+}
+
+void GameControl::UniteRect(const math::Rect& rect)
+{
+    if (!mRectSet)
+    {
+        mRect = rect;
+        mRectSet = true;
+        return;
+    }
+    const int left = std::min(mRect.x, rect.x);
+    const int top = std::min(mRect.y, rect.y);
+    const int right = std::max(mRect.x + mRect.width, rect.x + rect.width);
+    const int bottom = std::max(mRect.y + mRect.height, rect.y + rect.height);
+    mRect = {left, top, right - left, bottom - top};
+}
+
+LWResultEnum GameControl::SetImage(int index, const std::wstring& name, layer::ImageLayer** out)
+{
+    if (name.empty() || index < 0)
+        return LWResultEnum::Ok;
+    math::RectF rect;
+    layer::ImageLayer* image = nullptr;
+    LWResultEnum result = LoadImageLayer(name, &rect, &image);
+    if (Failed(result))
+        return result;
+    SetImageLayer(index, image);
+    UniteRect({static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.width),
+               static_cast<int>(rect.height)});
+    if (out)
+        *out = image;
+    return LWResultEnum::Ok;
+}
+
+void GameControl::LayoutImages()
+{
+    const math::Point3 centre{std::floor(mRect.x + mRect.width * 0.5f), std::floor(mRect.y + mRect.height * 0.5f),
+                              0.0f};
+    SetPosition(centre);
+    for (layer::Layer* image : mImages)
+    {
+        if (!image)
+            continue;
+        const math::Point3& at = image->GetPosition();
+        image->SetPosition({at.x - centre.x, at.y - centre.y, at.z});
+        AddChild(image);
+    }
+}
+}

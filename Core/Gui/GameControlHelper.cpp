@@ -1,0 +1,142 @@
+#include "Core/Gui/GameControlHelper.h"
+
+#include "Core/Base/ImageInfo.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Widget/TrapHitTestListener.h"
+#include "Core/Widget/Widget.h"
+#include "Framework/GameApplication.h"
+
+namespace gui
+{
+GameControlHelper::~GameControlHelper()
+{
+    for (layer::Layer* created : mCreated)
+    {
+        if (created->GetParent())
+            created->GetParent()->RemoveChild(created);
+        delete created;
+    }
+    delete mTrapListener;
+    if (mOwnsDocument)
+        delete mDocument;
+}
+
+LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, widget::Widget* owner,
+                                     layer::HitTestListener* hitListener, layer::Layer* target, bool ownsDocument)
+{
+    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath);
+    if (!document)
+        return LWResultEnum::Error;
+    return InitWithFolder(document, owner, hitListener, target, ownsDocument);
+}
+
+LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, widget::Widget* owner,
+                                               layer::HitTestListener* hitListener, layer::Layer* target,
+                                               bool ownsDocument)
+{
+    if (mOwnsDocument && mDocument != document)
+        delete mDocument;
+    mDocument = document;
+    mOwnsDocument = ownsDocument;
+    mOwner = owner;
+    mHitListener = hitListener;
+    mTarget = target ? target : (owner ? owner->GetLayer() : nullptr);
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::RectF* rect, layer::ImageLayer** out)
+{
+    if (!framework::gGameApplication)
+        return LWResultEnum::Error;
+    base::ImageInfo info;
+    layer::ImageLayer* created = nullptr;
+    LWResultEnum result = framework::gGameApplication->CreateImageLayer(name, mDocument, &created, &info);
+    if (Failed(result))
+        return result;
+    created->SetListener(mHitListener);
+    if (rect)
+        *rect = info.mRect;
+    *out = created;
+    return LWResultEnum::Ok;
+}
+
+widget::TrapHitTestListener* GameControlHelper::GetTrapListener()
+{
+    if (!mTrapListener)
+        mTrapListener = new widget::TrapHitTestListener(mOwner);
+    return mTrapListener;
+}
+
+void GameControlHelper::Remember(layer::Layer* layer, int hitMode)
+{
+    if (hitMode == HitDisabled)
+        layer->SetHitEnabled(false);
+    else if (hitMode == HitTrapped)
+        layer->SetListener(GetTrapListener());
+    mCreated.push_back(layer);
+}
+
+void GameControlHelper::AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent)
+{
+    Remember(layer, hitMode);
+    if (layer::Layer* under = parent ? parent : mTarget)
+        under->AddChild(layer);
+}
+
+void GameControlHelper::AddLayerAtBack(layer::Layer* layer, int hitMode, layer::Layer* parent)
+{
+    Remember(layer, hitMode);
+    layer::Layer* under = parent ? parent : mTarget;
+    if (!under)
+        return;
+    // Adding a child puts it on top, so the siblings are put back above it.
+    const std::vector<layer::Layer*> siblings = under->GetChildren();
+    under->AddChild(layer);
+    for (layer::Layer* sibling : siblings)
+        under->AddChild(sibling);
+}
+
+LWResultEnum GameControlHelper::CreatePlaced(const std::wstring& name, layer::ImageLayer** out)
+{
+    layer::ImageLayer* created = nullptr;
+    LWResultEnum result = LoadImageLayer(name, nullptr, &created);
+    if (Failed(result))
+        return result;
+    if (mTarget)
+    {
+        const math::Point3& at = created->GetPosition();
+        const math::Point3& origin = mTarget->GetPosition();
+        created->SetPosition({at.x - origin.x, at.y - origin.y, at.z - origin.z});
+    }
+    *out = created;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum GameControlHelper::CreateImageLayer(const std::wstring& name, int hitMode, layer::Layer* parent,
+                                                 layer::ImageLayer** out)
+{
+    layer::ImageLayer* created = nullptr;
+    LWResultEnum result = CreatePlaced(name, &created);
+    if (Failed(result))
+        return result;
+    AddLayer(created, hitMode, parent);
+    if (out)
+        *out = created;
+    return LWResultEnum::Ok;
+}
+
+LWResultEnum GameControlHelper::CreateImageLayerAtBack(const std::wstring& name, int hitMode, layer::Layer* parent,
+                                                       layer::ImageLayer** out)
+{
+    layer::ImageLayer* created = nullptr;
+    LWResultEnum result = CreatePlaced(name, &created);
+    if (Failed(result))
+        return result;
+    AddLayerAtBack(created, hitMode, parent);
+    if (out)
+        *out = created;
+    return LWResultEnum::Ok;
+}
+}

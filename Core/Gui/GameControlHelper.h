@@ -1,0 +1,90 @@
+#pragma once
+
+// Builds a control's look from the named images of a layer document: image
+// layers it creates, places relative to a target layer and deletes again.
+
+#include "Core/Base/Result.h"
+#include "Core/Math/Rect.h"
+
+#include <string>
+#include <vector>
+
+namespace file
+{
+class ImageContainer;
+}
+
+namespace layer
+{
+class HitTestListener;
+class ImageLayer;
+class Layer;
+}
+
+namespace widget
+{
+class TrapHitTestListener;
+class Widget;
+}
+
+namespace gui
+{
+// What AddLayer does with a layer's hit test.
+enum HitMode : int
+{
+    HitKeep = 0,
+    HitDisabled = 1,
+    HitTrapped = 2, // the trap listener: the pointer stops there
+};
+
+class GameControlHelper
+{
+public:
+    GameControlHelper() = default;
+    // Deletes the layers it added (each taken from its parent first), the
+    // trap listener and an owned document.
+    virtual ~GameControlHelper();
+    GameControlHelper(const GameControlHelper&) = delete;
+    GameControlHelper& operator=(const GameControlHelper&) = delete;
+
+    // Opens the layer document through the file manager; Error when it does
+    // not exist. The target layer defaults to the owner widget's layer.
+    LWResultEnum Init(const std::wstring& documentPath, widget::Widget* owner, layer::HitTestListener* hitListener,
+                      layer::Layer* target = nullptr, bool ownsDocument = true);
+    LWResultEnum InitWithFolder(file::ImageContainer* document, widget::Widget* owner,
+                                layer::HitTestListener* hitListener, layer::Layer* target = nullptr,
+                                bool ownsDocument = false);
+
+    // A new image layer for the named image, placed where the document puts
+    // it, with the hit listener for created layers; the image's rectangle
+    // goes to `rect`. The caller owns the layer.
+    LWResultEnum LoadImageLayer(const std::wstring& name, math::RectF* rect, layer::ImageLayer** out);
+    // Created on first use, bound to the owner widget.
+    widget::TrapHitTestListener* GetTrapListener();
+
+    // Remembers the layer for deletion and hangs it under `parent` (the
+    // target layer when null), in front of or behind its siblings.
+    void AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent = nullptr);
+    void AddLayerAtBack(layer::Layer* layer, int hitMode, layer::Layer* parent = nullptr);
+    // LoadImageLayer, placed relative to the target layer, then added.
+    LWResultEnum CreateImageLayer(const std::wstring& name, int hitMode, layer::Layer* parent = nullptr,
+                                  layer::ImageLayer** out = nullptr);
+    LWResultEnum CreateImageLayerAtBack(const std::wstring& name, int hitMode, layer::Layer* parent = nullptr,
+                                        layer::ImageLayer** out = nullptr);
+
+    file::ImageContainer* GetDocument() const { return mDocument; }
+    layer::Layer* GetTargetLayer() const { return mTarget; }
+
+private:
+    void Remember(layer::Layer* layer, int hitMode);
+    LWResultEnum CreatePlaced(const std::wstring& name, layer::ImageLayer** out);
+
+    std::vector<layer::Layer*> mCreated;
+    file::ImageContainer* mDocument = nullptr;
+    bool mOwnsDocument = false;
+    widget::Widget* mOwner = nullptr;
+    layer::Layer* mTarget = nullptr;
+    layer::HitTestListener* mHitListener = nullptr;
+    widget::TrapHitTestListener* mTrapListener = nullptr;
+};
+}

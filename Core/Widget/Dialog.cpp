@@ -1,0 +1,78 @@
+#include "Core/Widget/Dialog.h"
+
+#include "Core/Layer/RectHitLayer.h"
+#include "Core/Widget/DialogEffects.h"
+#include "Core/Widget/FrameManager.h"
+
+namespace widget
+{
+Dialog::Dialog(std::string name) : WidgetHitTestListener(this), mName(std::move(name))
+{
+    SetListener(this, true);
+    GetRootLayer()->SetListener(static_cast<WidgetHitTestListener*>(this));
+}
+
+Dialog::~Dialog() { DropEffects(); }
+
+void Dialog::DropEffects()
+{
+    DialogEffects* effects = mEffects;
+    mEffects = nullptr;
+    if (effects)
+        effects->Detach();
+}
+
+LWResultEnum Dialog::Close()
+{
+    FrameManager* manager = GetManager();
+    return manager ? manager->RemoveFrame(this, mDeleteOnClose, true) : LWResultEnum::Ok;
+}
+
+LWResultEnum Dialog::EndDialog(bool deleteOnClose)
+{
+    mDeleteOnClose = deleteOnClose;
+    return mEffects ? mEffects->Hide() : Close();
+}
+
+LWResultEnum Dialog::SetEffects(DialogEffects* effects)
+{
+    DropEffects();
+    if (!effects)
+        return OnShown();
+    FrameManager* manager = GetManager();
+    if (!manager)
+    {
+        // Without a manager nothing would ever run or delete the effects.
+        delete effects;
+        return LWResultEnum::Error;
+    }
+    mEffects = effects;
+    manager->AddChild(effects);
+    LWResultEnum result = effects->Show();
+    if (Failed(result))
+        DropEffects(); // finished: the manager deletes it at its next update
+    return result;
+}
+
+LWResultEnum Dialog::OnAttachedToManager()
+{
+    if (mName.empty())
+        return SetEffects(nullptr);
+    DialogEffects* effects = nullptr;
+    LWResultEnum result = DialogEffectsManager::Instance()->CreateEffects(this, &effects);
+    return Failed(result) ? result : SetEffects(effects);
+}
+
+LWResultEnum Dialog::OnDetachedFromBoard()
+{
+    DropEffects();
+    return LWResultEnum::Ok;
+}
+
+// A dialog that leaves its manager leaves its effects behind with it.
+LWResultEnum Dialog::OnDetachedFromManager()
+{
+    DropEffects();
+    return LWResultEnum::Ok;
+}
+}
