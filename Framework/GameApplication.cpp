@@ -12,6 +12,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
+#include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
 #include "Framework/GameWindow.h"
 #include "Framework/PackScreen.h"
@@ -171,13 +172,16 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
 LWResultEnum GameApplication::LoadGameXml()
 {
     std::string text = base::ReadTextFile(L"data/game.xml");
-    mGameXml.Parse(text.c_str(), text.size());
+    if (mGameXml.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS && !text.empty())
+        LW_LOG(L"data/game.xml(%d): the file is damaged and is ignored\n") << mGameXml.ErrorLineNum();
     tinyxml2::XMLElement* root = mGameXml.FirstChildElement("Game");
     tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
     if (!effects)
         return LWResultEnum::Ok;
-    // TODO(dialogs): hand `effects` to widget::DialogEffectsManager::Load.
-    return LWResultEnum::Ok;
+    LWResultEnum result = widget::DialogEffectsManager::Instance()->Load(*effects);
+    if (Failed(result))
+        LW_LOG(L"Start-up failed: the dialog effects of data/game.xml cannot be loaded\n");
+    return result;
 }
 
 LWResultEnum GameApplication::Frame(float dt)
