@@ -73,6 +73,14 @@ void MeshLibrary::Clear()
 LWResultEnum MeshLibrary::ReadFile(base::Stream& stream)
 {
     Clear();
+    const LWResultEnum result = Parse(stream);
+    if (Failed(result))
+        Clear();
+    return result;
+}
+
+LWResultEnum MeshLibrary::Parse(base::Stream& stream)
+{
     animation::ByteReader in;
     if (Failed(in.ReadAll(stream)))
         return Damaged(mName, L"read error");

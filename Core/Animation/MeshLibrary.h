@@ -67,6 +67,7 @@ public:
 
 private:
     void Clear();
+    LWResultEnum Parse(base::Stream& stream);
 
     render::Render* mRender = nullptr;
     std::vector<uint32_t> mIndices;
