@@ -6,7 +6,6 @@
 #include "Core/Base/Path.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/FileManager.h"
 #include "Core/Resource/ResourceManager.h"
 
 #include <memory>
@@ -90,13 +89,8 @@ LWResultEnum AnimData::Release()
 
 LWResultEnum AnimData::DoLoad()
 {
-    std::unique_ptr<base::Stream> stream(file::FileManager::Instance()->OpenStream(mName));
-    if (!stream)
-    {
-        LW_LOG(L"Animation '%s' not found\n") << mName;
-        return LWResultEnum::Error;
-    }
-    LWResultEnum result = ReadFile(*stream);
+    std::unique_ptr<base::Stream> stream = OpenDataFile(mName, L"Animation");
+    LWResultEnum result = stream ? ReadFile(*stream) : LWResultEnum::Error;
     if (!Failed(result))
         result = ResolveMeshes();
     if (Failed(result))

@@ -1,11 +1,21 @@
 #include "Core/Animation/ByteReader.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/FileManager.h"
 
 #include <cstring>
 
 namespace animation
 {
+std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, const wchar_t* kind)
+{
+    std::unique_ptr<base::Stream> stream(file::FileManager::Instance()->OpenStream(path));
+    if (!stream)
+        LW_LOG(L"%s '%s' not found\n") << kind << path;
+    return stream;
+}
+
 LWResultEnum ByteReader::ReadAll(base::Stream& stream)
 {
     const unsigned position = stream.Seek(0, base::SeekOrigin::Current);

@@ -7,6 +7,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class Stream;
 
 namespace animation
 {
+// The file through the file manager; a missing file is logged as `kind`
+// ("Animation", "Mesh library") and gives null.
+std::unique_ptr<base::Stream> OpenDataFile(const std::wstring& path, const wchar_t* kind);
+
 class ByteReader
 {
 public:

@@ -5,7 +5,6 @@
 #include "Core/Base/Path.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
-#include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/Render.h"
 #include "Core/Resource/ResourceManager.h"
@@ -40,13 +39,8 @@ LWResultEnum MeshLibrary::Release()
 
 LWResultEnum MeshLibrary::DoLoad()
 {
-    std::unique_ptr<base::Stream> stream(file::FileManager::Instance()->OpenStream(mName));
-    if (!stream)
-    {
-        LW_LOG(L"Mesh library '%s' not found\n") << mName;
-        return LWResultEnum::Error;
-    }
-    LWResultEnum result = ReadFile(*stream);
+    std::unique_ptr<base::Stream> stream = animation::OpenDataFile(mName, L"Mesh library");
+    LWResultEnum result = stream ? ReadFile(*stream) : LWResultEnum::Error;
     if (!Failed(result))
         result = LoadTextures();
     if (Failed(result))
