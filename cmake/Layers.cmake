@@ -33,11 +33,12 @@ function(lw_link_layers)
   endif()
 endfunction()
 
+pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theora ogg)
 add_library(lw_deps INTERFACE)
 target_include_directories(lw_deps INTERFACE ${PROJECT_SOURCE_DIR})
 target_link_libraries(lw_deps INTERFACE
   SDL2::SDL2 OpenGL::OpenGL OpenGL::EGL tinyxml2::tinyxml2 utf8cpp
-  lw_shader_tools PkgConfig::VORBIS IL Threads::Threads ${CMAKE_DL_LIBS})
+  lw_shader_tools PkgConfig::VORBIS PkgConfig::THEORA IL Threads::Threads ${CMAKE_DL_LIBS})
 
 # glslang (HLSL front end to SPIR-V) and SPIRV-Cross (SPIR-V to GLSL) as Debian
 # ships them: static libraries whose CMake package files are incomplete, so
