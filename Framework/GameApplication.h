@@ -141,6 +141,9 @@ public:
     const std::wstring& GetUserDataFolder() const { return mUserDataFolder; }
 
 protected:
+    // Reads "data/game.xml" and hands its dialog effects to their manager;
+    // an absent or damaged file leaves every dialog without effects.
+    LWResultEnum LoadGameXml();
     // Draws the frame into the open scene.
     virtual LWResultEnum DrawScene();
     // The frame manager's frames, bottom to top.
@@ -177,7 +180,6 @@ private:
     // Input, window, displays, renderer, layout, native window, device and
     // offscreen target; the window task joins the application last.
     LWResultEnum CreateWindowAndRenderer();
-    LWResultEnum LoadGameXml();
 
     std::wstring mUserDataFolder;
     app::ScreenModeChanged mScreenModeChanged;
