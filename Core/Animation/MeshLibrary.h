@@ -32,7 +32,7 @@ struct LibraryMesh
     std::string name;
     std::wstring textureName; // relative to the library's "images/" folder
     uint32_t indexCount = 0;
-    const uint32_t* indices = nullptr; // into the library's index array
+    const uint32_t* indices = nullptr; // into the library's index array, counted from the mesh's first vertex
     uint32_t vertexCount = 0;
     const render::SVertex2D* vertices = nullptr; // into the library's vertex array
     math::BoundingBox box;                       // of the vertices its indices name
