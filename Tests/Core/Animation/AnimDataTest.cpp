@@ -96,14 +96,16 @@ TEST_F(AnimDataTest, LoadsThroughTheResourceManagerAndPlaysIntoALayer)
 {
     LayerSpec spec;
     spec.parent = 3;
-    spec.motion[0] = Ramp(0, 100);        // x
+    // x, y; heading turns about y, pitch about x, bank about z; scale x, y;
+    // dissolve.
+    spec.motion[0] = Ramp(0, 100);
     spec.motion[1] = animtest::Constant(50);
-    spec.motion[3] = Ramp(0, 1);          // heading: rotation y
-    spec.motion[4] = animtest::Constant(0.5f); // pitch: rotation x
-    spec.motion[5] = animtest::Constant(0.25f); // bank: rotation z
+    spec.motion[3] = Ramp(0, 1);
+    spec.motion[4] = animtest::Constant(0.5f);
+    spec.motion[5] = animtest::Constant(0.25f);
     spec.motion[6] = Ramp(0.5f, 1);
     spec.motion[7] = Ramp(0.5f, 1);
-    spec.motion[9] = Ramp(1.4f, 0.3f); // dissolve
+    spec.motion[9] = Ramp(1.4f, 0.3f);
     spec.withColor = true;
     spec.color[0] = animtest::Constant(2);
     spec.color[1] = animtest::Constant(0.5f);
