@@ -3,6 +3,7 @@
 // another after, and a white bar along the bottom 4 pixels longer each frame,
 // which tells the shown frame.
 
+#include "Core/File/FileManager.h"
 #include "Core/Render/Image.h"
 #include "Core/Video/TheoraDecoder.h"
 #include "Core/Video/TheoraVideo.h"
@@ -460,5 +461,33 @@ TEST(TheoraConvertTest, ChromaIsSharedBy2x2BlocksAndRowsFollowThePitch)
     const std::vector<uint32_t> expected = {grey, grey, blueish, blueish, 0x12345678, 0x12345678,
                                             dark, dark, darkBlueish, darkBlueish, 0x12345678, 0x12345678};
     EXPECT_EQ(out, expected);
+}
+}
+
+namespace
+{
+// The intro as the game reads it: from the packed data archive of the build's data root.
+TEST(TheoraVideoPackedTest, TheIntroPlaysFromTheDataArchive)
+{
+    const std::filesystem::path root = std::filesystem::path(LW_BINARY_DIR) / "data";
+    if (!std::filesystem::exists(root / "data.dat"))
+        GTEST_SKIP() << "the game data is not built";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    file::FileManager* files = file::FileManager::Instance();
+    files->mMounts[L"pz/"] = L"data.dat";
+    {
+        render::test::FakeRender render;
+        render::Image image(new MemoryTexture(&render, kWidth, kHeight, true));
+        EndCounter listener;
+        video::TheoraVideo player(&listener);
+        EXPECT_EQ(player.Open(kVideoPath), LWResultEnum::Ok);
+        for (int i = 0; i < 1000 && !player.IsFinished(); ++i)
+            player.Update(0.04f, &image);
+        EXPECT_EQ(player.GetFramesDecoded(), kFrames);
+        EXPECT_EQ(listener.ends, 1);
+    }
+    files->mMounts.clear();
+    std::filesystem::current_path(previous);
 }
 }
