@@ -56,6 +56,12 @@ void ConvertYuvToRgb(const yuv_buffer& frame, int pitch, void* pixels)
 
 TheoraDecoder::TheoraDecoder()
 {
+    ZeroState();
+}
+
+// The library states zeroed: what their clear functions accept again.
+void TheoraDecoder::ZeroState()
+{
     std::memset(&mTheoraStream, 0, sizeof(mTheoraStream));
     std::memset(&mSync, 0, sizeof(mSync));
     std::memset(&mPage, 0, sizeof(mPage));
@@ -64,6 +70,8 @@ TheoraDecoder::TheoraDecoder()
     std::memset(&mInfo, 0, sizeof(mInfo));
     std::memset(&mState, 0, sizeof(mState));
     std::memset(&mFrame, 0, sizeof(mFrame));
+    mFrameTime = 0.0f;
+    mFrameCount = 0;
 }
 
 TheoraDecoder::~TheoraDecoder()
@@ -80,16 +88,7 @@ void TheoraDecoder::Close()
     theora_comment_clear(&mComment);
     theora_info_clear(&mInfo);
     ogg_sync_clear(&mSync);
-    std::memset(&mTheoraStream, 0, sizeof(mTheoraStream));
-    std::memset(&mSync, 0, sizeof(mSync));
-    std::memset(&mPage, 0, sizeof(mPage));
-    std::memset(&mPacket, 0, sizeof(mPacket));
-    std::memset(&mComment, 0, sizeof(mComment));
-    std::memset(&mInfo, 0, sizeof(mInfo));
-    std::memset(&mState, 0, sizeof(mState));
-    std::memset(&mFrame, 0, sizeof(mFrame));
-    mFrameTime = 0.0f;
-    mFrameCount = 0;
+    ZeroState();
     delete mStream;
     mStream = nullptr;
 }

@@ -49,6 +49,7 @@ private:
     // One block of up to 8 KiB into the sync state; false at the end of the data.
     bool ReadBlock();
     LWResultEnum ReadHeaders();
+    void ZeroState();
 
     ogg_stream_state mTheoraStream;
     ogg_sync_state mSync;
