@@ -98,7 +98,8 @@ void GameControlHelper::AddLayerAtBack(layer::Layer* layer, int hitMode, layer::
         under->AddChild(sibling);
 }
 
-LWResultEnum GameControlHelper::CreatePlaced(const std::wstring& name, layer::ImageLayer** out)
+LWResultEnum GameControlHelper::CreateAndAdd(const std::wstring& name, int hitMode, layer::Layer* parent,
+                                             layer::ImageLayer** out, bool atBack)
 {
     layer::ImageLayer* created = nullptr;
     LWResultEnum result = LoadImageLayer(name, nullptr, &created);
@@ -110,33 +111,24 @@ LWResultEnum GameControlHelper::CreatePlaced(const std::wstring& name, layer::Im
         const math::Point3& origin = mTarget->GetPosition();
         created->SetPosition({at.x - origin.x, at.y - origin.y, at.z - origin.z});
     }
-    *out = created;
+    if (atBack)
+        AddLayerAtBack(created, hitMode, parent);
+    else
+        AddLayer(created, hitMode, parent);
+    if (out)
+        *out = created;
     return LWResultEnum::Ok;
 }
 
 LWResultEnum GameControlHelper::CreateImageLayer(const std::wstring& name, int hitMode, layer::Layer* parent,
                                                  layer::ImageLayer** out)
 {
-    layer::ImageLayer* created = nullptr;
-    LWResultEnum result = CreatePlaced(name, &created);
-    if (Failed(result))
-        return result;
-    AddLayer(created, hitMode, parent);
-    if (out)
-        *out = created;
-    return LWResultEnum::Ok;
+    return CreateAndAdd(name, hitMode, parent, out, false);
 }
 
 LWResultEnum GameControlHelper::CreateImageLayerAtBack(const std::wstring& name, int hitMode, layer::Layer* parent,
                                                        layer::ImageLayer** out)
 {
-    layer::ImageLayer* created = nullptr;
-    LWResultEnum result = CreatePlaced(name, &created);
-    if (Failed(result))
-        return result;
-    AddLayerAtBack(created, hitMode, parent);
-    if (out)
-        *out = created;
-    return LWResultEnum::Ok;
+    return CreateAndAdd(name, hitMode, parent, out, true);
 }
 }

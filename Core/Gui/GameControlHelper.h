@@ -77,7 +77,8 @@ public:
 
 private:
     void Remember(layer::Layer* layer, int hitMode);
-    LWResultEnum CreatePlaced(const std::wstring& name, layer::ImageLayer** out);
+    LWResultEnum CreateAndAdd(const std::wstring& name, int hitMode, layer::Layer* parent, layer::ImageLayer** out,
+                              bool atBack);
 
     std::vector<layer::Layer*> mCreated;
     file::ImageContainer* mDocument = nullptr;

@@ -4,9 +4,8 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Tests/Support/ImageApplication.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -16,25 +15,6 @@
 
 namespace
 {
-// The engine's application over a device without a window.
-class ImageApplication : public framework::GameApplication
-{
-public:
-    ImageApplication()
-    {
-        auto* render = new render::RenderDX9;
-        mRender = render;
-        render::RenderInitParam param;
-        param.mWidth = 16;
-        param.mHeight = 16;
-        mStarted = render->InitRender(nullptr, param);
-    }
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
-
-    LWResultEnum mStarted;
-};
-
 class CreateImageLayerTest : public ::testing::Test
 {
 protected:
@@ -53,7 +33,7 @@ protected:
     }
 
     ::test::TempFolder mFolder;
-    ImageApplication mApplication;
+    ::test::ImageApplication mApplication;
     std::unique_ptr<file::ImageContainer> mDocument;
 };
 }

@@ -3,11 +3,10 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/Widget.h"
 #include "Framework/GameApplication.h"
+#include "Tests/Support/ImageApplication.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -17,26 +16,6 @@
 
 namespace
 {
-// The application the controls ask for their image layers, over a device
-// without a window.
-class ImageApplication : public framework::GameApplication
-{
-public:
-    ImageApplication()
-    {
-        auto* render = new render::RenderDX9;
-        mRender = render;
-        render::RenderInitParam param;
-        param.mWidth = 16;
-        param.mHeight = 16;
-        mStarted = render->InitRender(nullptr, param);
-    }
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
-
-    LWResultEnum mStarted;
-};
-
 // A layer document "doc" with the images left (0, 0, 10, 10), right
 // (20, 0, 10, 10) and back (4, 6, 2, 2), and a widget whose layer sits at (3, 4).
 class GameControlTest : public ::testing::Test
@@ -60,7 +39,7 @@ protected:
     }
 
     ::test::TempFolder folder;
-    ImageApplication application;
+    ::test::ImageApplication application;
     widget::Widget owner;
     layer::Layer* widgetLayer = nullptr;
     layer::HitTestListener hits;

@@ -2,13 +2,13 @@
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
+#include "Tests/Core/Animation/AnimFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,70 +17,15 @@ namespace
 {
 using namespace widget;
 
-// Animation files of one or more records that move x linearly from 0 to
-// 100 over `length` seconds; the other channels keep the layer at rest.
-class AnimFile
+// An animation file of `records` equal records that move x linearly from
+// 0 to 100 over `length` seconds.
+std::string MoveX(float length, int records = 1)
 {
-public:
-    static std::string Make(float length, int records = 1)
-    {
-        AnimFile file;
-        file.String("anim");
-        file.Float(0.0f);
-        file.Float(length);
-        file.U32(records);
-        for (int i = 0; i < records; ++i)
-        {
-            file.String("layer");
-            file.String("null");
-            file.String("null");
-            file.U32(0);
-            file.U32(0);
-            file.U32(0);
-            file.U32(0); // no colour
-            for (int channel = 0; channel < animation::MotionChannelCount; ++channel)
-            {
-                if (channel == animation::MotionPositionX)
-                    file.Envelope({{0.0f, 0.0f}, {100.0f, length}});
-                else if (channel >= animation::MotionScaleX && channel <= animation::MotionScaleZ)
-                    file.Envelope({{1.0f, 0.0f}});
-                else
-                    file.Envelope({});
-            }
-        }
-        return file.mBytes;
-    }
-
-private:
-    struct Key
-    {
-        float value;
-        float time;
-    };
-
-    void U32(uint32_t value) { mBytes.append(reinterpret_cast<const char*>(&value), 4); }
-    void Float(float value) { mBytes.append(reinterpret_cast<const char*>(&value), 4); }
-    void String(const std::string& text)
-    {
-        U32(static_cast<uint32_t>(text.size()));
-        mBytes += text;
-    }
-    void Envelope(const std::vector<Key>& keys)
-    {
-        U32(static_cast<uint32_t>(keys.size()));
-        U32(animation::BehaviourConstant);
-        U32(animation::BehaviourConstant);
-        for (const Key& key : keys)
-        {
-            Float(key.value);
-            Float(key.time);
-            U32(animation::ShapeLinear);
-            mBytes.append(24, '\0');
-        }
-    }
-
-    std::string mBytes;
-};
+    animtest::LayerSpec layer;
+    layer.motion[animation::MotionPositionX] = animtest::Ramp(0.0f, 100.0f);
+    layer.motion[animation::MotionPositionX].keys[1].time = length;
+    return animtest::AnimFile(0.0f, length, std::vector<animtest::LayerSpec>(records, layer));
+}
 
 using Events = std::vector<std::string>;
 
@@ -119,9 +64,9 @@ protected:
     void SetUp() override
     {
         folder.WorkIn();
-        folder.Write("anim/show.anim", AnimFile::Make(0.5f));
-        folder.Write("anim/hide.anim", AnimFile::Make(0.25f));
-        folder.Write("anim/double.anim", AnimFile::Make(0.5f, 2));
+        folder.Write("anim/show.anim", MoveX(0.5f));
+        folder.Write("anim/hide.anim", MoveX(0.25f));
+        folder.Write("anim/double.anim", MoveX(0.5f, 2));
     }
     void TearDown() override
     {

@@ -1,0 +1,29 @@
+#pragma once
+
+// The engine's application over a device without a window, for code that
+// asks the application to load images and create image layers.
+
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/RenderInitParam.h"
+#include "Framework/GameApplication.h"
+
+namespace test
+{
+class ImageApplication : public framework::GameApplication
+{
+public:
+    ImageApplication()
+    {
+        auto* render = new render::RenderDX9;
+        mRender = render;
+        render::RenderInitParam param;
+        param.mWidth = 16;
+        param.mHeight = 16;
+        mStarted = render->InitRender(nullptr, param);
+    }
+    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
+    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
+
+    LWResultEnum mStarted;
+};
+}
