@@ -3,6 +3,7 @@
 #include "Core/Widget/Frame.h"
 #include "Core/Widget/FrameManager.h"
 #include "Core/Widget/Slider.h"
+#include "Core/Widget/TrapHitTestListener.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,30 @@ TEST_F(ButtonOnBoard, TheClickDelegateRunsFirstAndItsFailureStopsTheClick)
     target.result = LWResultEnum::Ok;
     EXPECT_EQ(button->Click(), LWResultEnum::Ok);
     EXPECT_EQ(listener.clicks, 1);
+}
+
+TEST_F(ButtonOnBoard, ATrapLayerInFrontTakesThePointerFromTheButtonAndActivatesTheFrame)
+{
+    TrapHitTestListener trap(button);
+    layer::RectHitLayer decoration(25, 10, 10, 20);
+    decoration.SetListener(&trap);
+    board->GetLayer()->AddChild(&decoration);
+    const math::Point2 onDecoration{27, 15};
+
+    manager.OnMouseMove(over);
+    ASSERT_EQ(button->GetState(), ButtonHover);
+    manager.OnMouseMove(onDecoration);
+    EXPECT_EQ(button->GetState(), ButtonNormal);
+    EXPECT_EQ(board->GetFocus(), nullptr);
+
+    manager.SetActiveFrame(nullptr);
+    manager.OnMouseDown(onDecoration, 0);
+    EXPECT_EQ(manager.GetActiveFrame(), board);
+    EXPECT_EQ(manager.GetCapture().widget, nullptr);
+    EXPECT_EQ(button->GetState(), ButtonNormal);
+    manager.OnMouseUp(onDecoration, 0);
+    EXPECT_EQ(listener.clicks, 0);
+    board->GetLayer()->RemoveChild(&decoration);
 }
 
 // Slider ---------------------------------------------------------------------
