@@ -132,7 +132,7 @@ LWResultEnum DialogAnimEffects::Start(const resource::ResourcePtr& handle, State
     StopAnim();
     mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front());
     mTime = data->GetStartTime();
-    mEndTime = std::max(data->GetEndTime(), mTime);
+    mEndTime = data->GetEndTime();
     mAnim->SetTime(mTime);
     mState = state;
     return LWResultEnum::Ok;
@@ -297,6 +297,11 @@ LWResultEnum DialogEffectsManager::CreateEffects(Dialog* dialog, DialogEffects**
             << Wide(dialog->GetName().c_str()) << Wide(assigned->second.c_str());
         return LWResultEnum::Error;
     }
-    return definition->second->CreateEffects(dialog, out);
+    LWResultEnum result = definition->second->CreateEffects(dialog, out);
+    if (Failed(result))
+        LW_LOG(L"The effect \"%s\" of the dialog \"%s\" cannot be played: its animations do not load or do not "
+               L"have one layer each\n")
+            << Wide(assigned->second.c_str()) << Wide(dialog->GetName().c_str());
+    return result;
 }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,7 +224,9 @@ TEST_F(DialogEffectsTest, BadAssignmentsAndAnimationsMakeShowingFail)
         SCOPED_TRACE(name);
         bool gone = false;
         TestDialog* dialog = new TestDialog(name, events, gone);
+        ::test::LogCapture::Clear();
         EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Error);
+        EXPECT_TRUE(::test::LogCapture::Contains(L"dialog \"" + std::wstring(name, name + strlen(name)) + L"\""));
         EXPECT_EQ(dialog->GetEffects(), nullptr);
         manager.RemoveFrame(dialog, true, false);
         manager.Update(0.0f);
