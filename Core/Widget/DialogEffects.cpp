@@ -2,6 +2,7 @@
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LayerAnim.h"
+#include "Core/App/Application.h"
 #include "Core/Base/Log.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Dialog.h"
@@ -198,6 +199,16 @@ DialogEffectsManager::~DialogEffectsManager()
         delete definition;
     for (auto& [type, creator] : mCreators)
         delete creator;
+}
+
+std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies()
+{
+    std::vector<base::SingletoneBase*> dependencies;
+    if (app::Application* application = app::Application::Existing())
+        dependencies.push_back(application);
+    if (resource::ResourceManager* resources = resource::ResourceManager::Existing())
+        dependencies.push_back(resources);
+    return dependencies;
 }
 
 bool DialogEffectsManager::RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator)

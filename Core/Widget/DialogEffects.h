@@ -13,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tinyxml2
 {
@@ -152,6 +153,9 @@ class DialogEffectsManager : public base::Singletone<DialogEffectsManager>
 public:
     DialogEffectsManager();
     ~DialogEffectsManager() override;
+    // Preloaded animations go back before the application (and its
+    // renderer) and the resource manager go.
+    std::vector<base::SingletoneBase*> GetDependencies() override;
 
     // Error on an unknown type, a missing attribute, a definition that does
     // not read, or a name given twice; what was read before stays.
