@@ -34,6 +34,19 @@ int WatchFocus(void* watcher, SDL_Event* event)
     return 0;
 }
 
+// Hands out a new resource once its storage exists; otherwise releases it.
+template <class Resource, class Interface>
+HRESULT HandOut(Resource* created, Interface** out)
+{
+    if (!created->Allocate())
+    {
+        created->Release();
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *out = created;
+    return D3D_OK;
+}
+
 bool ValidPresentParameters(const D3DPRESENT_PARAMETERS& params)
 {
     if (params.BackBufferCount > 1 || params.MultiSampleType != D3DMULTISAMPLE_NONE)
@@ -449,14 +462,7 @@ HRESULT D3D9Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
         return D3DERR_INVALIDCALL;
     if (FAILED(CheckFormat(mAdapter, usage, D3DRTYPE_TEXTURE, format)))
         return D3DERR_INVALIDCALL;
-    D3D9Texture* created = new D3D9Texture(this, width, height, levels, usage, format, pool);
-    if (!created->Allocate())
-    {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *texture = created;
-    return D3D_OK;
+    return HandOut(new D3D9Texture(this, width, height, levels, usage, format, pool), texture);
 }
 
 HRESULT D3D9Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -467,14 +473,7 @@ HRESULT D3D9Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
         ((usage & D3DUSAGE_DYNAMIC) && pool != D3DPOOL_DEFAULT))
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    D3D9VertexBuffer* created = new D3D9VertexBuffer(this, length, usage, pool, 0);
-    if (!created->Allocate())
-    {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = created;
-    return D3D_OK;
+    return HandOut(new D3D9VertexBuffer(this, length, usage, pool, 0), buffer);
 }
 
 HRESULT D3D9Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -486,14 +485,7 @@ HRESULT D3D9Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
         ((usage & D3DUSAGE_DYNAMIC) && pool != D3DPOOL_DEFAULT))
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    D3D9IndexBuffer* created = new D3D9IndexBuffer(this, length, usage, pool, format == D3DFMT_INDEX32 ? 4 : 2);
-    if (!created->Allocate())
-    {
-        created->Release();
-        return D3DERR_OUTOFVIDEOMEMORY;
-    }
-    *buffer = created;
-    return D3D_OK;
+    return HandOut(new D3D9IndexBuffer(this, length, usage, pool, format == D3DFMT_INDEX32 ? 4 : 2), buffer);
 }
 
 template <class Shader, class Interface>
