@@ -6,6 +6,7 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/RenderInitParam.h"
 #include "Framework/GameApplication.h"
+#include "Tests/Support/TestRender.h"
 
 namespace test
 {
@@ -16,10 +17,7 @@ public:
     {
         auto* render = new render::RenderDX9;
         mRender = render;
-        render::RenderInitParam param;
-        param.mWidth = 16;
-        param.mHeight = 16;
-        mStarted = render->InitRender(nullptr, param);
+        mStarted = ::test::StartRender(*render, 16, 16);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }

@@ -11,6 +11,7 @@
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,7 @@ protected:
     void SetUp() override
     {
         mFolder.WorkIn();
-        render::RenderInitParam param;
-        param.mWidth = 32;
-        param.mHeight = 32;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
         ::test::LogCapture::Clear();
     }
 

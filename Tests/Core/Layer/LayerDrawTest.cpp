@@ -14,6 +14,7 @@
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,7 @@ protected:
     void SetUp() override
     {
         mFolder.WorkIn();
-        render::RenderInitParam param;
-        param.mWidth = 32;
-        param.mHeight = 32;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
     }
 
     render::Image* LoadTile()

@@ -11,6 +11,7 @@
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -331,10 +332,7 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
 </font>)");
 
     RenderDX9 render;
-    RenderInitParam param;
-    param.mWidth = 32;
-    param.mHeight = 32;
-    ASSERT_EQ(render.InitRender(nullptr, param), LWResultEnum::Ok);
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
     RenderTarget* created = nullptr;
     ASSERT_EQ(render.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
     std::unique_ptr<RenderTarget> target(created);

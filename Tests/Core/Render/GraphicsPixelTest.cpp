@@ -7,6 +7,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/ImageData.h"
 #include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,7 @@ class GraphicsPixelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RenderInitParam param;
-        param.mWidth = 64;
-        param.mHeight = 48;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 64, 48), LWResultEnum::Ok);
         ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
     }
     void TearDown() override

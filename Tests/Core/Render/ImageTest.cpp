@@ -15,6 +15,7 @@
 #include "Tests/Support/PsdWriter.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -70,10 +71,7 @@ protected:
     void SetUp() override
     {
         mFolder.WorkIn();
-        RenderInitParam param;
-        param.mWidth = 32;
-        param.mHeight = 32;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
         LogCapture::Clear();
     }
 

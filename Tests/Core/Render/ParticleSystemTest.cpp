@@ -11,6 +11,7 @@
 #include "Platform/Magic/PtcFormat.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -410,10 +411,7 @@ protected:
     {
         mFolder.WorkIn();
         mFolder.Write("fx/red.dds", SolidDds(8, 8, 0xFFFF0000));
-        RenderInitParam param;
-        param.mWidth = 16;
-        param.mHeight = 16;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 16, 16), LWResultEnum::Ok);
         ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
         delete ParticleSystem::Existing();
         mSystem = ParticleSystem::Instance();

@@ -6,6 +6,7 @@
 #include "Core/Render/Shaders/DX9/ShaderImplDX9.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,7 @@ protected:
     void SetUp() override
     {
         platform::D3D9SetStrictValidation(true);
-        RenderInitParam param;
-        param.mWidth = 32;
-        param.mHeight = 32;
-        ASSERT_EQ(mRender.InitRender(nullptr, param), LWResultEnum::Ok);
+        ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
         LogCapture::Clear();
     }
     void TearDown() override { platform::D3D9SetStrictValidation(false); }

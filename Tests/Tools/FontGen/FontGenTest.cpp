@@ -8,6 +8,7 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,7 @@ TEST_F(FontGenTest, GeneratedFontLoadsMeasuresAndDraws)
 {
     ASSERT_EQ(RunTool(kFace + " " + mFolder / "fonts" + " gen 16 32-126 256"), 0);
     RenderDX9 render;
-    RenderInitParam param;
-    param.mWidth = 32;
-    param.mHeight = 32;
-    ASSERT_EQ(render.InitRender(nullptr, param), LWResultEnum::Ok);
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
     RenderTarget* created = nullptr;
     ASSERT_EQ(render.CreateRenderTarget(64, 32, &created, true), LWResultEnum::Ok);
     std::unique_ptr<RenderTarget> target(created);
