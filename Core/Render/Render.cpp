@@ -412,36 +412,32 @@ LWResultEnum Render::FlushState()
 
 LWResultEnum Render::Draw(uint32_t type, uint32_t start, uint32_t count)
 {
-    const uint32_t k = MergeStride(type);
-    const bool changed = mStateDirty || ShaderVariablesChanged();
-    if (!mDraw.mIndexed && mDraw.mType == type && mDraw.mCount != 0 && k != 0 &&
-        start == mDraw.mStart + k * mDraw.mCount && !changed)
-    {
-        mDraw.mCount += count;
-        return LWResultEnum::Ok;
-    }
-    LWResultEnum r = FlushDraw();
-    if (Failed(r))
-        return r;
-    if (changed && Failed(r = FlushState()))
-        return r;
-    mDraw = PendingDraw{type, start, count, 0, 0, false};
-    return LWResultEnum::Ok;
+    return Batch(PendingDraw{type, start, count, 0, 0, false});
 }
 
 LWResultEnum Render::DrawIndexed(uint32_t type, uint32_t start, uint32_t count, uint32_t minVertex,
                                  uint32_t numVertices)
 {
-    const uint32_t k = MergeStride(type);
+    return Batch(PendingDraw{type, start, count, minVertex, numVertices, true});
+}
+
+// A draw that continues the pending one (same kind and type, the next range,
+// no state change) joins it; any other closes the pending draw first.
+LWResultEnum Render::Batch(const PendingDraw& next)
+{
+    const uint32_t k = MergeStride(next.mType);
     const bool changed = mStateDirty || ShaderVariablesChanged();
-    if (mDraw.mIndexed && mDraw.mType == type && mDraw.mCount != 0 && k != 0 &&
-        start == mDraw.mStart + k * mDraw.mCount && !changed)
+    if (mDraw.mIndexed == next.mIndexed && mDraw.mType == next.mType && mDraw.mCount != 0 && k != 0 &&
+        next.mStart == mDraw.mStart + k * mDraw.mCount && !changed)
     {
-        const uint32_t low = std::min(mDraw.mMinVertex, minVertex);
-        const uint32_t high = std::max(mDraw.mMinVertex + mDraw.mVertexCount, minVertex + numVertices);
-        mDraw.mCount += count;
-        mDraw.mMinVertex = low;
-        mDraw.mVertexCount = high - low;
+        if (next.mIndexed)
+        {
+            const uint32_t low = std::min(mDraw.mMinVertex, next.mMinVertex);
+            const uint32_t high = std::max(mDraw.mMinVertex + mDraw.mVertexCount, next.mMinVertex + next.mVertexCount);
+            mDraw.mMinVertex = low;
+            mDraw.mVertexCount = high - low;
+        }
+        mDraw.mCount += next.mCount;
         return LWResultEnum::Ok;
     }
     LWResultEnum r = FlushDraw();
@@ -449,7 +445,7 @@ LWResultEnum Render::DrawIndexed(uint32_t type, uint32_t start, uint32_t count, 
         return r;
     if (changed && Failed(r = FlushState()))
         return r;
-    mDraw = PendingDraw{type, start, count, minVertex, numVertices, true};
+    mDraw = next;
     return LWResultEnum::Ok;
 }
 

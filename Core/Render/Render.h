@@ -249,6 +249,7 @@ private:
         bool mIndexed = false;
     };
 
+    LWResultEnum Batch(const PendingDraw& next);
     bool ShaderVariablesChanged() const;
     LWResultEnum RecordTargetSwitch(Texture* target);
     LWResultEnum ReplayOne(uint32_t op);
