@@ -14,11 +14,11 @@ using platform::ShaderConstantClass;
 using platform::ShaderSampler;
 using platform::ShaderStage;
 
-class D3DXBuffer final : public ID3DXBuffer
+// The reference count of the compiler's objects.
+template <class Interface>
+class Counted : public Interface
 {
 public:
-    explicit D3DXBuffer(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
-
     ULONG AddRef() override { return ++mRefCount; }
     ULONG Release() override
     {
@@ -27,11 +27,20 @@ public:
             delete this;
         return left;
     }
+
+private:
+    std::atomic<ULONG> mRefCount{1};
+};
+
+class D3DXBuffer final : public Counted<ID3DXBuffer>
+{
+public:
+    explicit D3DXBuffer(std::vector<uint8_t> bytes) : mBytes(std::move(bytes)) {}
+
     void* GetBufferPointer() override { return mBytes.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(mBytes.size()); }
 
 private:
-    std::atomic<ULONG> mRefCount{1};
     std::vector<uint8_t> mBytes;
 };
 
@@ -54,7 +63,7 @@ D3DXPARAMETER_CLASS ParameterClass(ShaderConstantClass c)
     return D3DXPC_VECTOR;
 }
 
-class D3DXConstantTable final : public ID3DXConstantTable
+class D3DXConstantTable final : public Counted<ID3DXConstantTable>
 {
 public:
     D3DXConstantTable(ShaderStage stage, std::vector<ShaderConstant> constants, std::vector<ShaderSampler> samplers)
@@ -62,14 +71,6 @@ public:
     {
     }
 
-    ULONG AddRef() override { return ++mRefCount; }
-    ULONG Release() override
-    {
-        const ULONG left = --mRefCount;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     D3DXHANDLE GetConstantByName(D3DXHANDLE parent, LPCSTR name) override
     {
@@ -178,7 +179,6 @@ private:
                                              : device->SetPixelShaderConstantF(c.registerIndex, registers, count);
     }
 
-    std::atomic<ULONG> mRefCount{1};
     ShaderStage mStage;
     std::vector<ShaderConstant> mConstants;
     std::vector<ShaderSampler> mSamplers;
