@@ -35,8 +35,10 @@ public:
             dup2(null, 1);
             dup2(null, 2);
             std::string fd = std::to_string(pipeFds[1]);
+            // -noreset: the server otherwise resets when its last client
+            // leaves, and drops a game that connects during the reset.
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                  "tcp", static_cast<char*>(nullptr));
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
