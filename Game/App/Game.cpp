@@ -2,12 +2,7 @@
 
 #include "Core/File/FileManager.h"
 #include "Core/Widget/Frame.h"
-
-namespace
-{
-// The window title until the localised strings provide "game_caption".
-const wchar_t kCaption[] = L"MossgateRampart";
-}
+#include "Game/Content/LocalStrings.h"
 
 template <>
 app::Application* base::Singletone<app::Application>::NewInstance()
@@ -28,7 +23,8 @@ LWResultEnum Game::PreInit()
 {
     // Everything under "pz/" ships in the data archive ("--pack" rebuilds it).
     file::FileManager::Instance()->mMounts[L"pz/"] = L"data.dat";
-    mCaption = kCaption;
+    // The title is also the key of the single-instance rule.
+    mCaption = zv::LocalStrings::Instance()->get(L"game_caption");
     return LWResultEnum::Ok;
 }
 
