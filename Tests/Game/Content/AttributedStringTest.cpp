@@ -2,7 +2,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Game/Content/AttributedString.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Core/Render/FakeDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,49 +14,8 @@ namespace
 using render::test::FakeBuffer;
 using render::test::FakeRender;
 using render::test::FakeTexture;
-
-// A standalone image of a given size over a texture without a device.
-class SizedImage : public render::RenderTarget
-{
-public:
-    SizedImage(render::Render* render, int width, int height) : RenderTarget(new FakeTexture(render))
-    {
-        mWidth = width;
-        mHeight = height;
-    }
-};
-
-// Every character 10 wide, lines 20 high; one quad per character at x = 10 * index.
-class BlockFont : public render::Font
-{
-public:
-    BlockFont() { mBase = 15.0f, mLineHeight = 20.0f; }
-    LWResultEnum Release() override { return resource::ResourceManager::Instance()->Release<BlockFont>(this); }
-    LWResultEnum DoLoad() override { return LWResultEnum::Ok; }
-    LWResultEnum DoUnLoad() override { return LWResultEnum::Ok; }
-    bool HasGlyph(wchar_t) const override { return true; }
-    LWResultEnum DrawText(render::Graphics* context, render::DrawTextParam* transformer, const std::wstring& text,
-                          const render::TextFormat&, math::Point2* size) override
-    {
-        *size = {10.0f * static_cast<float>(text.size()), 20.0f};
-        if (!context || text.empty())
-            return LWResultEnum::Ok;
-        render::QuadBatch batch;
-        LWResultEnum r = context->AllocateQuads(static_cast<uint32_t>(text.size()), batch);
-        if (Failed(r))
-            return r;
-        for (size_t i = 0; i < text.size(); ++i)
-        {
-            const float x = 10.0f * static_cast<float>(i);
-            const float corners[4][2] = {{x, 0}, {x + 10, 0}, {x + 10, 20}, {x, 20}};
-            for (int k = 0; k < 4; ++k)
-                batch.mVertices[4 * i + k] = render::SVertex2D{corners[k][0], corners[k][1], 0, 1, 0, 0, 0, 0};
-        }
-        transformer->TransformVertices(batch.mVertices, render::VertexFormat::Get(render::SVertex2D::FormatId),
-                                       4 * static_cast<uint32_t>(text.size()));
-        return context->DrawQuads(batch, nullptr);
-    }
-};
+using render::test::BlockFont;
+using render::test::SizedImage;
 
 // A chunk as the layout expects it: an image (by pointer) or a text.
 struct Piece
