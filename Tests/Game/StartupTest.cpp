@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <cstdlib>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -24,6 +25,14 @@ class VirtualDisplay
 public:
     VirtualDisplay()
     {
+        // test.sh starts one X server for the whole run; its display is used
+        // when given, so parallel tests do not start and stop servers of
+        // their own.
+        if (const char* shared = getenv("LW_TEST_DISPLAY"); shared && *shared)
+        {
+            mDisplay = shared;
+            return;
+        }
         int pipeFds[2];
         if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0)
             return;
