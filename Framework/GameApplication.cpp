@@ -3,6 +3,7 @@
 #include "Core/Base/FileHelpers.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
+#include "Core/Base/Path.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -51,9 +52,9 @@ GameApplication::~GameApplication()
         gGameApplication = nullptr;
 }
 
-LWResultEnum GameApplication::SetDataRoot()
+LWResultEnum GameApplication::ChooseDataRoot(std::wstring& root)
 {
-    std::wstring root = mExeFolder;
+    root = mExeFolder;
     if (!mArguments.empty() && mArguments[0] == kDataPathArgument)
     {
         if (mArguments.size() != 2)
@@ -64,30 +65,58 @@ LWResultEnum GameApplication::SetDataRoot()
         }
         root = mArguments[1];
     }
-    // A missing folder shows later, as missing files.
-    if (Failed(file::FileManager::Instance()->SetCurrentFolder(root)))
-        LW_LOG(L"%s(0): the data folder cannot be entered\n") << root;
     return LWResultEnum::Ok;
 }
 
 LWResultEnum GameApplication::Init()
 {
-    LWResultEnum result = SetDataRoot();
+    std::wstring root;
+    LWResultEnum result = ChooseDataRoot(root);
+    if (Failed(result))
+        return result;
+    // A data root that cannot be entered ends start-up, once the log is open
+    // to record why: the game would otherwise run on the caller's folder.
+    const bool rootEntered = !Failed(file::FileManager::Instance()->SetCurrentFolder(root));
+
+    mUserDataFolder = mUserAppDataFolder + mCompanyFolder + L"/" + mGameFolder + L"/";
+    result = file::UserDataFileContainer::Instance()->SetRootPath(mUserDataFolder);
+    if (Failed(result) ||
+        !file::FileManager::Instance()->FolderExists(base::RemoveTrailingSeparators(mUserDataFolder)))
+    {
+        LW_LOG(L"Start-up failed: the per-user folder '%s' cannot be created\n") << mUserDataFolder;
+        return LWResultEnum::Error;
+    }
+
+    result = InitLogFile(mUserDataFolder);
+    if (Failed(result))
+        return result;
+    if (!rootEntered)
+    {
+        LW_LOG(L"Start-up failed: the data folder '%s' cannot be entered\n") << root;
+        return LWResultEnum::Error;
+    }
+    result = app::Application::Init();
     if (Failed(result))
         return result;
 
-    mUserDataFolder = mUserAppDataFolder + mCompanyFolder + L"/" + mGameFolder + L"/";
-    if (Failed(file::UserDataFileContainer::Instance()->SetRootPath(mUserDataFolder)))
-        LW_LOG(L"%s(0): the per-user folder cannot be created\n") << mUserDataFolder;
-
-    InitLogFile(mUserDataFolder);
-    app::Application::Init();
-
+    // The running instance owns the profile store: this one must not write
+    // it, not even while its pre-initialisation loads it.
+    if (IsOtherInstanceRunning())
+        file::Profiles::Instance()->SetOtherInstanceRunning(true);
     result = PreInit();
     if (Failed(result))
     {
         LW_LOG(L"Start-up failed: the game's pre-initialisation returned %d\n") << static_cast<int>(result);
         return result;
+    }
+    if (IsOtherInstanceRunning())
+    {
+        // Its window may not exist yet when both started at once; then it
+        // shows itself.
+        if (!app::WindowWin32::BringBackRunning(mCaption))
+            LW_LOG(L"The running instance has no window yet\n");
+        Finish();
+        return LWResultEnum::Ok;
     }
 
     mWideCanvasRect = {(static_cast<float>(mCanvasWidth) - static_cast<float>(mWideCanvasWidth)) * 0.5f, 0.0f,
@@ -148,8 +177,9 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
         LW_LOG(L"Start-up failed: the window cannot be created\n");
         return result;
     }
-    // Another instance runs: its window was brought back and this one ends,
-    // leaving the profiles to the instance that owns them.
+    // Another instance (with another per-user folder) runs under the same
+    // title: its window was brought back and this one ends, leaving the
+    // profiles alone.
     if (IsOtherInstanceRunning())
     {
         if (file::Profiles* profiles = file::Profiles::Existing())
@@ -189,18 +219,11 @@ LWResultEnum GameApplication::Frame(float dt)
     if (!mRender || !mRender->BeginFrame())
         return LWResultEnum::Ok;
 
-    LWResultEnum result = mInput->Update();
+    LWResultEnum result = LogFailureOnce(UpdateFrame(dt), mUpdateErrorLogged,
+                                         L"Updating the frame failed (result %d); the picture stays until an update "
+                                         L"succeeds\n");
     if (Failed(result))
         return result;
-    result = UpdateGame(dt);
-    if (Failed(result))
-        return result;
-    if (mFrameManager)
-    {
-        result = mFrameManager->Update(dt);
-        if (Failed(result))
-            return result;
-    }
     DeleteAll();
 
     result = mRender->BeginScene();
@@ -214,19 +237,38 @@ LWResultEnum GameApplication::Frame(float dt)
     LWResultEnum presented = mRender->Present();
     LWResultEnum replayed = mRender->ExecuteCommands();
 
-    if (Failed(drawn))
-    {
-        if (!mDrawErrorLogged)
-            LW_LOG(L"Drawing the frame failed (result %d); the frame is shown as far as it was drawn\n")
-                << static_cast<int>(drawn);
-        mDrawErrorLogged = true;
-        return drawn;
-    }
-    mDrawErrorLogged = false;
+    result = LogFailureOnce(drawn, mDrawErrorLogged,
+                            L"Drawing the frame failed (result %d); the frame is shown as far as it was drawn\n");
+    if (Failed(result))
+        return result;
     for (LWResultEnum step : {ended, presented, replayed})
         if (Failed(step))
             return step;
     return LWResultEnum::Ok;
+}
+
+LWResultEnum GameApplication::UpdateFrame(float dt)
+{
+    LWResultEnum result = mInput->Update();
+    if (Failed(result))
+        return result;
+    result = UpdateGame(dt);
+    if (Failed(result))
+        return result;
+    return mFrameManager ? mFrameManager->Update(dt) : LWResultEnum::Ok;
+}
+
+LWResultEnum GameApplication::LogFailureOnce(LWResultEnum result, bool& logged, const wchar_t* format)
+{
+    if (!Failed(result))
+    {
+        logged = false;
+        return result;
+    }
+    if (!logged)
+        LW_LOG(format) << static_cast<int>(result);
+    logged = true;
+    return result;
 }
 
 LWResultEnum GameApplication::DrawScene()
@@ -293,42 +335,59 @@ LWResultEnum GameApplication::SwitchScreenMode()
     delete mOffscreenTarget;
     mOffscreenTarget = nullptr;
 
-    // A failed switch keeps the old placement, so it gets back the offscreen
-    // target that placement draws through.
-    auto failed = [this, wasWindowed](LWResultEnum error) {
-        LW_LOG(L"The screen mode switch failed (result %d); the canvas keeps its placement\n")
+    // The switch is all or nothing: when a step fails, the window and the
+    // device go back to the mode they had, and the kept placement gets back
+    // the offscreen target it draws through.
+    bool windowMoved = false;
+    bool renderSwitched = false;
+    auto undo = [&](LWResultEnum error) {
+        LW_LOG(L"The screen mode switch failed (result %d); the screen stays as it was\n")
             << static_cast<int>(error);
         app::ScreenLayout kept;
         app::CanvasPlacement keptPlacement;
-        if (!Failed(LayOutScreen(wasWindowed, kept, keptPlacement)))
-            CreateOffscreenTarget(kept);
+        if (Failed(LayOutScreen(wasWindowed, kept, keptPlacement)))
+            return error;
+        if (windowMoved && Failed(mWindow->SwitchWindowMode(kept.mFramedSize, wasWindowed)))
+            LW_LOG(L"The window cannot go back to its mode\n");
+        if (renderSwitched && Failed(mRender->SwitchScreenMode(kept.mRender)))
+            LW_LOG(L"The renderer cannot go back to its mode\n");
+        if (Failed(CreateOffscreenTarget(kept)))
+            LW_LOG(L"The offscreen target of the kept mode cannot be made again\n");
         return error;
     };
     LW_LOG(L"mRender->PrepareSwitchScreenMode()\n");
     result = mRender->PrepareSwitchScreenMode();
     if (Failed(result))
-        return failed(result);
+        return undo(result);
     if (wasWindowed)
     {
         LW_LOG(L"SwitchWindowMode(false)\n");
+        windowMoved = true;
         result = mWindow->SwitchWindowMode(layout.mFramedSize, false);
         if (Failed(result))
-            return failed(result);
+            return undo(result);
         LW_LOG(L"mRender->SwitchScreenMode()\n");
+        renderSwitched = true;
         result = mRender->SwitchScreenMode(layout.mRender);
         if (Failed(result))
-            return failed(result);
+            return undo(result);
     }
     else
     {
         LW_LOG(L"mWindow->SetWindowedSize()\n");
-        mWindow->SetWindowedSize(layout.mFramedSize);
+        windowMoved = true;
+        result = mWindow->SetWindowedSize(layout.mFramedSize);
+        if (Failed(result))
+            return undo(result);
         LW_LOG(L"mRender->SwitchScreenMode()\n");
+        renderSwitched = true;
         result = mRender->SwitchScreenMode(layout.mRender);
         if (Failed(result))
-            return failed(result);
+            return undo(result);
         LW_LOG(L"SwitchWindowMode(true)\n");
-        mWindow->SwitchWindowMode(layout.mFramedSize, true);
+        result = mWindow->SwitchWindowMode(layout.mFramedSize, true);
+        if (Failed(result))
+            return undo(result);
     }
 
     ApplyScreenLayout(placement);

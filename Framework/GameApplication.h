@@ -176,14 +176,19 @@ protected:
     widget::BaseBoard* mBoard = nullptr;
 
 private:
-    LWResultEnum SetDataRoot();
+    // The data root: the executable's folder, or the one "--data_path" names.
+    LWResultEnum ChooseDataRoot(std::wstring& root);
+    // Input, the game's update and the frame manager's.
+    LWResultEnum UpdateFrame(float dt);
+    // Logs a failing frame step once, until that step succeeds again.
+    static LWResultEnum LogFailureOnce(LWResultEnum result, bool& logged, const wchar_t* format);
     // Input, window, displays, renderer, layout, native window, device and
     // offscreen target; the window task joins the application last.
     LWResultEnum CreateWindowAndRenderer();
 
     std::wstring mUserDataFolder;
     app::ScreenModeChanged mScreenModeChanged;
-    // A draw error is logged once until a frame draws cleanly again.
+    bool mUpdateErrorLogged = false;
     bool mDrawErrorLogged = false;
 };
 }

@@ -14,6 +14,10 @@ LWResultEnum GameWindow::OnUpdate(float dt)
     const LWResultEnum result = app::Window::OnUpdate(dt);
     if (Failed(result))
         return result;
+    // The update that destroys the window (or a message that did) ends its
+    // frames: the renderer must not draw on a window that is gone.
+    if (!IsCreated() || IsDestroyed())
+        return LWResultEnum::Ok;
     if (TakeSwitchModeRequest())
         return mApplication->SwitchScreenMode();
     return mApplication->Frame(dt);

@@ -551,6 +551,10 @@ namespace platform
 // its lookup here; without one, devices draw into a hidden window of their own.
 using D3D9WindowResolver = SDL_Window* (*)(HWND window);
 void D3D9SetWindowResolver(D3D9WindowResolver resolver);
+// The window layer calls this before it frees a window's SDL window: devices
+// drawing on it drop their context, so nothing touches the freed window; their
+// later calls draw nothing.
+void D3D9WindowDestroyed(HWND window);
 
 // Strict validation fails what Direct3D 9 fails where this layer could go on:
 // BeginScene inside a scene (and EndScene or a draw outside one), Reset while

@@ -93,6 +93,12 @@ uint64_t D3D9DrawCallCount(IDirect3DDevice9* device)
     return device ? static_cast<D3D9Device*>(device)->DrawCalls() : 0;
 }
 
+void D3D9WindowDestroyed(HWND window)
+{
+    for (D3D9Device* device : gDevices)
+        device->ReleaseWindow(window);
+}
+
 // ---------------------------------------------------------------------------
 // Creation and lifetime
 
@@ -186,6 +192,15 @@ void D3D9Device::MakeCurrent()
         return;
     mContext->MakeCurrent();
     gCurrentDevice = this;
+}
+
+void D3D9Device::ReleaseWindow(HWND window)
+{
+    if (window != mWindow || !mContext)
+        return;
+    mContext->ReleaseWindow();
+    if (gCurrentDevice == this)
+        gCurrentDevice = nullptr;
 }
 
 void D3D9Device::ForgetCurrentContext()

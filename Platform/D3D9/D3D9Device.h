@@ -93,6 +93,8 @@ public:
     void MakeCurrent();
     // Another context was made current behind the devices' back.
     static void ForgetCurrentContext();
+    // The window is going away: when it is this device's, drop the context on it.
+    void ReleaseWindow(HWND window);
     // Resources announce themselves for Reset's check and leave when deleted.
     void Track(D3D9Texture* texture);
     void Untrack(D3D9Texture* texture);

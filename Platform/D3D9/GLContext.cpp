@@ -68,13 +68,28 @@ GLContext::~GLContext()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void GLContext::ReleaseWindow()
+{
+    if (mOwnsWindow || !mWindow)
+        return;
+    SDL_GL_MakeCurrent(nullptr, nullptr);
+    if (mContext)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(mContext));
+    mContext = nullptr;
+    mWindow = nullptr;
+}
+
 void GLContext::MakeCurrent()
 {
+    if (!mWindow)
+        return;
     SDL_GL_MakeCurrent(mWindow, static_cast<SDL_GLContext>(mContext));
 }
 
 void GLContext::Swap()
 {
+    if (!mWindow)
+        return;
     SDL_GL_SwapWindow(mWindow);
 }
 
@@ -85,6 +100,11 @@ void GLContext::SetSwapInterval(int interval)
 
 void GLContext::GetDrawableSize(int* width, int* height) const
 {
+    if (!mWindow)
+    {
+        *width = *height = 0;
+        return;
+    }
     SDL_GL_GetDrawableSize(mWindow, width, height);
 }
 }

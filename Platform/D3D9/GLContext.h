@@ -26,6 +26,9 @@ public:
     void Swap();
     void SetSwapInterval(int interval);
     void GetDrawableSize(int* width, int* height) const;
+    // The game's window is about to be freed: the context on it is deleted
+    // and the calls above do nothing from now on (sizes read 0).
+    void ReleaseWindow();
     bool OwnsWindow() const { return mOwnsWindow; }
     SDL_Window* Window() const { return mWindow; }
 

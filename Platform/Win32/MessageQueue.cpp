@@ -70,20 +70,27 @@ bool HasQueued(HWND hwnd, UINT message)
     return false;
 }
 
-// Key messages go to the window SDL names, else to the newest window.
+HWND UnlessDisabled(HWND hwnd)
+{
+    return hwnd && !hwnd->disabled ? hwnd : nullptr;
+}
+
+// Key messages go to the window SDL names, else to the newest window; none
+// to a disabled one.
 HWND KeyTarget(uint32_t windowId)
 {
     if (HWND hwnd = WindowFromSdlId(windowId))
-        return hwnd;
-    return Layer().windows.empty() ? nullptr : Layer().windows.back().get();
+        return UnlessDisabled(hwnd);
+    return Layer().windows.empty() ? nullptr : UnlessDisabled(Layer().windows.back().get());
 }
 
-// Mouse messages go to the window SDL names, else to the capturing window.
+// Mouse messages go to the window SDL names, else to the capturing window;
+// none to a disabled one.
 HWND MouseTarget(uint32_t windowId)
 {
     if (HWND hwnd = WindowFromSdlId(windowId))
-        return hwnd;
-    return Layer().capture;
+        return UnlessDisabled(hwnd);
+    return UnlessDisabled(Layer().capture);
 }
 
 WPARAM MouseKeyFlags()
@@ -215,6 +222,39 @@ void TranslateButton(const SDL_MouseButtonEvent& event)
     Post(hwnd, message, MouseKeyFlags(), MAKELPARAM(event.x, event.y));
 }
 
+bool IsMouseMessage(UINT message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL;
+}
+
+// Mouse moves are coalesced as Windows does: a window has at most one move
+// waiting since its last other mouse message, and that one holds the newest
+// position. So a slow frame rate never makes clicks wait behind a backlog of
+// moves, while the moves of a drag between press and release stay in order.
+void TranslateMotion(const SDL_MouseMotionEvent& event)
+{
+    const HWND hwnd = MouseTarget(event.windowID);
+    if (!hwnd)
+        return;
+    TrackPointer(hwnd, event.x, event.y);
+    const WPARAM flags = MouseKeyFlags();
+    const LPARAM position = MAKELPARAM(event.x, event.y);
+    auto& queue = Layer().queue;
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+    {
+        if (it->msg.hwnd != hwnd || !IsMouseMessage(it->msg.message))
+            continue;
+        if (it->msg.message != WM_MOUSEMOVE)
+            break;
+        it->msg.wParam = flags;
+        it->msg.lParam = position;
+        it->msg.time = static_cast<DWORD>(SDL_GetTicks64());
+        it->msg.pt = Layer().cursor;
+        return;
+    }
+    Post(hwnd, WM_MOUSEMOVE, flags, position);
+}
+
 void TranslateWheel(const SDL_MouseWheelEvent& event)
 {
     const HWND hwnd = MouseTarget(event.windowID);
@@ -297,11 +337,7 @@ void Translate(const SDL_Event& event)
         TranslateText(event.text);
         break;
     case SDL_MOUSEMOTION:
-        if (const HWND hwnd = MouseTarget(event.motion.windowID))
-        {
-            TrackPointer(hwnd, event.motion.x, event.motion.y);
-            Post(hwnd, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(event.motion.x, event.motion.y));
-        }
+        TranslateMotion(event.motion);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

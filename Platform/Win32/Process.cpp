@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,12 +212,17 @@ HANDLE TryLockFileExclusive(const std::wstring& path)
 {
     int fd = open(WideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
     {
+        SetLastError(errno == EWOULDBLOCK ? ERROR_LOCK_VIOLATION : ERROR_ACCESS_DENIED);
         close(fd);
         return nullptr;
     }
+    SetLastError(ERROR_SUCCESS);
     return WrapKernelObject(new FileLock(fd));
 }
 }

@@ -74,6 +74,7 @@ const ProcessApi& DefaultProcessApi();
 
 // An advisory lock on a file that lives until it is released or the process
 // ends: only one process holds it. Returns null when another process holds
-// it or the file cannot be opened.
+// it (last error ERROR_LOCK_VIOLATION) or the file cannot be opened
+// (ERROR_ACCESS_DENIED).
 HANDLE TryLockFileExclusive(const std::wstring& path);
 }

@@ -72,6 +72,22 @@ bool HasFrame(DWORD style)
     return (style & (WS_BORDER | WS_DLGFRAME)) != 0;
 }
 
+// The window manager draws a framed window's decoration outside its client
+// area, and its size cannot be asked before the window exists; the layer
+// counts a typical frame: a border of 4 pixels on every side and, for a style
+// with a caption, a title bar of 24 pixels above the client area.
+constexpr int kFrameBorder = 4;
+constexpr int kTitleBarHeight = 24;
+
+// The client rectangle's offsets from the window rectangle's edges.
+RECT FrameOf(DWORD style)
+{
+    if (!HasFrame(style))
+        return {0, 0, 0, 0};
+    const int title = (style & WS_CAPTION) == WS_CAPTION ? kTitleBarHeight : 0;
+    return {kFrameBorder, kFrameBorder + title, kFrameBorder, kFrameBorder};
+}
+
 bool CoversDisplay(int x, int y, int width, int height)
 {
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
@@ -85,11 +101,10 @@ bool CoversDisplay(int x, int y, int width, int height)
 }
 
 // A frameless window that covers a display is a full-screen window; every
-// other window is placed as given, with a frame when its style has one.
+// other window is placed as given (x, y, width, height: the window rectangle,
+// frame included), the SDL window taking the client area inside the frame.
 void PlaceWindow(HWND hwnd, int x, int y, int width, int height)
 {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
     SDL_Window* sdl = hwnd->sdl;
     if (!HasFrame(hwnd->style) && CoversDisplay(x, y, width, height))
     {
@@ -99,11 +114,15 @@ void PlaceWindow(HWND hwnd, int x, int y, int width, int height)
         SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
         return;
     }
+    const RECT frame = FrameOf(hwnd->style);
     SDL_SetWindowFullscreen(sdl, 0);
     SDL_SetWindowBordered(sdl, HasFrame(hwnd->style) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowPosition(sdl, x, y);
-    SDL_SetWindowSize(sdl, width, height);
+    SDL_SetWindowPosition(sdl, x + frame.left, y + frame.top);
+    SDL_SetWindowSize(sdl, std::max(width - frame.left - frame.right, 1),
+                      std::max(height - frame.top - frame.bottom, 1));
 }
+
+
 
 HWND FindOtherProcessWindow(const std::wstring& className, const std::wstring& title)
 {
@@ -186,6 +205,7 @@ BOOL DestroyWindow(HWND hwnd)
     std::erase_if(layer.queue, [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; });
     if (layer.capture == hwnd)
         ReleaseCapture();
+    D3D9WindowDestroyed(hwnd);
     SDL_DestroyWindow(hwnd->sdl);
     std::erase_if(layer.windows, [hwnd](const auto& w) { return w.get() == hwnd; });
     return TRUE;
@@ -200,7 +220,23 @@ LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM, LPARAM)
 {
     if (message == WM_CLOSE)
         DestroyWindow(hwnd);
-    return 0;
+    return message == WM_QUERYOPEN ? TRUE : 0;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable)
+{
+    if (!IsLocalWindow(hwnd))
+        return FALSE;
+    const bool wasDisabled = hwnd->disabled;
+    hwnd->disabled = !enable;
+    if (wasDisabled != hwnd->disabled)
+        hwnd->proc(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd)
+{
+    return IsLocalWindow(hwnd) && !hwnd->disabled;
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR title)
@@ -236,6 +272,9 @@ BOOL ShowWindow(HWND hwnd, int command)
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
+        // A minimised window asks its procedure whether it may open.
+        if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) && !hwnd->proc(hwnd, WM_QUERYOPEN, 0, 0))
+            break;
         SDL_ShowWindow(sdl);
         SDL_RestoreWindow(sdl);
         SDL_RaiseWindow(sdl);
@@ -318,9 +357,16 @@ LONG_PTR GetWindowLongPtrW(HWND hwnd, int index)
     return 0;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL)
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL)
 {
-    return rect != nullptr;
+    if (!rect)
+        return FALSE;
+    const RECT frame = FrameOf(style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -337,7 +383,9 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
     int x, y, width, height;
     SDL_GetWindowPosition(hwnd->sdl, &x, &y);
     SDL_GetWindowSize(hwnd->sdl, &width, &height);
-    placement->rcNormalPosition = {x, y, x + width, y + height};
+    RECT window = {x, y, x + width, y + height};
+    AdjustWindowRect(&window, hwnd->style, FALSE);
+    placement->rcNormalPosition = window;
     return TRUE;
 }
 

@@ -5,14 +5,19 @@
 // cursor and mouse capture.
 //
 // Our windows have no frame of their own: the window manager draws any
-// decoration outside the client area, so a window's rectangle is its client
-// rectangle and AdjustWindowRect leaves a rectangle unchanged.
+// decoration outside the client area. The layer counts a fixed frame for a
+// framed style (AdjustWindowRect adds it; window rectangles given to and
+// reported by the layer include it), so a framed window's client area is that
+// much smaller than its window rectangle.
 //
 // Messages come from SDL's events, translated when the queue is read: mouse
 // and key input, WM_ACTIVATEAPP (focus), WM_SIZE (minimise, restore, resize),
 // WM_MOVE, WM_PAINT (exposure) and WM_CLOSE (the close button, or SDL_QUIT on
 // a signal). WM_TIMER is made when a timer is due and the window has nothing
-// else queued. WM_CREATE and WM_DESTROY are sent to the procedure directly.
+// else queued. WM_CREATE and WM_DESTROY are sent to the procedure directly,
+// as are WM_ENABLE (EnableWindow; a disabled window gets no keyboard or mouse
+// input) and WM_QUERYOPEN (ShowWindow restoring a minimised window, which
+// stays minimised when the procedure answers 0).
 //
 // FindWindowW also sees windows of other processes of the same user: a window
 // with a title registers its class and title while it lives, and ShowWindow
@@ -30,6 +35,8 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 LRESULT DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 HWND FindWindowW(LPCWSTR className, LPCWSTR title);
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
 
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL UpdateWindow(HWND hwnd);

@@ -25,6 +25,7 @@ struct HWND__
     DWORD style = 0;
     LONG_PTR userData = 0;
     bool hasPointer = false;  // between SDL's enter and leave events
+    bool disabled = false;    // EnableWindow(FALSE): no keyboard or mouse input
     platform::InstanceLock instance;
 };
 

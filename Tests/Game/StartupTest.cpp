@@ -188,6 +188,7 @@ TEST(Startup, ArgumentMatrix)
         std::vector<std::string> arguments;
         bool succeeds;
         const char* message;
+        bool messageInLogFile = false;  // the failure comes once the log is open
     };
     const Case cases[] = {
         {{"--data_path"}, false, "\"--data_path\" takes exactly one folder"},
@@ -197,6 +198,7 @@ TEST(Startup, ArgumentMatrix)
         // Only recognised first: both together leave "--pack" unseen, and
         // "--data_path" then has too many values.
         {{"--data_path", "DATA", "--pack", "x"}, false, "\"--data_path\" takes exactly one folder"},
+        {{"--data_path", "MISSING"}, false, "the data folder", true},
         {{"--data_path", "DATA"}, true, nullptr},
         {{"--pack", "DATA"}, true, nullptr},
         {{"unknown", "--data_path"}, true, nullptr},
@@ -211,6 +213,8 @@ TEST(Startup, ArgumentMatrix)
         for (std::string& a : arguments)
             if (a == "DATA")
                 a = home.Path();
+            else if (a == "MISSING")
+                a = home / "missing";
         std::string label = ::testing::PrintToString(c.arguments);
         RunResult run = RunGame(home, arguments, home / "share", GameIn(home));
         if (c.succeeds)
@@ -223,6 +227,11 @@ TEST(Startup, ArgumentMatrix)
             EXPECT_NE(run.exitCode, 0) << label;
             EXPECT_NE(run.errors.find(c.message), std::string::npos) << label << "\n" << run.errors;
             EXPECT_NE(run.errors.find("Start-up failed"), std::string::npos) << label << "\n" << run.errors;
+            if (c.messageInLogFile)
+            {
+                EXPECT_NE(home.Read("share/Brasko/MossgateRampart/log.html").find(c.message), std::string::npos)
+                    << label;
+            }
         }
     }
 }
@@ -243,15 +252,21 @@ TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
 {
     if (SharedDisplay().Display().empty())
         GTEST_SKIP() << "needs Xvfb for the game window";
-    // This process plays the running instance: it holds the log.
+    // This process plays an instance that is still starting: it holds the
+    // log but has no window yet. The second one must end by itself, without
+    // a window of its own and without writing the first one's files.
     test::TempFolder home;
     home.Write("share/Brasko/MossgateRampart/log.html", "the running game's log");
     HANDLE held = platform::TryLockFileExclusive(
         platform::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
     ASSERT_NE(held, nullptr);
-    RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "share");
+    const std::string dataHome = home / "share";
+    RunResult run = WaitForGame(StartGame(home, {"--data_path", home.Path()}, dataHome, "stderr.txt"), home,
+                                dataHome, "stderr.txt", false);
     CloseHandle(held);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(home.Read("share/Brasko/MossgateRampart/log.html"), "the running game's log");
+    EXPECT_FALSE(home.Exists("share/Brasko/MossgateRampart/profiles.xml"));
     EXPECT_NE(run.errors.find("in use by another instance"), std::string::npos) << run.errors;
 }
 

@@ -95,12 +95,19 @@ LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
     mLogFolder = folder;
     std::wstring path = folder + L"log.html";
     LW_LOG(L"%s(0): Html log file\n") << path;
-    // The lock keeps a second instance, which is about to find our window
-    // and end, from truncating the log of the running one.
+    // The lock is also how a second instance knows it is one, before it
+    // writes anything: it leaves the running one's log and profiles alone,
+    // brings its window back and ends.
     mLogLock = platform::TryLockFileExclusive(path);
     if (!mLogLock)
     {
-        LW_LOG(L"%s(0): in use by another instance or not writable; this run logs to stderr only\n") << path;
+        if (GetLastError() == ERROR_LOCK_VIOLATION)
+        {
+            mOtherInstanceRunning = true;
+            LW_LOG(L"%s(0): in use by another instance; this run logs to stderr only\n") << path;
+        }
+        else
+            LW_LOG(L"%s(0): cannot be written; this run logs to stderr only\n") << path;
         return LWResultEnum::Ok;
     }
     base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(path));

@@ -30,7 +30,8 @@ public:
     virtual LWResultEnum Init() = 0;
 
     // Opens "log.html" in the folder as an HTML output of the main log. A
-    // second process finds the file locked by the first and leaves it alone.
+    // second process finds the file locked by the first, leaves it alone and
+    // is marked as another instance.
     LWResultEnum InitLogFile(const std::wstring& folder);
 
     HMODULE GetModule() const { return mModule; }

@@ -115,9 +115,8 @@ LWResultEnum WindowWin32::Create(const WindowPoint& position, const WindowSize& 
     mTitle = title;
     mClassName = kClassName;
 
-    if (HWND running = FindWindowW(mClassName.c_str(), mTitle.c_str()))
+    if (BringBackRunning(title))
     {
-        ShowWindow(running, SW_RESTORE);
         if (Application* application = Application::Existing())
         {
             application->SetOtherInstanceRunning();
@@ -196,6 +195,15 @@ LWResultEnum WindowWin32::SwitchWindowMode(const WindowSize& size, bool windowed
     return LWResultEnum::Ok;
 }
 
+bool WindowWin32::BringBackRunning(const std::wstring& title)
+{
+    HWND running = FindWindowW(kClassName, title.c_str());
+    if (!running)
+        return false;
+    ShowWindow(running, SW_RESTORE);
+    return true;
+}
+
 WindowSize WindowWin32::GetFramedSize(const WindowSize& clientSize)
 {
     RECT rect = {0, 0, clientSize.width, clientSize.height};
@@ -237,6 +245,27 @@ LRESULT WindowWin32::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             mPosition = {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
         return 0;
     }
+    case WM_CREATE:
+    case WM_SYSCOLORCHANGE:
+    case WM_ENDSESSION:
+    case WM_DISPLAYCHANGE:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+        return 0;
+    case WM_ENABLE:
+        mDisabled = wParam == 0;
+        return 0;
+    // A disabled window stays minimised.
+    case WM_QUERYOPEN:
+        return mDisabled ? 0 : DefWindowProcW(mHandle, message, wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kExitCommand)
+        {
+            mDestroyed = true;
+            DestroyWindow(mHandle);
+            return 0;
+        }
+        return DefWindowProcW(mHandle, message, wParam, lParam);
     case WM_SIZE:
         mMinimized = wParam == SIZE_MINIMIZED;
         // The client size follows the window into full screen and back.

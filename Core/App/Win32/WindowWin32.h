@@ -48,6 +48,9 @@ public:
     LWResultEnum SetWindowedSize(const WindowSize& size);
     LWResultEnum SwitchWindowMode(const WindowSize& size, bool windowed);
     static WindowSize GetFramedSize(const WindowSize& clientSize);
+    // Restores the window of the class with this title when one runs (in any
+    // process); false when there is none.
+    static bool BringBackRunning(const std::wstring& title);
 
     HWND GetHandle() const { return mHandle; }
     bool IsCreated() const { return mCreated; }
@@ -55,6 +58,7 @@ public:
     bool IsWindowed() const { return mWindowed; }
     bool IsActive() const { return mActive; }
     bool IsMinimized() const { return mMinimized; }
+    bool IsDisabled() const { return mDisabled; }
     bool IsAltDown() const { return mAltDown; }
     bool IsPointerInside() const { return mPointerInside; }
     bool IsSwitchModeRequested() const { return mSwitchModeRequested; }
@@ -65,6 +69,8 @@ public:
 
     static constexpr const wchar_t* kClassName = L"ApplicationWindow";
     static constexpr UINT_PTR kMouseLeaveTimer = 100;
+    // The menu command that destroys the window.
+    static constexpr WORD kExitCommand = 105;
 
 private:
     static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,6 +87,7 @@ private:
     bool mApplicationActive = true;
     bool mAltDown = false;
     bool mMinimized = false;
+    bool mDisabled = false;
     bool mActive = true;
     bool mWindowed = true;
     WindowPoint mPosition;

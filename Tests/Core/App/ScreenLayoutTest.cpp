@@ -36,10 +36,11 @@ struct Laid
     CanvasPlacement placement;
 };
 
-Laid LayOut(const MonitorInfo& display, bool windowed, app::CanvasSize canvas = kCanvas)
+Laid LayOut(const MonitorInfo& display, bool windowed, app::CanvasSize canvas = kCanvas,
+           app::WindowSize framed = {1366, 768})
 {
     Laid laid;
-    EXPECT_EQ(app::LayOutScreen(canvas, display, windowed, {1366, 768}, Ortho, laid.layout, laid.placement),
+    EXPECT_EQ(app::LayOutScreen(canvas, display, windowed, framed, Ortho, laid.layout, laid.placement),
               LWResultEnum::Ok);
     return laid;
 }
@@ -174,21 +175,44 @@ TEST(ScreenLayout, SmallFourByThreeDisplayIsDrawnDirectlyScaledDown)
     EXPECT_NEAR(corner.y, -1.0f, 1e-5f);
 }
 
+// The window counts with its frame: a work area of exactly the framed size
+// takes it, one pixel less in either direction gives the full-screen layout.
 TEST(ScreenLayout, WindowLargerThanTheWorkAreaFallsBackToFullScreen)
 {
-    const MonitorInfo display = Display(1366, 768, 1366, 728);  // a task bar takes 40 rows
-    EXPECT_FALSE(app::FitsWorkArea({1366, 768}, display));
-    const Laid laid = LayOut(display, true);
-    EXPECT_TRUE(laid.layout.mDidNotFit);
-    EXPECT_FALSE(laid.layout.mRender.mWindowed);
-    EXPECT_EQ(laid.layout.mFramedSize.width, 1366);
-    EXPECT_EQ(laid.layout.mFramedSize.height, 768);
-    EXPECT_EQ(laid.layout.mWindowPosition.x, 0);
-    // Alt+Enter from full screen asks for the window again: it still does not
-    // fit, so the switch keeps the mode and the same full-screen placement.
-    const Laid again = LayOut(display, true);
-    EXPECT_TRUE(again.layout.mDidNotFit);
-    EXPECT_FLOAT_EQ(again.placement.mCanvasRect.x, laid.placement.mCanvasRect.x);
+    const app::WindowSize framed = {1374, 800};  // 1366 x 768 with title bar and borders
+    struct Case
+    {
+        int workWidth, workHeight;
+        bool fits;
+    };
+    for (const Case c : {Case{1374, 800, true}, Case{1373, 800, false}, Case{1374, 799, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.workWidth << " x " << c.workHeight);
+        MonitorInfo display = Display(1600, 900, c.workWidth, c.workHeight);
+        display.x = display.workX = 1920;  // a second display, right of the first
+        display.workY = 10;
+        EXPECT_EQ(app::FitsWorkArea(framed, display), c.fits);
+        const Laid laid = LayOut(display, true, kCanvas, framed);
+        EXPECT_EQ(laid.layout.mDidNotFit, !c.fits);
+        EXPECT_EQ(laid.layout.mRender.mWindowed, c.fits);
+        if (c.fits)
+        {
+            EXPECT_EQ(laid.layout.mFramedSize.width, 1374);
+            EXPECT_EQ(laid.layout.mWindowPosition.x, 1920);
+            EXPECT_EQ(laid.layout.mWindowPosition.y, 10);
+            continue;
+        }
+        const Laid full = LayOut(display, false, kCanvas, framed);
+        EXPECT_EQ(laid.layout.mFramedSize.width, 1600);
+        EXPECT_EQ(laid.layout.mFramedSize.height, 900);
+        EXPECT_EQ(laid.layout.mWindowPosition.x, 1920);
+        EXPECT_EQ(laid.layout.mWindowPosition.y, 0);
+        EXPECT_EQ(laid.layout.mRender.mWidth, full.layout.mRender.mWidth);
+        EXPECT_EQ(laid.layout.mRender.mHeight, full.layout.mRender.mHeight);
+        EXPECT_EQ(laid.layout.mOffscreen, full.layout.mOffscreen);
+        EXPECT_FLOAT_EQ(laid.placement.mCanvasRect.x, full.placement.mCanvasRect.x);
+        EXPECT_FLOAT_EQ(laid.placement.mInputScale.x, full.placement.mInputScale.x);
+    }
 }
 
 TEST(ScreenLayout, AFailingProjectionIsReturned)

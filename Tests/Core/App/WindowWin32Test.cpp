@@ -131,6 +131,7 @@ TEST_F(GameWindowInput, RightButtonDragAndReleaseOutsideTheWindow)
     Pump();
     EXPECT_EQ(GetCapture(), mWindow.GetHandle());
     test::PushMotion(mSdl, 120, 90);
+    Pump();
     test::PushMotion(mSdl, 700, -30);  // outside the client area
     test::PushButton(mSdl, SDL_BUTTON_RIGHT, false, 700, -30);
     Pump();
@@ -263,6 +264,48 @@ TEST_F(GameWindowInput, CloseFinishesTheTaskAndDestroysTheWindow)
     EXPECT_FALSE(IsWindow(mWindow.GetHandle()));
 }
 
+TEST_F(GameWindowInput, DisabledWindowGetsNoInputAndStaysMinimised)
+{
+    const HWND hwnd = mWindow.GetHandle();
+    auto queryOpen = [hwnd] {
+        MSG msg = {hwnd, WM_QUERYOPEN, 0, 0, 0, {0, 0}};
+        return DispatchMessageW(&msg);
+    };
+    EXPECT_EQ(queryOpen(), TRUE);
+
+    EnableWindow(hwnd, FALSE);
+    EXPECT_TRUE(mWindow.IsDisabled());
+    EXPECT_EQ(queryOpen(), 0);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 10, 10);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, false, 10, 10);
+    Pump();
+    EXPECT_TRUE(mRecorder.events.empty());
+
+    EnableWindow(hwnd, TRUE);
+    EXPECT_FALSE(mWindow.IsDisabled());
+    EXPECT_EQ(queryOpen(), TRUE);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 10, 10);
+    Pump();
+    EXPECT_EQ(mRecorder.events, (std::vector<Event>{{"down", 1010, 10, 1}}));
+}
+
+TEST_F(GameWindowInput, ExitCommandDestroysTheWindowOtherCommandsDoNot)
+{
+    struct Case
+    {
+        WPARAM command;
+        bool destroys;
+    };
+    for (const Case c : {Case{104, false}, Case{106, false}, Case{app::WindowWin32::kExitCommand, true}})
+    {
+        SCOPED_TRACE(c.command);
+        MSG msg = {mWindow.GetHandle(), WM_COMMAND, c.command, 0, 0, {0, 0}};
+        DispatchMessageW(&msg);
+        EXPECT_EQ(mWindow.IsDestroyed(), c.destroys);
+        EXPECT_EQ(mWindow.IsFinished(), c.destroys);
+    }
+}
+
 TEST_F(GameWindowInput, SecondWindowWithTheSameTitleRestoresTheFirstInstead)
 {
     Recorder recorder;
@@ -290,8 +333,9 @@ TEST_F(GameWindowInput, SwitchingModesChangesStyleAndSize)
     SDL_Delay(20);
     Pump();
     EXPECT_TRUE(mWindow.IsPointerInside());
-    ASSERT_EQ(mWindow.SetWindowedSize({640, 480}), LWResultEnum::Ok);
-    ASSERT_EQ(mWindow.SwitchWindowMode({640, 480}, true), LWResultEnum::Ok);
+    const app::WindowSize framed = app::WindowWin32::GetFramedSize({640, 480});
+    ASSERT_EQ(mWindow.SetWindowedSize(framed), LWResultEnum::Ok);
+    ASSERT_EQ(mWindow.SwitchWindowMode(framed, true), LWResultEnum::Ok);
     EXPECT_TRUE(mWindow.IsWindowed());
     RECT client;
     GetClientRect(mWindow.GetHandle(), &client);

@@ -1,5 +1,6 @@
 #include "Core/Base/Log.h"
 #include "Platform/Win32/Utf8.h"
+#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,16 @@ TEST(MainLog, WritesAUtf8HtmlFile)
 
 TEST(LogUtf8File, UnopenableFileSwallowsWrites)
 {
-    base::LogUtf8File file(L"/nonexistent-folder/log.html");
-    file.Write(L"nothing happens\n");
+    // A path below a plain file can never be opened: its writes vanish, the
+    // file in the way stays as it is, and the log's other outputs still get
+    // every record.
+    test::TempFolder folder;
+    folder.Write("plain", "kept");
+    std::wstring plain;
+    base::Log log;
+    log.AttachHtmlOutput(new base::LogUtf8File(platform::Utf8ToWide(folder / "plain/log.html")));
+    log.AttachPlainOutput(new StringOutput(plain));
+    base::LogMessage(log, L"after %d\n", __FILE__, __TIMESTAMP__, __PRETTY_FUNCTION__, __LINE__) << 1;
+    EXPECT_EQ(plain, L"log initialized\nafter 1\n");
+    EXPECT_EQ(folder.Read("plain"), "kept");
 }

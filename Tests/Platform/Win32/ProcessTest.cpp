@@ -154,6 +154,11 @@ TEST(ProcessFileLock, OnlyOneHolderUntilReleased)
     HANDLE first = platform::TryLockFileExclusive(path);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(platform::TryLockFileExclusive(path), nullptr);
+    // A held lock is told apart from a file that cannot be opened: only the
+    // first means another instance runs.
+    EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+    EXPECT_EQ(platform::TryLockFileExclusive(platform::Utf8ToWide(folder / "missing/log.html")), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     CloseHandle(first);
     HANDLE again = platform::TryLockFileExclusive(path);
     EXPECT_NE(again, nullptr);

@@ -3,6 +3,7 @@
 #include "Platform/Win32/InstanceLock.h"
 #include "Platform/Win32/Window.h"
 
+#include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/SdlEvents.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -103,17 +104,42 @@ protected:
 
 TEST_F(WindowLayer, TakesOneMessagePerPeek)
 {
-    test::PushMotion(mSdl, 1, 2);
-    test::PushMotion(mSdl, 3, 4);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 1, 2);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, false, 3, 4);
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, mHwnd, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    EXPECT_EQ(msg.message, WM_LBUTTONDOWN);
     EXPECT_EQ(msg.lParam, MAKELPARAM(1, 2));
     ASSERT_TRUE(PeekMessageW(&msg, mHwnd, 0, 0, PM_NOREMOVE));
     EXPECT_EQ(msg.lParam, MAKELPARAM(3, 4));
     ASSERT_TRUE(PeekMessageW(&msg, mHwnd, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.lParam, MAKELPARAM(3, 4));
     EXPECT_FALSE(PeekMessageW(&msg, mHwnd, 0, 0, PM_REMOVE));
+}
+
+// The main loop takes two messages a frame: a burst of moves must not keep a
+// click waiting for frames, nor lose the pointer's newest position.
+TEST_F(WindowLayer, MovesAreCoalescedUntilTheNextOtherMouseMessage)
+{
+    for (int i = 0; i < 50; ++i)
+        test::PushMotion(mSdl, i, 2 * i);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 49, 98);
+    // A drag keeps its own move between press and release.
+    test::PushMotion(mSdl, 60, 70);
+    test::PushMotion(mSdl, 61, 71);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, false, 61, 71);
+    test::PushMotion(mSdl, 80, 90);
+
+    MSG msg;
+    std::vector<std::pair<UINT, LPARAM>> taken;
+    while (PeekMessageW(&msg, mHwnd, 0, 0, PM_REMOVE))
+        if (msg.message != WM_TIMER)
+            taken.push_back({msg.message, msg.lParam});
+    const std::vector<std::pair<UINT, LPARAM>> expected = {
+        {WM_MOUSEMOVE, MAKELPARAM(49, 98)}, {WM_LBUTTONDOWN, MAKELPARAM(49, 98)},
+        {WM_MOUSEMOVE, MAKELPARAM(61, 71)}, {WM_LBUTTONUP, MAKELPARAM(61, 71)},
+        {WM_MOUSEMOVE, MAKELPARAM(80, 90)}};
+    EXPECT_EQ(taken, expected);
 }
 
 TEST_F(WindowLayer, SecondPressOfADoubleClickIsADoubleClickMessage)
@@ -280,13 +306,32 @@ TEST_F(WindowLayer, MouseCaptureIsHeldUntilReleased)
 
 TEST_F(WindowLayer, StylesAndPlacement)
 {
+    // The frame (title bar and borders) takes its part of the window
+    // rectangle; the window reports the rectangle it was given.
     RECT client;
     ASSERT_TRUE(GetClientRect(mHwnd, &client));
-    EXPECT_EQ(client.right, 320);
-    EXPECT_EQ(client.bottom, 200);
+    EXPECT_EQ(client.right, 320 - 8);
+    EXPECT_EQ(client.bottom, 200 - 32);
+    WINDOWPLACEMENT framedPlacement = {};
+    ASSERT_TRUE(GetWindowPlacement(mHwnd, &framedPlacement));
+    EXPECT_EQ(framedPlacement.rcNormalPosition.left, 40);
+    EXPECT_EQ(framedPlacement.rcNormalPosition.top, 30);
+    EXPECT_EQ(framedPlacement.rcNormalPosition.right, 360);
+    EXPECT_EQ(framedPlacement.rcNormalPosition.bottom, 230);
+    POINT origin = {0, 0};
+    ClientToScreen(mHwnd, &origin);
+    EXPECT_EQ(origin.x, 44);
+    EXPECT_EQ(origin.y, 58);
     RECT framed = {0, 0, 1366, 768};
     AdjustWindowRect(&framed, WS_POPUPWINDOW | WS_DLGFRAME, FALSE);
-    EXPECT_EQ(framed.right, 1366);  // the window manager's frame lies outside
+    EXPECT_EQ(framed.left, -4);
+    EXPECT_EQ(framed.top, -28);
+    EXPECT_EQ(framed.right, 1370);
+    EXPECT_EQ(framed.bottom, 772);
+    RECT popup = {0, 0, 1366, 768};
+    AdjustWindowRect(&popup, WS_POPUP, FALSE);
+    EXPECT_EQ(popup.right - popup.left, 1366);
+    EXPECT_EQ(popup.bottom - popup.top, 768);
 
     SetWindowLongW(mHwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(mHwnd, GWL_STYLE)), WS_POPUP);
@@ -315,6 +360,21 @@ TEST_F(WindowLayer, WindowTakesAnOpenGl33CoreContext)
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
     EXPECT_GE(major * 10 + minor, 33);
     SDL_GL_DeleteContext(context);
+}
+
+// A device outlives its window at exit: once the window is gone its calls must
+// not reach the freed SDL window (the sanitizer sees any use).
+TEST_F(WindowLayer, DeviceLetsGoOfItsDestroyedWindow)
+{
+    test::D3D9TestDevice device;
+    ASSERT_TRUE(device.Create(320, 200, TRUE, mHwnd));
+    EXPECT_EQ(device.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    ASSERT_TRUE(DestroyWindow(mHwnd));
+    device.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    device.device->Present(nullptr, nullptr, nullptr, nullptr);
+    device.Destroy();
 }
 
 TEST_F(WindowLayer, FindsWindowsOfThisAndOtherProcesses)
