@@ -294,12 +294,22 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
             Post(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(event.data1, event.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+        hwnd->minimized = true;
         Post(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
+        hwnd->minimized = false;
         Post(hwnd, WM_SIZE, SIZE_MAXIMIZED, ClientSize(hwnd));
         break;
     case SDL_WINDOWEVENT_RESTORED:
+        // A minimised window is asked first, as Windows asks before it opens
+        // one; one that refuses goes back to its icon.
+        if (hwnd->minimized && !hwnd->proc(hwnd, WM_QUERYOPEN, 0, 0))
+        {
+            SDL_MinimizeWindow(hwnd->sdl);
+            break;
+        }
+        hwnd->minimized = false;
         Post(hwnd, WM_SIZE, SIZE_RESTORED, ClientSize(hwnd));
         break;
     case SDL_WINDOWEVENT_ENTER:

@@ -273,7 +273,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_RESTORE:
     case SW_SHOWNORMAL:
         // A minimised window asks its procedure whether it may open.
-        if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) && !hwnd->proc(hwnd, WM_QUERYOPEN, 0, 0))
+        if ((hwnd->minimized || (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED)) &&
+            !hwnd->proc(hwnd, WM_QUERYOPEN, 0, 0))
             break;
         SDL_ShowWindow(sdl);
         SDL_RestoreWindow(sdl);

@@ -16,8 +16,8 @@
 // a signal). WM_TIMER is made when a timer is due and the window has nothing
 // else queued. WM_CREATE and WM_DESTROY are sent to the procedure directly,
 // as are WM_ENABLE (EnableWindow; a disabled window gets no keyboard or mouse
-// input) and WM_QUERYOPEN (ShowWindow restoring a minimised window, which
-// stays minimised when the procedure answers 0).
+// input) and WM_QUERYOPEN (ShowWindow or the window manager restoring a
+// minimised window, which stays minimised when the procedure answers 0).
 //
 // FindWindowW also sees windows of other processes of the same user: a window
 // with a title registers its class and title while it lives, and ShowWindow

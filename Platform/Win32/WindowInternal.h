@@ -26,6 +26,7 @@ struct HWND__
     LONG_PTR userData = 0;
     bool hasPointer = false;  // between SDL's enter and leave events
     bool disabled = false;    // EnableWindow(FALSE): no keyboard or mouse input
+    bool minimized = false;   // between SDL's minimise and restore events
     platform::InstanceLock instance;
 };
 

@@ -266,26 +266,25 @@ TEST_F(GameWindowInput, CloseFinishesTheTaskAndDestroysTheWindow)
 
 TEST_F(GameWindowInput, DisabledWindowGetsNoInputAndStaysMinimised)
 {
-    const HWND hwnd = mWindow.GetHandle();
-    auto queryOpen = [hwnd] {
-        MSG msg = {hwnd, WM_QUERYOPEN, 0, 0, 0, {0, 0}};
-        return DispatchMessageW(&msg);
-    };
-    EXPECT_EQ(queryOpen(), TRUE);
+    test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_MINIMIZED);
+    Pump();
+    ASSERT_TRUE(mWindow.IsMinimized());
 
-    EnableWindow(hwnd, FALSE);
+    EnableWindow(mWindow.GetHandle(), FALSE);
     EXPECT_TRUE(mWindow.IsDisabled());
-    EXPECT_EQ(queryOpen(), 0);
+    test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_RESTORED);
     test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 10, 10);
     test::PushButton(mSdl, SDL_BUTTON_LEFT, false, 10, 10);
     Pump();
+    EXPECT_TRUE(mWindow.IsMinimized());
     EXPECT_TRUE(mRecorder.events.empty());
 
-    EnableWindow(hwnd, TRUE);
+    EnableWindow(mWindow.GetHandle(), TRUE);
     EXPECT_FALSE(mWindow.IsDisabled());
-    EXPECT_EQ(queryOpen(), TRUE);
+    test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_RESTORED);
     test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 10, 10);
     Pump();
+    EXPECT_FALSE(mWindow.IsMinimized());
     EXPECT_EQ(mRecorder.events, (std::vector<Event>{{"down", 1010, 10, 1}}));
 }
 

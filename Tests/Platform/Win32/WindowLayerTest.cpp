@@ -1,3 +1,4 @@
+#include "Platform/D3D9/D3D9Device.h"
 #include "Platform/Win32/Display.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/InstanceLock.h"
@@ -363,15 +364,17 @@ TEST_F(WindowLayer, WindowTakesAnOpenGl33CoreContext)
 }
 
 // A device outlives its window at exit: once the window is gone its calls must
-// not reach the freed SDL window (the sanitizer sees any use).
+// not reach the freed SDL window.
 TEST_F(WindowLayer, DeviceLetsGoOfItsDestroyedWindow)
 {
     test::D3D9TestDevice device;
-    ASSERT_TRUE(device.Create(320, 200, TRUE, mHwnd));
-    EXPECT_EQ(device.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    ASSERT_TRUE(device.Create(312, 168, TRUE, mHwnd));
+    const auto* internal = static_cast<platform::D3D9Device*>(device.device);
+    EXPECT_EQ(internal->SdlWindow(), mSdl);
     EXPECT_EQ(device.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
     ASSERT_TRUE(DestroyWindow(mHwnd));
+    EXPECT_EQ(internal->SdlWindow(), nullptr);
     device.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     device.device->Present(nullptr, nullptr, nullptr, nullptr);
     device.Destroy();
