@@ -407,7 +407,11 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
     if (Failed(result) || board == mBoard)
         return result;
     if (mBoard)
-        mFrameManager->RemoveFrame(mBoard, true, true);
+    {
+        result = mFrameManager->RemoveFrame(mBoard, true, true);
+        if (Failed(result))
+            return result;
+    }
     mBoard = board;
     return mFrameManager->AddFrame(board, false, false, true);
 }
@@ -440,77 +444,78 @@ LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::I
 
 // Input goes to the frame manager: keys to the key-focus widget of its
 // active frame, touches as presses, drags and releases of button 1. The
-// listener cannot report failures; a failing handler shows in its own log.
+// listener cannot report failures, so their results are dropped; a failing
+// handler shows in its own log.
 void GameApplication::OnMouseDown(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDown(pos, button);
+        (void)mFrameManager->OnMouseDown(pos, button);
 }
 
 void GameApplication::OnMouseUp(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseUp(pos, button);
+        (void)mFrameManager->OnMouseUp(pos, button);
 }
 
 void GameApplication::OnMouseDoubleClick(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDoubleClick(pos, button);
+        (void)mFrameManager->OnMouseDoubleClick(pos, button);
 }
 
 void GameApplication::OnMouseMove(const math::Point2& pos)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseMove(pos);
+        (void)mFrameManager->OnMouseMove(pos);
 }
 
 void GameApplication::OnMouseDrag(const math::Point2& pos)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDrag(pos);
+        (void)mFrameManager->OnMouseDrag(pos);
 }
 
 void GameApplication::OnMouseWheel(const math::Point2& pos, int delta)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseWheel(pos, delta);
+        (void)mFrameManager->OnMouseWheel(pos, delta);
 }
 
 void GameApplication::OnKeyDown(int key)
 {
     if (mFrameManager)
-        mFrameManager->OnKeyDown(key);
+        (void)mFrameManager->OnKeyDown(key);
 }
 
 void GameApplication::OnKeyUp(int key)
 {
     if (mFrameManager)
-        mFrameManager->OnKeyUp(key);
+        (void)mFrameManager->OnKeyUp(key);
 }
 
 void GameApplication::OnChar(wchar_t ch)
 {
     if (mFrameManager)
-        mFrameManager->OnChar(ch);
+        (void)mFrameManager->OnChar(ch);
 }
 
 void GameApplication::OnTouchBegin(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDown({touch.x, touch.y}, 1);
+        (void)mFrameManager->OnMouseDown({touch.x, touch.y}, 1);
 }
 
 void GameApplication::OnTouchMove(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDrag({touch.x, touch.y});
+        (void)mFrameManager->OnMouseDrag({touch.x, touch.y});
 }
 
 void GameApplication::OnTouchEnd(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseUp({touch.x, touch.y}, 1);
+        (void)mFrameManager->OnMouseUp({touch.x, touch.y}, 1);
 }
 
 void GameApplication::OnTouchCancel(const input::Touch& touch) { OnTouchEnd(touch); }

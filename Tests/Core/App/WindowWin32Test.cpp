@@ -110,6 +110,18 @@ TEST_F(GameWindowInput, ClickReachesTheListenerInCanvasCoordinates)
     EXPECT_EQ(mInput.GetButtonState(1), input::InputWin32::ButtonUp);
 }
 
+// The window task takes one message per frame: a click after a burst of moves
+// still arrives in the second frame, after one move to the newest position.
+TEST_F(GameWindowInput, AClickAfterABurstOfMovesArrivesInTheNextFrames)
+{
+    for (int i = 0; i < 100; ++i)
+        test::PushMotion(mSdl, i, i / 2);
+    test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 99, 49);
+    mWindow.Update(0.0f);
+    mWindow.Update(0.0f);
+    EXPECT_EQ(mRecorder.events, (std::vector<Event>{{"move", 1099, 49, 0}, {"down", 1099, 49, 1}}));
+}
+
 TEST_F(GameWindowInput, SecondPressOfADoubleClickIsADoubleClick)
 {
     test::PushButton(mSdl, SDL_BUTTON_LEFT, true, 5, 5, 1);
