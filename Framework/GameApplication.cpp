@@ -1,3 +1,13 @@
+// The engine's game application (the screen layout is in
+// Framework/GameApplicationLayout.cpp).
+//
+// Sections:
+//   Start-up        construction, teardown, Init and what it creates
+//   The frame       input and updates, drawing, the bars
+//   Mode switch     between windowed and full screen, all or nothing
+//   Boards, images  the root board, image loading
+//   Input           forwarding to the frame manager
+
 #include "Framework/GameApplication.h"
 
 #include "Core/Base/FileHelpers.h"
@@ -29,6 +39,9 @@ const wchar_t kPackArgument[] = L"--pack";
 
 const render::Color kClearColor{0.0f, 0.0f, 0.0f, 1.0f};
 }
+
+// ---------------------------------------------------------------------------
+// Start-up
 
 GameApplication::GameApplication()
 {
@@ -214,6 +227,9 @@ LWResultEnum GameApplication::LoadGameXml()
     return result;
 }
 
+// ---------------------------------------------------------------------------
+// The frame
+
 LWResultEnum GameApplication::Frame(float dt)
 {
     if (!mRender || !mRender->BeginFrame())
@@ -318,6 +334,9 @@ LWResultEnum GameApplication::DrawFrames(render::Graphics& graphics)
     return mFrameManager ? mFrameManager->Draw(graphics) : LWResultEnum::Ok;
 }
 
+// ---------------------------------------------------------------------------
+// Mode switch
+
 LWResultEnum GameApplication::SwitchScreenMode()
 {
     const bool wasWindowed = mWindow->IsWindowed();
@@ -399,6 +418,9 @@ LWResultEnum GameApplication::SwitchScreenMode()
     return LWResultEnum::Ok;
 }
 
+// ---------------------------------------------------------------------------
+// Boards, images
+
 LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
 {
     const math::RectF& canvas = mWideCanvasRect;
@@ -441,6 +463,9 @@ LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::I
         *info = description;
     return LWResultEnum::Ok;
 }
+
+// ---------------------------------------------------------------------------
+// Input
 
 // Input goes to the frame manager: keys to the key-focus widget of its
 // active frame, touches as presses, drags and releases of button 1. The

@@ -216,7 +216,10 @@ TEST(Startup, ArgumentMatrix)
             else if (a == "MISSING")
                 a = home / "missing";
         std::string label = ::testing::PrintToString(c.arguments);
-        RunResult run = RunGame(home, arguments, home / "share", GameIn(home));
+        // A failing start must end by itself: it is not asked to close.
+        const std::string dataHome = home / "share";
+        RunResult run = WaitForGame(StartGame(home, arguments, dataHome, "stderr.txt", GameIn(home)), home, dataHome,
+                                    "stderr.txt", c.succeeds);
         if (c.succeeds)
         {
             EXPECT_EQ(run.exitCode, 0) << label << "\n" << run.errors;
@@ -328,6 +331,16 @@ TEST(Startup, PackBuildsTheArchiveOfTheLooseFilesBesideTheGame)
     entry("b.txt", 2, dataStart + 3);
     expected += "cccbb";
     EXPECT_EQ(home.Read("data.dat"), expected);
+}
+
+TEST(Startup, PerUserFolderThatCannotBeMadeEndsStartUp)
+{
+    // The application-data folder is a plain file: nothing can be made in it.
+    test::TempFolder home;
+    home.Write("blocked", "a file");
+    RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "blocked");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.errors.find("Start-up failed: the per-user folder"), std::string::npos) << run.errors;
 }
 
 TEST(Startup, PlatformFailureExitsNonZero)
