@@ -2,6 +2,8 @@
 
 #include <IL/il.h>
 
+#include <cstdlib>
+
 #include <cstring>
 
 namespace test
@@ -242,7 +244,8 @@ std::string EncodeJpeg(int width, int height, const std::vector<uint32_t>& pixel
     return out;
 }
 
-std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data)
+std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data,
+                      const DdsPixelFormat& format)
 {
     std::string out = "DDS ";
     std::string header(124, '\0');
@@ -255,12 +258,12 @@ std::string EncodeDds(int width, int height, unsigned levels, const std::string&
     at(72, 32);
     if (fourCC.empty())
     {
-        at(76, 0x41); // RGB with alpha
-        at(84, 32);
-        at(88, 0x00FF0000);
-        at(92, 0x0000FF00);
-        at(96, 0x000000FF);
-        at(100, 0xFF000000);
+        at(76, format.alpha ? 0x41 : 0x40); // RGB, with alpha when it has a mask
+        at(84, format.bits);
+        at(88, format.red);
+        at(92, format.green);
+        at(96, format.blue);
+        at(100, format.alpha);
     }
     else
     {
@@ -269,5 +272,10 @@ std::string EncodeDds(int width, int height, unsigned levels, const std::string&
     }
     at(104, 0x1000);
     return out + header + data;
+}
+
+bool RunConvert(const std::string& arguments)
+{
+    return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
 }
 }
