@@ -234,6 +234,66 @@ float4 vertex_shader(float4 p : POSITION) : POSITION
     EXPECT_EQ(vs.Blob().constantRegisterCount, 12u);
 }
 
+// Constants bound with register(cN) keep their registers; the others take
+// the lowest free registers that hold them, in declaration order.
+TEST(ShaderCompiler, BoundConstantsKeepTheirRegistersAndTheRestFillTheGaps)
+{
+    const char* text = R"(
+float4 a : register(c2);
+float b;
+float4 d[2];
+float e;
+row_major float4x4 M : register(c8);
+float4 g;
+float4 h[2] : register(c12);
+float4 vertex_shader(float4 p : POSITION) : POSITION
+{
+    return p * a + b + d[1] + e + mul(p, M) + g + h[1];
+}
+)";
+    Compiled vs;
+    CompileVertex(vs, text);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    const struct
+    {
+        const char* name;
+        UINT index, count;
+    } expected[] = {
+        {"a", 2, 1}, {"b", 0, 1}, {"d", 3, 2}, {"e", 1, 1}, {"M", 8, 4}, {"g", 5, 1}, {"h", 12, 2},
+    };
+    for (const auto& e : expected)
+    {
+        SCOPED_TRACE(e.name);
+        const D3DXCONSTANT_DESC desc = vs.Desc(e.name);
+        EXPECT_EQ(desc.RegisterIndex, e.index);
+        EXPECT_EQ(desc.RegisterCount, e.count);
+    }
+    EXPECT_EQ(vs.Blob().constantRegisterCount, 14u);
+
+    // Two constants on one register, or a binding past the profile's file, fail.
+    const struct
+    {
+        const char* what;
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"overlap", "float4 x : register(c1); float4x4 y : register(c0);\n"
+                    "float4 vertex_shader(float4 p : POSITION) : POSITION { return mul(p, y) + x; }",
+         "both bound to register c1"},
+        {"past the file", "float4 x : register(c400);\n"
+                          "float4 vertex_shader(float4 p : POSITION) : POSITION { return p + x; }",
+         "registers, the profile has"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        Compiled bad;
+        CompileVertex(bad, r.text);
+        EXPECT_NE(bad.hr, D3D_OK);
+        EXPECT_NE(bad.Messages().find(r.message), std::string::npos) << bad.Messages();
+    }
+}
+
 TEST(ShaderCompiler, CompileErrorsFailWithTheCompilersMessage)
 {
     // The error sits on line 12, below a sampler_state block that is
@@ -593,6 +653,46 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(pixel[c], expected[c]) << "component " << c;
     }
+    glDeleteProgram(program);
+}
+
+// A program driven by its declared registers: each register holds its own
+// number + 1, and each constant reads the register it was bound to (the
+// unbound one the lowest free register), however they are declared.
+TEST_F(GLContextTest, ConstantsAreReadFromTheirBoundRegisters)
+{
+    const char* vertexText = R"(
+float4 vertex_shader(float4 pos : POSITION) : POSITION
+{
+    return pos;
+}
+)";
+    const char* pixelText = R"(
+float4 Late : register(c3);
+float4 Early : register(c1);
+float4 Free;
+float4 pixel_shader() : COLOR0
+{
+    return float4(Early.x, Late.y, Free.z, 0);
+}
+)";
+    Compiled vs, ps;
+    CompileVertex(vs, vertexText);
+    CompilePixel(ps, pixelText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    const platform::ShaderBlob p = ps.Blob();
+    ASSERT_EQ(p.constantRegisterCount, 4u);
+    const GLuint program = Link(vs.Blob(), p);
+    std::vector<float> registers;
+    for (int r = 0; r < 4; ++r)
+        registers.insert(registers.end(), 4, static_cast<float>(r + 1));
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, p.constantArray.c_str()), 4, registers.data());
+    const std::array<float, 4> pixel = DrawPixel(program, {});
+    EXPECT_FLOAT_EQ(pixel[0], 2.0f); // Early: c1
+    EXPECT_FLOAT_EQ(pixel[1], 4.0f); // Late: c3
+    EXPECT_FLOAT_EQ(pixel[2], 1.0f); // Free: c0
     glDeleteProgram(program);
 }
 
