@@ -1,5 +1,7 @@
 #include "Tests/Support/ImageFiles.h"
 
+#include "Core/Base/Crc32.h"
+
 #include <IL/il.h>
 
 #include <cstdlib>
@@ -33,24 +35,12 @@ void Put32BigEndian(std::string& out, uint32_t value)
         Put8(out, value >> shift);
 }
 
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes)
-    {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 void PngChunk(std::string& out, const char* type, const std::string& data)
 {
     Put32BigEndian(out, static_cast<uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    Put32BigEndian(out, Crc32(body));
+    Put32BigEndian(out, base::Crc32(body.data(), body.size()));
 }
 
 // zlib stream of stored (uncompressed) deflate blocks.
