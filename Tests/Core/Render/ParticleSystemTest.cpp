@@ -1,3 +1,10 @@
+// The particle system over our particle library.
+//
+// Sections:
+//   ParticleSystemTest  loading files, templates and atlases; emitter states
+//   ParticleDrawTest    draws recorded on the fake device
+//   ParticlePixelTest   pixels on the real device, atlases of several files
+
 #include "FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -1,3 +1,11 @@
+// The HLSL compiler behind D3DXCompileShader and the blobs it writes.
+//
+// Sections:
+//   ShaderCompiler       interface, samplers, constant registers, errors
+//   ShaderConstantTable  setters writing the device's registers
+//   ShaderBlob           serialisation
+//   GLContextTest        the GLSL of the blobs compiled, linked and drawn
+
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/GL.h"
 #include "Platform/D3D9/ShaderBlob.h"
