@@ -49,6 +49,14 @@ std::string Bytes(const std::vector<uint32_t>& words)
     return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4);
 }
 
+std::string ByteString(std::initializer_list<int> values)
+{
+    std::string b;
+    for (int v : values)
+        b.push_back(static_cast<char>(v));
+    return b;
+}
+
 // The level-0 pixels of an image's device texture, rows from the top.
 std::vector<uint32_t> TexturePixels(const Image& image)
 {
@@ -144,12 +152,6 @@ TEST_F(ImageTest, EachFormatDecodesUprightWithItsMask)
 // file without an alpha mask is opaque.
 TEST_F(ImageTest, UncompressedDdsFollowsItsPixelFormat)
 {
-    auto bytes = [](std::initializer_list<int> values) {
-        std::string b;
-        for (int v : values)
-            b.push_back(static_cast<char>(v));
-        return b;
-    };
     const std::vector<uint32_t> translucent = {0x80112233u, 0xFF445566u};
     const std::vector<uint32_t> opaque = {0xFF112233u, 0xFF445566u};
     const ::test::DdsPixelFormat rgba{32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
@@ -162,14 +164,14 @@ TEST_F(ImageTest, UncompressedDdsFollowsItsPixelFormat)
         std::string bytes;
         std::vector<uint32_t> pixels;
     } cases[] = {
-        {"bgra.dds", ::test::EncodeDds(2, 1, 1, "", bytes({0x33, 0x22, 0x11, 0x80, 0x66, 0x55, 0x44, 0xFF})),
+        {"bgra.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x80, 0x66, 0x55, 0x44, 0xFF})),
          translucent},
-        {"rgba.dds", ::test::EncodeDds(2, 1, 1, "", bytes({0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0xFF}), rgba),
+        {"rgba.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0xFF}), rgba),
          translucent},
-        {"xrgb.dds", ::test::EncodeDds(2, 1, 1, "", bytes({0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x00}), xrgb),
+        {"xrgb.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x00}), xrgb),
          opaque},
-        {"bgr.dds", ::test::EncodeDds(2, 1, 1, "", bytes({0x33, 0x22, 0x11, 0x66, 0x55, 0x44}), bgr24), opaque},
-        {"rgb.dds", ::test::EncodeDds(2, 1, 1, "", bytes({0x11, 0x22, 0x33, 0x44, 0x55, 0x66}), rgb24), opaque},
+        {"bgr.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x66, 0x55, 0x44}), bgr24), opaque},
+        {"rgb.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x11, 0x22, 0x33, 0x44, 0x55, 0x66}), rgb24), opaque},
     };
     for (const auto& c : cases)
     {
@@ -263,22 +265,16 @@ TEST_F(ImageTest, ImagesShareTheirTextureUntilTheLastGoes)
 // alpha as S3TC defines it.
 TEST_F(ImageTest, CompressedDdsMasksFollowTheBlockAlpha)
 {
-    auto block = [](std::initializer_list<int> bytes) {
-        std::string b;
-        for (int v : bytes)
-            b.push_back(static_cast<char>(v));
-        return b;
-    };
     // DXT1, colour0 <= colour1: index 3 is transparent; first row index 3, rest 0.
-    const std::string dxt1 = block({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00});
+    const std::string dxt1 = ByteString({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00});
     // DXT3: explicit alpha, first row 0, 15, 1, 0 (x17: 0, 255, 17, 0), the rest 0.
-    const std::string dxt3 = block({0xF0, 0x01, 0, 0, 0, 0, 0, 0}) + std::string(8, '\0');
+    const std::string dxt3 = ByteString({0xF0, 0x01, 0, 0, 0, 0, 0, 0}) + std::string(8, '\0');
     // DXT5 with a0 (200) > a1 (0): index 0 -> 200, 1 -> 0, 7 -> 28 ((1*200 + 6*0) / 7),
     // texels 0..3 use indices 0, 1, 7, 1; the rest 0.
-    const std::string dxt5 = block({200, 0, 0xC8, 0x03, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
+    const std::string dxt5 = ByteString({200, 0, 0xC8, 0x03, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
     // DXT5 with a0 (0) <= a1 (100): index 6 -> 0, 7 -> 255, 2 -> 80 ((4*0 + 1*100) / 5);
     // texels 0..3 use indices 6, 7, 2, 0.
-    const std::string dxt5Low = block({0, 100, 0xBE, 0x00, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
+    const std::string dxt5Low = ByteString({0, 100, 0xBE, 0x00, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
     const struct
     {
         const char* fourCC;

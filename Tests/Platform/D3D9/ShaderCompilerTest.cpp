@@ -71,6 +71,23 @@ void Compile(Compiled& out, const char* text, const char* entry, const char* pro
 void CompileVertex(Compiled& out, const char* text) { Compile(out, text, "vertex_shader", "vs_1_1"); }
 void CompilePixel(Compiled& out, const char* text) { Compile(out, text, "pixel_shader", "ps_2_0"); }
 
+// Both programs of a pair, each of which must compile.
+void CompilePair(Compiled& vs, Compiled& ps, const char* vertexText, const char* pixelText)
+{
+    CompileVertex(vs, vertexText);
+    CompilePixel(ps, pixelText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+}
+
+// Where the constant table places a constant, and as what.
+struct Place
+{
+    const char* name;
+    UINT index, count;
+    D3DXPARAMETER_CLASS cls;
+};
+
 struct BuiltinPair
 {
     const char* name;
@@ -91,10 +108,7 @@ TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
     {
         SCOPED_TRACE(pair.name);
         Compiled vs, ps;
-        CompileVertex(vs, pair.vertexText);
-        CompilePixel(ps, pair.pixelText);
-        ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-        ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+        ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, pair.vertexText, pair.pixelText));
         // Nothing for the renderer to log at every start.
         EXPECT_EQ(vs.messages.p, nullptr) << vs.Messages();
         EXPECT_EQ(ps.messages.p, nullptr) << ps.Messages();
@@ -127,10 +141,7 @@ TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
 TEST(ShaderCompiler, InterfaceIsNamedBySemantic)
 {
     Compiled vs, ps;
-    CompileVertex(vs, test::kVertexShaderTexturedTintText);
-    CompilePixel(ps, test::kPixelShaderTexturedTintText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, test::kVertexShaderTexturedTintText, test::kPixelShaderTexturedTintText));
     const platform::ShaderBlob v = vs.Blob();
     const platform::ShaderBlob p = ps.Blob();
 
@@ -200,11 +211,20 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
     EXPECT_EQ(ps.Desc("Third").RegisterIndex, 2u);
 }
 
-TEST(ShaderCompiler, ConstantsTakeRegistersOfTheirOwn)
+// HLSL buffer packing would put b and c into a's register; Direct3D 9 gives
+// each constant its own. Constants bound with register(cN) keep their
+// registers; the others take the lowest free registers that hold them, in
+// declaration order.
+TEST(ShaderCompiler, ConstantsTakeRegistersOfTheirOwnOrTheOnesTheyAreBoundTo)
 {
-    // HLSL buffer packing would put b and c into a's register; Direct3D 9
-    // gives each constant its own.
-    const char* text = R"(
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::vector<Place> places;
+        uint32_t registerCount;
+    } cases[] = {
+        {"declaration order", R"(
 float a;
 float2 b;
 float c;
@@ -215,70 +235,53 @@ float4 vertex_shader(float4 p : POSITION) : POSITION
 {
     return p * a + float4(b, c, 0) + mul(p, R) + d[1] + mul(p, W).xyzz;
 }
-)";
-    Compiled vs;
-    CompileVertex(vs, text);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    struct Expected
-    {
-        const char* name;
-        UINT index, count;
-        D3DXPARAMETER_CLASS cls;
-    };
-    const Expected expected[] = {
-        {"a", 0, 1, D3DXPC_SCALAR},  {"b", 1, 1, D3DXPC_VECTOR},      {"c", 2, 1, D3DXPC_SCALAR},
-        {"R", 3, 4, D3DXPC_MATRIX_ROWS}, {"d", 7, 2, D3DXPC_VECTOR},  {"W", 9, 3, D3DXPC_MATRIX_COLUMNS},
-    };
-    for (const Expected& e : expected)
-    {
-        const D3DXCONSTANT_DESC desc = vs.Desc(e.name);
-        EXPECT_EQ(desc.RegisterIndex, e.index) << e.name;
-        EXPECT_EQ(desc.RegisterCount, e.count) << e.name;
-        EXPECT_EQ(desc.Class, e.cls) << e.name;
-    }
-    EXPECT_EQ(vs.Desc("d").Elements, 2u);
-    EXPECT_EQ(vs.Desc("W").Rows, 4u);
-    EXPECT_EQ(vs.Desc("W").Columns, 3u);
-    EXPECT_EQ(vs.Blob().constantRegisterCount, 12u);
-}
-
-// Constants bound with register(cN) keep their registers; the others take
-// the lowest free registers that hold them, in declaration order.
-TEST(ShaderCompiler, BoundConstantsKeepTheirRegistersAndTheRestFillTheGaps)
-{
-    const char* text = R"(
+)",
+         {{"a", 0, 1, D3DXPC_SCALAR}, {"b", 1, 1, D3DXPC_VECTOR}, {"c", 2, 1, D3DXPC_SCALAR},
+          {"R", 3, 4, D3DXPC_MATRIX_ROWS}, {"d", 7, 2, D3DXPC_VECTOR}, {"W", 9, 3, D3DXPC_MATRIX_COLUMNS}},
+         12},
+        {"bound", R"(
 float4 a : register(c2);
 float b;
 float4 d[2];
 float e;
-row_major float4x4 M : register(c8);
+row_major float4x4 R : register(c8);
 float4 g;
 float4 h[2] : register(c12);
+float4x3 W;
 float4 vertex_shader(float4 p : POSITION) : POSITION
 {
-    return p * a + b + d[1] + e + mul(p, M) + g + h[1];
+    return p * a + b + d[1] + e + mul(p, R) + g + h[1] + mul(p, W).xyzz;
 }
-)";
-    Compiled vs;
-    CompileVertex(vs, text);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    const struct
-    {
-        const char* name;
-        UINT index, count;
-    } expected[] = {
-        {"a", 2, 1}, {"b", 0, 1}, {"d", 3, 2}, {"e", 1, 1}, {"M", 8, 4}, {"g", 5, 1}, {"h", 12, 2},
+)",
+         {{"a", 2, 1, D3DXPC_VECTOR}, {"b", 0, 1, D3DXPC_SCALAR}, {"d", 3, 2, D3DXPC_VECTOR},
+          {"e", 1, 1, D3DXPC_SCALAR}, {"R", 8, 4, D3DXPC_MATRIX_ROWS}, {"g", 5, 1, D3DXPC_VECTOR},
+          {"h", 12, 2, D3DXPC_VECTOR}, {"W", 14, 3, D3DXPC_MATRIX_COLUMNS}},
+         17},
     };
-    for (const auto& e : expected)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(e.name);
-        const D3DXCONSTANT_DESC desc = vs.Desc(e.name);
-        EXPECT_EQ(desc.RegisterIndex, e.index);
-        EXPECT_EQ(desc.RegisterCount, e.count);
+        SCOPED_TRACE(c.what);
+        Compiled vs;
+        CompileVertex(vs, c.text);
+        ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+        for (const Place& p : c.places)
+        {
+            SCOPED_TRACE(p.name);
+            const D3DXCONSTANT_DESC desc = vs.Desc(p.name);
+            EXPECT_EQ(desc.RegisterIndex, p.index);
+            EXPECT_EQ(desc.RegisterCount, p.count);
+            EXPECT_EQ(desc.Class, p.cls);
+        }
+        EXPECT_EQ(vs.Desc("d").Elements, 2u);
+        EXPECT_EQ(vs.Desc("W").Rows, 4u);
+        EXPECT_EQ(vs.Desc("W").Columns, 3u);
+        EXPECT_EQ(vs.Blob().constantRegisterCount, c.registerCount);
     }
-    EXPECT_EQ(vs.Blob().constantRegisterCount, 14u);
+}
 
-    // Two constants on one register, or a binding past the profile's file, fail.
+// A binding that cannot be kept fails the compile.
+TEST(ShaderCompiler, BindingsThatCannotBeKeptFail)
+{
     const struct
     {
         const char* what;
@@ -574,10 +577,7 @@ TEST_F(GLContextTest, BuiltinPairsCompileAndLinkInGL33Core)
     {
         SCOPED_TRACE(pair.name);
         Compiled vs, ps;
-        CompileVertex(vs, pair.vertexText);
-        CompilePixel(ps, pair.pixelText);
-        ASSERT_EQ(vs.hr, D3D_OK);
-        ASSERT_EQ(ps.hr, D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, pair.vertexText, pair.pixelText));
         const platform::ShaderBlob v = vs.Blob();
         const platform::ShaderBlob p = ps.Blob();
         const GLuint program = Link(v, p);
@@ -626,10 +626,7 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
 }
 )";
     Compiled vs, ps;
-    CompileVertex(vs, vertexText);
-    CompilePixel(ps, pixelText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const platform::ShaderBlob v = vs.Blob();
     const platform::ShaderBlob p = ps.Blob();
     const GLuint program = Link(v, p);
@@ -685,10 +682,7 @@ float4 pixel_shader() : COLOR0
 }
 )";
     Compiled vs, ps;
-    CompileVertex(vs, vertexText);
-    CompilePixel(ps, pixelText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const platform::ShaderBlob p = ps.Blob();
     ASSERT_EQ(p.constantRegisterCount, 4u);
     const GLuint program = Link(vs.Blob(), p);
@@ -747,10 +741,7 @@ float4 pixel_shader(PS_INPUT In) : COLOR0
 }
 )";
     Compiled vs, ps;
-    CompileVertex(vs, vertexText);
-    CompilePixel(ps, pixelText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const GLuint program = Link(vs.Blob(), ps.Blob());
     using platform::ShaderInputLocation;
     using platform::ShaderSemantic;
