@@ -7,6 +7,7 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/PsdFile.h"
 #include "Core/File/PsdFolder.h"
+#include "Platform/Win32/Utf8.h"
 
 #include <tinyxml2.h>
 
@@ -37,6 +38,16 @@ std::wstring FolderKey(const std::wstring& folder)
 bool StartsWith(const std::wstring& text, const std::wstring& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The Unicode name block where the file has one; otherwise the stored name,
+// which current editors write as UTF-8 and older ones in the system code page.
+std::wstring LayerName(const psd::Layer& layer)
+{
+    if (!layer.unicodeName.empty())
+        return platform::Utf16ToWide(layer.unicodeName);
+    return base::ToWide(layer.name, platform::IsValidUtf8(layer.name) ? base::TextEncoding::Utf8
+                                                                      : base::TextEncoding::Ansi);
 }
 }
 
@@ -203,7 +214,7 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
     for (size_t i = mDocument.layers.size(); i-- > 1;)
     {
         const psd::Layer& layer = mDocument.layers[i];
-        std::wstring name = base::ToWide(layer.name, base::TextEncoding::Ansi);
+        std::wstring name = LayerName(layer);
         if (layer.type != psd::LayerType::Pixels)
         {
             if (layer.type == psd::LayerType::GroupStart)

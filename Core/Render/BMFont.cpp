@@ -85,6 +85,13 @@ std::wstring Wide(const char* text)
 {
     return base::ToWide(text, base::TextEncoding::Utf8);
 }
+
+// The glyph table is keyed by 16-bit codes: a wider id would wrap onto
+// another character.
+bool IsCode16(int id)
+{
+    return id >= 0 && id <= 0xFFFF;
+}
 }
 
 BMFont::~BMFont()
@@ -257,6 +264,7 @@ Image* BMFont::GetPage(int id) const
 LWResultEnum BMFont::ParseChars(const XMLElement& chars)
 {
     const float areaScale = mFontScale * mContentScale;
+    int skipped = 0;
     for (const XMLElement* e = chars.FirstChildElement("char"); e; e = e->NextSiblingElement("char"))
     {
         int id = 0;
@@ -266,6 +274,11 @@ LWResultEnum BMFont::ParseChars(const XMLElement& chars)
             !ReadFloat(*e, "xoffset", g.xoffset) || !ReadFloat(*e, "yoffset", g.yoffset) ||
             !ReadFloat(*e, "xadvance", g.xadvance) || !ReadInt(*e, "page", g.page) || !ReadInt(*e, "chnl", g.chnl))
             return Refuse("char has a missing or malformed attribute");
+        if (!IsCode16(id))
+        {
+            ++skipped;
+            continue;
+        }
         // A later duplicate overwrites the fields and keeps the kerning read so far.
         Glyph& glyph = mGlyphs[static_cast<uint16_t>(id)];
         glyph.x = g.x * areaScale;
@@ -278,22 +291,32 @@ LWResultEnum BMFont::ParseChars(const XMLElement& chars)
         glyph.page = g.page;
         glyph.chnl = g.chnl;
     }
+    if (skipped)
+        LW_LOG(L"Font '%s.fnt': %d glyphs beyond 16-bit character codes skipped\n") << mName << skipped;
     return LWResultEnum::Ok;
 }
 
 LWResultEnum BMFont::ParseKernings(const XMLElement& kernings)
 {
+    int skipped = 0;
     for (const XMLElement* e = kernings.FirstChildElement("kerning"); e; e = e->NextSiblingElement("kerning"))
     {
         int first = 0, second = 0;
         float amount = 0.0f;
         if (!ReadInt(*e, "first", first) || !ReadInt(*e, "second", second) || !ReadFloat(*e, "amount", amount))
             return Refuse("kerning has a missing or malformed attribute");
+        if (!IsCode16(first) || !IsCode16(second))
+        {
+            ++skipped;
+            continue;
+        }
         auto glyph = mGlyphs.find(static_cast<uint16_t>(second));
         if (glyph == mGlyphs.end())
             return Refuse("kerning pair for a glyph the font lacks");
         glyph->second.kerning[static_cast<uint16_t>(first)] = amount * mContentScale;
     }
+    if (skipped)
+        LW_LOG(L"Font '%s.fnt': %d kerning pairs beyond 16-bit character codes skipped\n") << mName << skipped;
     return LWResultEnum::Ok;
 }
 

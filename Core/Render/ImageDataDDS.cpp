@@ -1,5 +1,6 @@
 #include "Core/Render/ImageDataDDS.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace render
 {
@@ -22,6 +24,9 @@ constexpr unsigned kWidthAt = 12;
 constexpr unsigned kMipMapCountAt = 24;
 constexpr unsigned kPixelFlagsAt = 76;
 constexpr unsigned kFourCCAt = 80;
+constexpr unsigned kBitCountAt = 84;
+constexpr unsigned kRedMaskAt = 88; // then green, blue and alpha masks
+constexpr uint32_t kAlphaPixelsFlag = 1; // DDPF_ALPHAPIXELS
 
 uint32_t ReadU32(const unsigned char* p)
 {
@@ -36,6 +41,17 @@ uint32_t FourCC(const char* code)
 unsigned LevelSize(unsigned size, unsigned level)
 {
     return std::max(1u, size >> level);
+}
+
+// The bit position of a channel mask of exactly eight adjacent bits inside
+// a pixel of the given size, or -1 for any other mask.
+int ByteChannelShift(uint32_t mask, unsigned pixelBits)
+{
+    if (mask == 0)
+        return -1;
+    const int shift = std::countr_zero(mask);
+    const bool inside = pixelBits == 32 || (mask >> pixelBits) == 0;
+    return (mask >> shift) == 0xFF && shift % 8 == 0 && inside ? shift : -1;
 }
 
 // The 16 alphas of a DXT block, texels row by row.
@@ -86,11 +102,11 @@ LWResultEnum ImageDataDDS::Fail()
     return LWResultEnum::Error;
 }
 
-unsigned ImageDataDDS::RowBytes(unsigned level) const
+unsigned ImageDataDDS::RowBytes(unsigned level, unsigned pixelBytes) const
 {
     const unsigned width = LevelSize(static_cast<unsigned>(mWidth), level);
     if (mCompression == CompressionNone)
-        return width * 4;
+        return width * pixelBytes;
     return ((width + 3) / 4) * (mCompression == CompressionDXT1 ? 8u : 16u);
 }
 
@@ -100,12 +116,61 @@ unsigned ImageDataDDS::RowCount(unsigned level) const
     return mCompression == CompressionNone ? height : (height + 3) / 4;
 }
 
-size_t ImageDataDDS::LevelOffset(unsigned level) const
+size_t ImageDataDDS::LevelOffset(unsigned level, unsigned pixelBytes) const
 {
     size_t offset = 0;
     for (unsigned l = 0; l < level; ++l)
-        offset += size_t(RowBytes(l)) * RowCount(l);
+        offset += size_t(RowBytes(l, pixelBytes)) * RowCount(l);
     return offset;
+}
+
+bool ImageDataDDS::ReadPixelFormat(const unsigned char* header)
+{
+    const uint32_t bits = ReadU32(header + kBitCountAt);
+    if (bits != 24 && bits != 32)
+        return false;
+    mFilePixelBytes = bits / 8;
+    const bool hasAlpha = ReadU32(header + kPixelFlagsAt) & kAlphaPixelsFlag;
+    uint32_t taken = 0;
+    for (unsigned channel = 0; channel < 4; ++channel)
+    {
+        const uint32_t mask = ReadU32(header + kRedMaskAt + 4 * channel);
+        if (channel == 3 && (!hasAlpha || mask == 0))
+        {
+            mChannelShift[channel] = -1; // opaque
+            break;
+        }
+        mChannelShift[channel] = ByteChannelShift(mask, bits);
+        if (mChannelShift[channel] < 0 || (taken & mask))
+            return false;
+        taken |= mask;
+    }
+    return true;
+}
+
+bool ImageDataDDS::IsTextureLayout() const
+{
+    return mFilePixelBytes == 4 && mChannelShift[0] == 16 && mChannelShift[1] == 8 && mChannelShift[2] == 0 &&
+           mChannelShift[3] == 24;
+}
+
+void ImageDataDDS::ConvertPixels(const std::vector<unsigned char>& file)
+{
+    const size_t pixelCount = LevelOffset(mLevelCount, 1);
+    mData.resize(pixelCount * 4);
+    const unsigned char* source = file.data();
+    unsigned char* target = mData.data();
+    for (size_t i = 0; i < pixelCount; ++i, source += mFilePixelBytes, target += 4)
+    {
+        uint32_t value = 0;
+        for (unsigned b = 0; b < mFilePixelBytes; ++b)
+            value |= uint32_t(source[b]) << (8 * b);
+        // Texture bytes are B, G, R, A; the channels are read red first.
+        target[2] = static_cast<unsigned char>(value >> mChannelShift[0]);
+        target[1] = static_cast<unsigned char>(value >> mChannelShift[1]);
+        target[0] = static_cast<unsigned char>(value >> mChannelShift[2]);
+        target[3] = mChannelShift[3] < 0 ? 0xFF : static_cast<unsigned char>(value >> mChannelShift[3]);
+    }
 }
 
 LWResultEnum ImageDataDDS::Load(base::Stream& stream, const std::wstring&)
@@ -120,7 +185,17 @@ LWResultEnum ImageDataDDS::Load(base::Stream& stream, const std::wstring&)
     const uint32_t levels = ReadU32(header + kMipMapCountAt);
     mBytesPerPixel = 4;
     if (!(ReadU32(header + kPixelFlagsAt) & kFourCCFlag))
+    {
+        // Uncompressed pixels are 24 or 32 bits with a byte per channel, in
+        // any order; other layouts (16-bit, luminance...) are refused.
         mCompression = CompressionNone;
+        if (!ReadPixelFormat(header))
+        {
+            LW_LOG(L"DDS pixels of %d bits with these channel masks are not supported\n")
+                << static_cast<int>(ReadU32(header + kBitCountAt));
+            return Fail();
+        }
+    }
     else if (const uint32_t code = ReadU32(header + kFourCCAt); code == FourCC("DXT1"))
         mCompression = CompressionDXT1;
     else if (code == FourCC("DXT3"))
@@ -139,15 +214,15 @@ LWResultEnum ImageDataDDS::Load(base::Stream& stream, const std::wstring&)
     mLevelCount = levels ? levels : 1;
     const unsigned maxLevels = static_cast<unsigned>(std::bit_width(std::max(width, height)));
     mDataSize = stream.Size() - kHeadSize;
-    if (mLevelCount > maxLevels || LevelOffset(mLevelCount) > mDataSize)
+    if (mLevelCount > maxLevels || LevelOffset(mLevelCount, mFilePixelBytes) > mDataSize)
         return Fail();
     return LWResultEnum::Ok;
 }
 
 void ImageDataDDS::WriteLevel(unsigned level, int pitch, void* bits) const
 {
-    const unsigned char* source = mData.data() + LevelOffset(level);
-    const unsigned rowBytes = RowBytes(level);
+    const unsigned char* source = mData.data() + LevelOffset(level, 4);
+    const unsigned rowBytes = RowBytes(level, 4);
     for (unsigned row = 0; row < RowCount(level); ++row, source += rowBytes)
         std::memcpy(static_cast<unsigned char*>(bits) + static_cast<std::ptrdiff_t>(row) * pitch, source, rowBytes);
 }
@@ -186,6 +261,11 @@ LWResultEnum ImageDataDDS::Fill(int pitch, void* bits, AlphaMask& mask)
     mData.resize(mDataSize);
     if (mStream->Read(mData.data(), mDataSize) != mDataSize)
         return LWResultEnum::Error;
+    if (mCompression == CompressionNone && !IsTextureLayout())
+    {
+        const std::vector<unsigned char> file = std::move(mData);
+        ConvertPixels(file);
+    }
     WriteLevel(0, pitch, bits);
     BuildMask(mask);
     return LWResultEnum::Ok;
@@ -193,7 +273,7 @@ LWResultEnum ImageDataDDS::Fill(int pitch, void* bits, AlphaMask& mask)
 
 LWResultEnum ImageDataDDS::FillLevel(unsigned level, int pitch, void* bits)
 {
-    if (level >= mLevelCount || mData.size() < LevelOffset(level + 1))
+    if (level >= mLevelCount || mData.size() < LevelOffset(level + 1, 4))
         return LWResultEnum::Error;
     WriteLevel(level, pitch, bits);
     return LWResultEnum::Ok;

@@ -1,11 +1,15 @@
 #include "Core/Render/ImageDataDevil.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
+#include "Core/Base/TextEncoding.h"
+#include "Core/Render/PngLayout.h"
 
 #include <IL/il.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace render
@@ -54,6 +58,19 @@ LWResultEnum ImageDataDevil::Fail()
 LWResultEnum ImageDataDevil::Load(base::Stream& stream, const std::wstring& suffix)
 {
     ReleaseImage();
+    std::vector<unsigned char> file(stream.Size());
+    stream.Seek(0, base::SeekOrigin::Begin);
+    if (file.empty() || stream.Read(file.data(), static_cast<unsigned>(file.size())) != file.size())
+        return Fail();
+    const ILenum type = TypeOf(suffix);
+    // Some damaged PNG files make DevIL loop forever: they never reach it.
+    if (type == IL_PNG)
+        if (const std::string why = CheckPngLayout(file.data(), file.size()); !why.empty())
+        {
+            LW_LOG(L"PNG refused: %s\n") << base::ToWide(why, base::TextEncoding::Utf8);
+            return Fail();
+        }
+
     ilInit();
     while (ilGetError() != IL_NO_ERROR)
     {
@@ -61,12 +78,7 @@ LWResultEnum ImageDataDevil::Load(base::Stream& stream, const std::wstring& suff
     ilGenImages(1, &mImage);
     ilBindImage(mImage);
     mStarted = true;
-
-    std::vector<unsigned char> file(stream.Size());
-    stream.Seek(0, base::SeekOrigin::Begin);
-    if (file.empty() || stream.Read(file.data(), static_cast<unsigned>(file.size())) != file.size())
-        return Fail();
-    if (!ilLoadL(TypeOf(suffix), file.data(), static_cast<ILuint>(file.size())) || ilGetError() != IL_NO_ERROR)
+    if (!ilLoadL(type, file.data(), static_cast<ILuint>(file.size())) || ilGetError() != IL_NO_ERROR)
         return Fail();
     if (!ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) || ilGetError() != IL_NO_ERROR)
         return Fail();

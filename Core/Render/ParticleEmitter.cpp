@@ -32,8 +32,8 @@ void Extend(math::BoundingBox* box, const SVertex2D* v, uint32_t count)
 }
 }
 
-ParticleEmitter::ParticleEmitter(HM_EMITTER emitter, const std::string& textureName, bool hasAtlas)
-    : mEmitter(emitter), mTextureName(textureName), mAtlas(hasAtlas)
+ParticleEmitter::ParticleEmitter(HM_EMITTER emitter, const std::string& textureName, bool hasAtlas, int atlasBase)
+    : mEmitter(emitter), mTextureName(textureName), mAtlas(hasAtlas), mAtlasBase(atlasBase)
 {
 }
 
@@ -45,7 +45,7 @@ ParticleEmitter::~ParticleEmitter()
 ParticleEmitter* ParticleEmitter::Duplicate() const
 {
     const HM_EMITTER copy = Magic_DuplicateEmitter(mEmitter);
-    return copy > 0 ? new ParticleEmitter(copy, mTextureName, mAtlas) : nullptr;
+    return copy > 0 ? new ParticleEmitter(copy, mTextureName, mAtlas, mAtlasBase) : nullptr;
 }
 
 void ParticleEmitter::EnterInterval()
@@ -136,7 +136,7 @@ LWResultEnum ParticleEmitter::Draw(Graphics* context, const DrawParam& transform
         {
             // A list whose atlas failed to load (or that names no atlas) is
             // skipped; later lists keep their atlases.
-            if (Image* atlas = ParticleSystem::Instance()->GetAtlas(list.texture_id))
+            if (Image* atlas = ParticleSystem::Instance()->GetAtlas(mAtlasBase + list.texture_id))
             {
                 result = DrawList(list, *atlas, transformer, bounds, transformedBounds);
                 if (!Failed(result))

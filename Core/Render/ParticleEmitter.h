@@ -27,8 +27,10 @@ enum ParticleState : int
 class ParticleEmitter : public GraphicsFriend
 {
 public:
-    // Takes the library emitter; unloads it when deleted.
-    ParticleEmitter(HM_EMITTER emitter, const std::string& textureName, bool hasAtlas);
+    // Takes the library emitter; unloads it when deleted. atlasBase is the
+    // particle system's slot of its file's first atlas: the library numbers
+    // atlases within one file.
+    ParticleEmitter(HM_EMITTER emitter, const std::string& textureName, bool hasAtlas, int atlasBase = 0);
     ~ParticleEmitter();
     ParticleEmitter(const ParticleEmitter&) = delete;
     ParticleEmitter& operator=(const ParticleEmitter&) = delete;
@@ -71,6 +73,7 @@ private:
     HM_EMITTER mEmitter;
     std::string mTextureName;
     bool mAtlas;
+    int mAtlasBase;
     int mState = ParticleStopped;
 };
 }

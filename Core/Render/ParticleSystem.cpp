@@ -48,7 +48,8 @@ void ParticleSystem::LoadFile(HM_FILE file, Render* render)
 {
     if (file <= 0)
         return;
-    LoadFolder(file, "");
+    // This file's atlases follow those of files loaded before it.
+    LoadFolder(file, "", static_cast<int>(mAtlases.size()));
     const int count = Magic_GetStaticAtlasCount(file);
     for (int i = 0; i < count; ++i)
     {
@@ -63,7 +64,7 @@ void ParticleSystem::LoadFile(HM_FILE file, Render* render)
     }
 }
 
-void ParticleSystem::LoadFolder(HM_FILE file, const char* folder)
+void ParticleSystem::LoadFolder(HM_FILE file, const char* folder, int atlasBase)
 {
     Magic_SetCurrentFolder(file, folder);
     MAGIC_FIND_DATA found;
@@ -72,7 +73,7 @@ void ParticleSystem::LoadFolder(HM_FILE file, const char* folder)
     {
         if (found.emitter == 0)
         {
-            LoadFolder(file, entry);
+            LoadFolder(file, entry, atlasBase);
             continue;
         }
         const HM_EMITTER emitter = Magic_LoadEmitter(file, entry);
@@ -82,7 +83,7 @@ void ParticleSystem::LoadFolder(HM_FILE file, const char* folder)
         const bool textured = texture && Magic_HasTextures(file);
         // A later emitter of the same name replaces the earlier one.
         mTemplates[entry] = std::make_unique<ParticleEmitter>(emitter, textured ? texture : "",
-                                                               Magic_GetStaticAtlasCount(file) > 0);
+                                                               Magic_GetStaticAtlasCount(file) > 0, atlasBase);
         if (mInterpolationMode != 0)
             Magic_SetInterpolationMode(emitter, mInterpolationMode == 1);
         Magic_SetLoopMode(emitter, mLoopMode);

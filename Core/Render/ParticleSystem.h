@@ -52,7 +52,7 @@ public:
     size_t GetTemplateCount() const { return mTemplates.size(); }
 
 private:
-    void LoadFolder(HM_FILE file, const char* folder);
+    void LoadFolder(HM_FILE file, const char* folder, int atlasBase);
 
     std::string mFolder;
     std::map<std::string, std::unique_ptr<ParticleEmitter>> mTemplates;

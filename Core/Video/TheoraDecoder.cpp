@@ -11,6 +11,9 @@ namespace video
 namespace
 {
 constexpr unsigned kBlockSize = 8192;
+// Frames beyond this side are refused before the decoder allocates its
+// planes: a damaged or hostile header could ask for gigabytes.
+constexpr unsigned kMaxFrameSide = 4096;
 
 // Entry i = (i - 128) * k in 16.16 fixed point, rounded.
 using ChromaTable = std::array<int, 256>;
@@ -34,18 +37,21 @@ inline uint32_t Clamp255(int value)
 
 void ConvertYuvToRgb(const yuv_buffer& frame, int pitch, void* pixels)
 {
+    // 4:2:0 halves the chroma planes both ways, 4:2:2 across only, 4:4:4 not.
+    const int xShift = frame.uv_width < frame.y_width ? 1 : 0;
+    const int yShift = frame.uv_height < frame.y_height ? 1 : 0;
     const int rowPixels = pitch / 4;
     for (int y = 0; y < frame.y_height; ++y)
     {
         const unsigned char* luma = frame.y + y * frame.y_stride;
-        const unsigned char* cb = frame.u + (y >> 1) * frame.uv_stride;
-        const unsigned char* cr = frame.v + (y >> 1) * frame.uv_stride;
+        const unsigned char* cb = frame.u + (y >> yShift) * frame.uv_stride;
+        const unsigned char* cr = frame.v + (y >> yShift) * frame.uv_stride;
         uint32_t* out = static_cast<uint32_t*>(pixels) + static_cast<ptrdiff_t>(y) * rowPixels;
         for (int x = 0; x < frame.y_width; ++x)
         {
             const int l = luma[x];
-            const int u = cb[x >> 1];
-            const int v = cr[x >> 1];
+            const int u = cb[x >> xShift];
+            const int v = cr[x >> xShift];
             const uint32_t r = Clamp255(l + kRedFromCr[v]);
             const uint32_t g = Clamp255(l - kGreenFromCb[u] - kGreenFromCr[v]);
             const uint32_t b = Clamp255(l + kBlueFromCb[u]);
@@ -185,6 +191,17 @@ LWResultEnum TheoraDecoder::ReadHeaders()
                     LW_LOG(L"Video: the data ends inside the Theora headers.\n");
                     return LWResultEnum::Error;
                 }
+            }
+            if (mInfo.width > kMaxFrameSide || mInfo.height > kMaxFrameSide)
+            {
+                LW_LOG(L"Video: a frame of %d x %d is larger than a video may be.\n")
+                    << static_cast<int>(mInfo.width) << static_cast<int>(mInfo.height);
+                return LWResultEnum::Error;
+            }
+            if (mInfo.pixelformat != OC_PF_420 && mInfo.pixelformat != OC_PF_422 && mInfo.pixelformat != OC_PF_444)
+            {
+                LW_LOG(L"Video: the chroma layout %d is not supported.\n") << static_cast<int>(mInfo.pixelformat);
+                return LWResultEnum::Error;
             }
             if (theora_decode_init(&mState, &mInfo) != 0)
             {

@@ -19,7 +19,8 @@ class Stream;
 namespace video
 {
 // Writes the frame as 0xFFRRGGBB pixels, rows pitch (rounded down to whole
-// pixels) bytes apart; 4:2:0 chroma, fixed-point tables.
+// pixels) bytes apart; fixed-point tables. The chroma planes are read at
+// their own resolution (4:2:0, 4:2:2 or 4:4:4), told by their sizes.
 void ConvertYuvToRgb(const yuv_buffer& frame, int pitch, void* pixels);
 
 class TheoraDecoder
@@ -31,7 +32,8 @@ public:
     TheoraDecoder& operator=(const TheoraDecoder&) = delete;
 
     // Takes the stream (owned from here on, even on failure) and reads the
-    // three Theora headers.
+    // three Theora headers; refuses frames over 4096 pixels a side and the
+    // reserved chroma layout.
     LWResultEnum Open(base::Stream* stream);
     // The next frame into the frame buffer; finished at the end of the data,
     // after which the decoder is closed.

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -76,8 +77,9 @@ void EnsureGlslangProcess()
 class GlslTranslator
 {
 public:
-    GlslTranslator(std::vector<uint32_t> spirv, ShaderStage stage, uint32_t maxRegisters)
-        : mGlsl(std::move(spirv)), mStage(stage), mMaxRegisters(maxRegisters)
+    GlslTranslator(std::vector<uint32_t> spirv, ShaderStage stage, uint32_t maxRegisters,
+                   std::map<std::string, uint32_t> bindings)
+        : mGlsl(std::move(spirv)), mStage(stage), mMaxRegisters(maxRegisters), mBindings(std::move(bindings))
     {
     }
 
@@ -97,6 +99,8 @@ public:
         if (mStage == ShaderStage::Vertex)
             mGlsl.add_header_line("uniform vec4 lw_PositionFixup;");
         blob.glsl = mGlsl.compile();
+        if (!SizeConstantArray(blob, error))
+            return false;
 
         if (mStage == ShaderStage::Vertex)
         {
@@ -113,6 +117,27 @@ public:
     }
 
 private:
+    // The flattened array is declared as long as its last member reaches;
+    // with bound registers another member may reach further.
+    static bool SizeConstantArray(ShaderBlob& blob, std::string& error)
+    {
+        if (blob.constantArray.empty())
+            return true;
+        const std::string declaration = "uniform vec4 " + blob.constantArray + "[";
+        const size_t at = blob.glsl.find(declaration);
+        if (at == std::string::npos)
+            return true; // no constant is read
+        const size_t close = blob.glsl.find(']', at);
+        if (close == std::string::npos)
+        {
+            error = "error: unexpected GLSL output";
+            return false;
+        }
+        const size_t digits = at + declaration.size();
+        blob.glsl.replace(digits, close - digits, std::to_string(blob.constantRegisterCount));
+        return true;
+    }
+
     std::optional<Semantic> SemanticOf(const spirv_cross::Resource& r, std::string& error)
     {
         const std::string text = mGlsl.get_decoration_string(r.id, spv::DecorationUserSemantic);
@@ -233,7 +258,9 @@ private:
     }
 
     // The global constants become one vec4 array, each constant starting at
-    // a register of its own as Direct3D 9 places them.
+    // a register of its own as Direct3D 9 places them: bound constants at
+    // their registers, the others in declaration order at the lowest free
+    // registers that hold them.
     bool BindConstants(const spirv_cross::ShaderResources& resources, ShaderBlob& blob, std::string& error)
     {
         if (resources.uniform_buffers.empty())
@@ -245,51 +272,104 @@ private:
         }
         const spirv_cross::Resource& block = resources.uniform_buffers[0];
         const spirv_cross::SPIRType& type = mGlsl.get_type(block.base_type_id);
-        uint32_t nextRegister = 0;
         for (uint32_t i = 0; i < type.member_types.size(); ++i)
         {
-            const spirv_cross::SPIRType& member = mGlsl.get_type(type.member_types[i]);
-            if (member.basetype == spirv_cross::SPIRType::Struct)
-            {
-                error = "error: structure constants are not supported";
-                return false;
-            }
-            const size_t bytes = mGlsl.get_declared_struct_member_size(type, i);
             ShaderConstant c;
-            c.name = mGlsl.get_member_name(block.base_type_id, i);
-            c.registerIndex = nextRegister;
-            c.registerCount = static_cast<uint32_t>((bytes + 15) / 16);
-            c.elements = member.array.empty() ? 1 : member.array[0];
-            // HLSL's floatRxC is a SPIR-V matrix of R columns of C rows, and
-            // HLSL column_major is SPIR-V RowMajor.
-            if (member.columns > 1)
-            {
-                const bool rowMajorSpirv = mGlsl.has_member_decoration(block.base_type_id, i, spv::DecorationRowMajor);
-                c.constantClass = rowMajorSpirv ? ShaderConstantClass::MatrixColumns : ShaderConstantClass::MatrixRows;
-                c.rows = member.columns;
-                c.columns = member.vecsize;
-            }
-            else
-            {
-                c.constantClass = member.vecsize > 1 ? ShaderConstantClass::Vector : ShaderConstantClass::Scalar;
-                c.rows = 1;
-                c.columns = member.vecsize;
-            }
-            mGlsl.set_member_decoration(block.base_type_id, i, spv::DecorationOffset, nextRegister * 16);
-            nextRegister += c.registerCount;
+            if (!DescribeConstant(type, block.base_type_id, i, c, error))
+                return false;
             blob.constants.push_back(c);
         }
-        if (nextRegister > mMaxRegisters)
+
+        std::vector<const ShaderConstant*> taken(mMaxRegisters, nullptr);
+        auto isFree = [&](uint32_t first, uint32_t count) {
+            for (uint32_t r = first; r < first + count; ++r)
+                if (r >= mMaxRegisters || taken[r])
+                    return false;
+            return true;
+        };
+        auto place = [&](ShaderConstant& c, uint32_t first) {
+            c.registerIndex = first;
+            for (uint32_t r = first; r < first + c.registerCount; ++r)
+                taken[r] = &c;
+        };
+        uint32_t needed = 0;
+        for (ShaderConstant& c : blob.constants)
         {
-            error = "error: the constants need " + std::to_string(nextRegister) + " registers, the profile has " +
+            auto bound = mBindings.find(c.name);
+            if (bound == mBindings.end())
+                continue;
+            const uint32_t first = bound->second;
+            for (uint32_t r = first; r < first + c.registerCount && r < mMaxRegisters; ++r)
+                if (taken[r])
+                {
+                    error = "error: '" + c.name + "' and '" + taken[r]->name + "' are both bound to register c" +
+                            std::to_string(r);
+                    return false;
+                }
+            needed = std::max(needed, first + c.registerCount);
+            if (needed > mMaxRegisters)
+                break;
+            place(c, first);
+        }
+        if (needed <= mMaxRegisters)
+            for (ShaderConstant& c : blob.constants)
+            {
+                if (mBindings.count(c.name))
+                    continue;
+                uint32_t first = 0;
+                while (first < mMaxRegisters && !isFree(first, c.registerCount))
+                    ++first;
+                needed = std::max(needed, first + c.registerCount);
+                if (first >= mMaxRegisters)
+                    break;
+                place(c, first);
+            }
+        if (needed > mMaxRegisters)
+        {
+            error = "error: the constants need " + std::to_string(needed) + " registers, the profile has " +
                     std::to_string(mMaxRegisters);
             return false;
         }
+        for (uint32_t i = 0; i < blob.constants.size(); ++i)
+            mGlsl.set_member_decoration(block.base_type_id, i, spv::DecorationOffset,
+                                        blob.constants[i].registerIndex * 16);
         blob.constantArray = mStage == ShaderStage::Vertex ? "lw_vs_c" : "lw_ps_c";
-        blob.constantRegisterCount = nextRegister;
+        blob.constantRegisterCount = needed;
         // A flattened block is declared under its type's name.
         mGlsl.set_name(block.base_type_id, blob.constantArray);
         mGlsl.flatten_buffer_block(block.id);
+        return true;
+    }
+
+    // Name, class, shape and register count of one global constant.
+    bool DescribeConstant(const spirv_cross::SPIRType& type, spirv_cross::TypeID typeId, uint32_t i, ShaderConstant& c,
+                          std::string& error)
+    {
+        const spirv_cross::SPIRType& member = mGlsl.get_type(type.member_types[i]);
+        if (member.basetype == spirv_cross::SPIRType::Struct)
+        {
+            error = "error: structure constants are not supported";
+            return false;
+        }
+        const size_t bytes = mGlsl.get_declared_struct_member_size(type, i);
+        c.name = mGlsl.get_member_name(typeId, i);
+        c.registerCount = static_cast<uint32_t>((bytes + 15) / 16);
+        c.elements = member.array.empty() ? 1 : member.array[0];
+        // HLSL's floatRxC is a SPIR-V matrix of R columns of C rows, and
+        // HLSL column_major is SPIR-V RowMajor.
+        if (member.columns > 1)
+        {
+            const bool rowMajorSpirv = mGlsl.has_member_decoration(typeId, i, spv::DecorationRowMajor);
+            c.constantClass = rowMajorSpirv ? ShaderConstantClass::MatrixColumns : ShaderConstantClass::MatrixRows;
+            c.rows = member.columns;
+            c.columns = member.vecsize;
+        }
+        else
+        {
+            c.constantClass = member.vecsize > 1 ? ShaderConstantClass::Vector : ShaderConstantClass::Scalar;
+            c.rows = 1;
+            c.columns = member.vecsize;
+        }
         return true;
     }
 
@@ -328,6 +408,7 @@ private:
     spirv_cross::CompilerGLSL mGlsl;
     ShaderStage mStage;
     uint32_t mMaxRegisters;
+    std::map<std::string, uint32_t> mBindings; // constant name -> its bound register
 };
 
 std::string Trimmed(const char* text)
@@ -344,7 +425,8 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
 {
     EnsureGlslangProcess();
     HlslCompileResult result;
-    const std::string text = RewriteLegacyHlsl(source);
+    std::string text = RewriteLegacyHlsl(source);
+    std::map<std::string, uint32_t> bindings = TakeConstantRegisters(text);
     const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     const EShMessages messages =
         static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
@@ -382,7 +464,7 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
     glslang::GlslangToSpv(*program.getIntermediate(language), spirv);
     try
     {
-        GlslTranslator translator(std::move(spirv), stage, maxConstantRegisters);
+        GlslTranslator translator(std::move(spirv), stage, maxConstantRegisters, std::move(bindings));
         std::string error;
         result.ok = translator.Translate(result.blob, error);
         if (!result.ok)

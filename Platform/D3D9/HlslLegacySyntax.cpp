@@ -107,10 +107,10 @@ bool IsSamplerKeyword(std::string_view word)
     return IsOneOf(word, {"sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"});
 }
 
-// "s3" -> 3, anything else -> -1.
-int SamplerRegister(std::string_view word)
+// "s3" -> 3 for the register letter 's', anything else -> -1.
+int RegisterNumber(std::string_view word, char letter)
 {
-    if (word.size() < 2 || (word[0] != 's' && word[0] != 'S'))
+    if (word.size() < 2 || std::tolower(static_cast<unsigned char>(word[0])) != letter)
         return -1;
     int value = 0;
     for (char c : word.substr(1))
@@ -155,7 +155,7 @@ std::vector<Declaration> FindDeclarations(std::string_view s, const std::vector<
             if (tokens[k].depth == 0 && text(k) == "=" && d.initializer == d.semicolon)
                 d.initializer = k;
             if (d.initializer == d.semicolon && text(k) == "register" && k + 2 < d.semicolon)
-                d.explicitRegister = SamplerRegister(text(k + 2));
+                d.explicitRegister = RegisterNumber(text(k + 2), 's');
         }
         found.push_back(d);
         t = d.semicolon;
@@ -206,5 +206,36 @@ std::string RewriteLegacyHlsl(std::string_view source)
     for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
         out.insert(it->first, it->second);
     return out;
+}
+
+std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return std::string_view(text).substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    std::map<std::string, uint32_t> bindings;
+    // name [ '[' size ']' ] ':' register '(' cN ')', at global scope.
+    for (size_t t = 2; t + 3 < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || word(t) != "register" || word(t - 1) != ":" || word(t + 1) != "(" ||
+            word(t + 3) != ")")
+            continue;
+        const int number = RegisterNumber(word(t + 2), 'c');
+        if (number < 0)
+            continue;
+        size_t name = t - 2;
+        if (word(name) == "]")
+        {
+            while (name > 0 && !(word(name) == "[" && tokens[name].depth == 0))
+                --name;
+            if (name == 0)
+                continue;
+            --name;
+        }
+        if (!tokens[name].identifier)
+            continue;
+        bindings[std::string(word(name))] = static_cast<uint32_t>(number);
+        Blank(text, tokens[t - 1].begin, tokens[t + 3].end);
+    }
+    return bindings;
 }
 }

@@ -10,10 +10,18 @@
 // declaration order. Removed text becomes blanks (line breaks are kept), so
 // the compiler's line numbers still point into the original text.
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace platform
 {
 std::string RewriteLegacyHlsl(std::string_view source);
+
+// Global constants bound to a float register ("float4 Tint : register(c4);"):
+// name -> register. The bindings are blanked out of the text (line breaks
+// kept), so the front end lays the constants out freely and the compiler
+// places them where they were bound.
+std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
 }

@@ -10,6 +10,12 @@ namespace
 {
 constexpr int kMaxSide = 30000; // the format's own limit for width and height
 constexpr uint16_t kColorModeRgb = 3;
+// A layer is a picture for a texture: more pixels than this is a damaged
+// record, not a layer.
+constexpr size_t kMaxLayerPixels = size_t(4096) * 4096;
+// PackBits packs at best 128 equal bytes into 2, so a layer's channel data
+// can fill at most this many pixels per byte.
+constexpr size_t kPixelsPerPackedByte = 64;
 
 // Big-endian reads over a bounded buffer; any read past the end marks the
 // reader failed and yields zeros, so parsing code checks once per section.
@@ -91,9 +97,30 @@ LWResultEnum Refuse(Document& document, std::string* error, const char* why)
     return LWResultEnum::Error;
 }
 
-// Reads the section-divider type from a record's additional information; 0
-// when the record is an ordinary layer.
-uint32_t ReadExtraBlocks(Reader& in, size_t end)
+bool IsKey(const uint8_t* key, const char* name)
+{
+    return std::equal(key, key + 4, reinterpret_cast<const uint8_t*>(name));
+}
+
+// The 'luni' block: a count of UTF-16 units, then the units, big-endian;
+// trailing NULs are dropped.
+void ReadUnicodeName(Reader& in, size_t blockEnd, Layer& layer)
+{
+    const uint32_t units = in.U32();
+    if (!in.Ok() || units > (blockEnd - in.Position()) / 2)
+        return;
+    layer.unicodeName.clear();
+    for (uint32_t i = 0; i < units; ++i)
+        layer.unicodeName.push_back(static_cast<char16_t>(in.U16()));
+    while (!layer.unicodeName.empty() && layer.unicodeName.back() == u'\0')
+        layer.unicodeName.pop_back();
+    if (!in.Ok())
+        layer.unicodeName.clear();
+}
+
+// Reads the section-divider type from a record's additional information (0
+// when the record is an ordinary layer) and the layer's Unicode name.
+uint32_t ReadExtraBlocks(Reader& in, size_t end, Layer& layer)
 {
     uint32_t divider = 0;
     while (in.Ok() && in.Position() + 12 <= end)
@@ -105,10 +132,11 @@ uint32_t ReadExtraBlocks(Reader& in, size_t end)
         if (!in.Ok() || blockEnd > end)
             break;
         // "lsdk" is the same record for folders nested inside folders.
-        bool isDivider = std::equal(key, key + 4, reinterpret_cast<const uint8_t*>("lsct")) ||
-                         std::equal(key, key + 4, reinterpret_cast<const uint8_t*>("lsdk"));
+        bool isDivider = IsKey(key, "lsct") || IsKey(key, "lsdk");
         if (isDivider && length >= 4)
             divider = in.U32();
+        else if (IsKey(key, "luni") && length >= 4)
+            ReadUnicodeName(in, blockEnd, layer);
         in.SeekTo(blockEnd);
     }
     return divider;
@@ -157,7 +185,7 @@ bool ReadRecord(Reader& in, Layer& layer, std::vector<ChannelInfo>& channels, st
     in.Skip((4 - (1 + nameLength) % 4) % 4); // the name is padded to 4 bytes
     if (in.Position() > extraEnd)
         in.SeekTo(extraEnd);
-    uint32_t divider = ReadExtraBlocks(in, extraEnd);
+    uint32_t divider = ReadExtraBlocks(in, extraEnd, layer);
     in.SeekTo(extraEnd);
     if (divider == 1 || divider == 2)
         layer.type = LayerType::GroupStart;
@@ -231,16 +259,32 @@ bool DecodeChannel(const uint8_t* data, size_t length, int width, int height, st
     return true;
 }
 
+int PictureSlot(const ChannelInfo& channel)
+{
+    return channel.id >= 0 && channel.id <= 2 ? channel.id : channel.id == -1 ? 3 : -1;
+}
+
 bool DecodeLayer(Reader& in, Layer& layer, const std::vector<ChannelInfo>& channels, std::string* error)
 {
     size_t pixelCount = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+    if (layer.type == LayerType::Pixels && pixelCount > 0)
+    {
+        // Bounded by the data the file holds for it and by a sane picture
+        // size, before anything of the layer's size is allocated.
+        uint64_t pictureBytes = 0;
+        for (const ChannelInfo& channel : channels)
+            if (PictureSlot(channel) >= 0)
+                pictureBytes += channel.length;
+        if (pixelCount > kMaxLayerPixels || pixelCount > pictureBytes * kPixelsPerPackedByte)
+            return Fail(error, "layer larger than its data or a picture may be");
+    }
     std::vector<uint8_t> planes[4]; // R, G, B, A
     for (const ChannelInfo& channel : channels)
     {
         const uint8_t* data = in.Take(channel.length);
         if (!data)
             return Fail(error, "layer channel data cut short");
-        int slot = channel.id >= 0 && channel.id <= 2 ? channel.id : channel.id == -1 ? 3 : -1;
+        int slot = PictureSlot(channel);
         if (slot < 0 || layer.type != LayerType::Pixels || pixelCount == 0)
             continue; // masks and the channels of group records are not part of the picture
         if (!DecodeChannel(data, channel.length, layer.width, layer.height, planes[slot]))

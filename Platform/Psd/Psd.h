@@ -24,7 +24,8 @@ enum class LayerType
 struct Layer
 {
     LayerType type = LayerType::Pixels;
-    std::string name; // as stored: bytes of the system code page
+    std::string name;           // as stored: UTF-8 from most tools, else bytes of the system code page
+    std::u16string unicodeName; // from the layer's Unicode name block; empty without one
     int left = 0;
     int top = 0;
     int width = 0;

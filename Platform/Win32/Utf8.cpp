@@ -37,6 +37,11 @@ std::string WideToUtf8(std::wstring_view text)
     return out;
 }
 
+bool IsValidUtf8(std::string_view text)
+{
+    return utf8::is_valid(text.begin(), text.end());
+}
+
 std::u16string WideToUtf16(std::wstring_view text)
 {
     std::u16string out;

@@ -11,6 +11,8 @@ namespace platform
 {
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);
+// Whether the bytes are well-formed UTF-8 (plain ASCII is).
+bool IsValidUtf8(std::string_view text);
 
 // UTF-16LE, the encoding of names inside archives.
 std::u16string WideToUtf16(std::wstring_view text);

@@ -1,6 +1,10 @@
 #include "Tests/Support/ImageFiles.h"
 
+#include "Core/Base/Crc32.h"
+
 #include <IL/il.h>
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -31,24 +35,12 @@ void Put32BigEndian(std::string& out, uint32_t value)
         Put8(out, value >> shift);
 }
 
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char byte : bytes)
-    {
-        crc ^= byte;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 void PngChunk(std::string& out, const char* type, const std::string& data)
 {
     Put32BigEndian(out, static_cast<uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     out += body;
-    Put32BigEndian(out, Crc32(body));
+    Put32BigEndian(out, base::Crc32(body.data(), body.size()));
 }
 
 // zlib stream of stored (uncompressed) deflate blocks.
@@ -242,7 +234,8 @@ std::string EncodeJpeg(int width, int height, const std::vector<uint32_t>& pixel
     return out;
 }
 
-std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data)
+std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data,
+                      const DdsPixelFormat& format)
 {
     std::string out = "DDS ";
     std::string header(124, '\0');
@@ -255,12 +248,12 @@ std::string EncodeDds(int width, int height, unsigned levels, const std::string&
     at(72, 32);
     if (fourCC.empty())
     {
-        at(76, 0x41); // RGB with alpha
-        at(84, 32);
-        at(88, 0x00FF0000);
-        at(92, 0x0000FF00);
-        at(96, 0x000000FF);
-        at(100, 0xFF000000);
+        at(76, format.alpha ? 0x41 : 0x40); // RGB, with alpha when it has a mask
+        at(84, format.bits);
+        at(88, format.red);
+        at(92, format.green);
+        at(96, format.blue);
+        at(100, format.alpha);
     }
     else
     {
@@ -269,5 +262,10 @@ std::string EncodeDds(int width, int height, unsigned levels, const std::string&
     }
     at(104, 0x1000);
     return out + header + data;
+}
+
+bool RunConvert(const std::string& arguments)
+{
+    return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
 }
 }

@@ -21,7 +21,24 @@ std::string EncodeGif(int width, int height, const std::vector<uint32_t>& palett
 // Baseline JPEG at high quality; empty when the encoder is unavailable.
 std::string EncodeJpeg(int width, int height, const std::vector<uint32_t>& pixels);
 
-// A DDS file: fourCC empty for uncompressed 32-bit pixels (B, G, R, A bytes),
-// else "DXT1", "DXT3" or "DXT5"; data holds every level, largest first.
-std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data);
+// Bit count and channel masks of uncompressed DDS pixels; an alpha mask of 0
+// leaves the alpha flag out.
+struct DdsPixelFormat
+{
+    uint32_t bits = 32;
+    uint32_t red = 0x00FF0000;
+    uint32_t green = 0x0000FF00;
+    uint32_t blue = 0x000000FF;
+    uint32_t alpha = 0xFF000000;
+};
+
+// A DDS file: fourCC empty for uncompressed pixels in the given format (by
+// default 32-bit B, G, R, A bytes), else "DXT1", "DXT3" or "DXT5"; data holds
+// every level, largest first.
+std::string EncodeDds(int width, int height, unsigned levels, const std::string& fourCC, const std::string& data,
+                      const DdsPixelFormat& format = {});
+
+// Runs ImageMagick's convert (a standard tool of the machine) with the given
+// arguments, its messages silenced; true when it succeeded.
+bool RunConvert(const std::string& arguments);
 }

@@ -104,6 +104,14 @@ std::string WritePsd(int width, int height, const std::vector<PsdLayerSpec>& lay
         extra += layer.name;
         while (extra.size() % 4 != 0)
             extra += '\0';
+        if (!layer.unicodeName.empty())
+        {
+            extra += "8BIMluni";
+            Put32(extra, static_cast<uint32_t>(4 + 2 * layer.unicodeName.size()));
+            Put32(extra, static_cast<uint32_t>(layer.unicodeName.size()));
+            for (char16_t unit : layer.unicodeName)
+                Put16(extra, unit);
+        }
         if (layer.kind != PsdLayerSpec::Pixels)
         {
             extra += "8BIMlsct";

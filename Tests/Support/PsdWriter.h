@@ -21,7 +21,8 @@ struct PsdLayerSpec
     };
 
     Kind kind = Pixels;
-    std::string name;
+    std::string name;           // the stored name, bytes as given
+    std::u16string unicodeName; // written as the Unicode name block when not empty
     int left = 0;
     int top = 0;
     int width = 0;

@@ -1,7 +1,10 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/File/PsdFile.h"
 #include "FileTestFixture.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/PsdWriter.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -154,6 +157,88 @@ TEST_F(LayerDocuments, PsdLayersBecomeImages)
     const uint32_t pixels[] = {0x80112233, 0x80112233, 0x80112233, 0xFF445566};
     EXPECT_EQ(ReadAll(image->OpenStream()), std::string(reinterpret_cast<const char*>(pixels), sizeof(pixels)));
     EXPECT_EQ(ReadAll(doc->OpenStream(L"Group")), "<null>");
+}
+
+// Layer names as editors store them: the Unicode name block wins; without
+// one a name that is valid UTF-8 is read as UTF-8, anything else in the
+// system code page.
+TEST_F(LayerDocuments, PsdLayerNamesKeepTheirCharacters)
+{
+    const struct
+    {
+        const char* what;
+        std::string stored;
+        std::u16string unicode;
+        std::wstring expected;
+    } cases[] = {
+        {"UTF-8 without a Unicode block", "L\xC3\xA4ufer", u"", L"L\u00E4ufer"},
+        {"code page without a Unicode block", "L\xE4ufer", u"", L"L\u00E4ufer"},
+        {"Unicode block", "???", u"\u30DC\u30BF\u30F3", L"\u30DC\u30BF\u30F3"},
+        {"Unicode block beside a UTF-8 name", "\xE3\x83\x9C", u"\u30DC\u30BF\u30F3", L"\u30DC\u30BF\u30F3"},
+        {"plain ASCII", "icon", u"", L"icon"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::PsdLayerSpec layer = test::SolidLayer(c.stored, 1, 2, 3, 4, 0xFF102030);
+        layer.unicodeName = c.unicode;
+        folder.Write("named.psd",
+                     test::WritePsd(8, 8, {test::SolidLayer("Background", 0, 0, 8, 8, 0xFF000000), layer}, true));
+        std::unique_ptr<file::ImageContainer> doc(files->OpenImageContainer(L"named.psd"));
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->GetImageCount(), 1);
+        EXPECT_EQ(doc->GetImageInfoAt(0)->mName, c.expected);
+        const base::ImageInfo* found = doc->FindImageInfo(c.expected);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->mRect.x, 1.0f);
+    }
+}
+
+// A layered document written by a standard tool (ImageMagick: the first
+// picture is the merged one, each further one a layer named by its label),
+// so a misreading shared with our own writer cannot pass unseen.
+TEST_F(LayerDocuments, PsdWrittenByImageMagickReadsItsLayers)
+{
+    ASSERT_TRUE(test::RunConvert("-size 8x8 xc:#204060 \\( -size 8x8 xc:#204060 -set label Background \\) "
+                                 "\\( -size 4x3 xc:#FF8000 -set label 'L\xC3\xA4ufer' -repage +1+2 \\) "
+                                 "\\( -size 2x2 'xc:rgba(0,0,255,0.5)' -set label '\xE3\x83\x9C\xE3\x82\xBF\xE3\x83\xB3' "
+                                 "-repage +5+5 \\) -depth 8 " +
+                                 folder / "magick.psd"));
+    std::unique_ptr<file::ImageContainer> doc(files->OpenImageContainer(L"magick.psd"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetImageCount(), 2);
+    EXPECT_EQ(doc->FindImageInfo(L"Background"), nullptr);
+    const struct
+    {
+        std::wstring name;
+        float x, y, width, height;
+        uint32_t rgb;
+        int alpha;
+    } layers[] = {
+        {L"\u30DC\u30BF\u30F3", 5, 5, 2, 2, 0x0000FF, 128},
+        {L"L\u00E4ufer", 1, 2, 4, 3, 0xFF8000, 255},
+    };
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& layer = layers[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(doc->GetImageInfoAt(i)->mName, layer.name);
+        const base::ImageInfo* info = doc->FindImageInfo(layer.name);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->mRect.x, layer.x);
+        EXPECT_EQ(info->mRect.y, layer.y);
+        EXPECT_EQ(info->mRect.width, layer.width);
+        EXPECT_EQ(info->mRect.height, layer.height);
+        const std::string bytes = ReadAll(doc->OpenStream(layer.name));
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(layer.width * layer.height * 4));
+        for (size_t p = 0; p < bytes.size(); p += 4)
+        {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, bytes.data() + p, 4);
+            EXPECT_EQ(pixel & 0xFFFFFF, layer.rgb) << std::hex << pixel;
+            EXPECT_NEAR(static_cast<int>(pixel >> 24), layer.alpha, 1) << std::hex << pixel;
+        }
+    }
 }
 
 TEST_F(LayerDocuments, PsdOfOneLayerHasNoImages)

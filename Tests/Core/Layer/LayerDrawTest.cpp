@@ -251,7 +251,8 @@ TEST_F(LayerDrawTest, ImageLayersDrawWhereTheTreePutsThem)
     render::Image* tile = LoadTile();
     ASSERT_TRUE(tile);
     Layer root, turned, dimmed;
-    ImageLayer anchored(tile, true), flipped(tile, false), faded(tile, false), tinted(tile, false);
+    ImageLayer anchored(tile, true), flipped(tile, false), faded(tile, false), tinted(tile, false),
+        under(tile, false), added(tile, false);
     root.SetPosition({4, 4, 0});
     root.AddChild(&anchored);
     anchored.SetPosition({6, 3, 0});
@@ -269,6 +270,12 @@ TEST_F(LayerDrawTest, ImageLayersDrawWhereTheTreePutsThem)
     tinted.SetTintMode(true);
     tinted.SetTintAmount(1.0f);
     tinted.SetColor(render::Color(0, 0, 1, 1));
+    // Drawn last, so the context's blend mode must come back from additive.
+    root.AddChild(&under);
+    under.SetPosition({24, 4, 0});
+    root.AddChild(&added);
+    added.SetPosition({24, 3, 0});
+    added.SetAdditive(true);
 
     const std::vector<uint32_t> pixels = DrawTree(root);
     ASSERT_EQ(pixels.size(), 32u * 32u);
@@ -291,6 +298,13 @@ TEST_F(LayerDrawTest, ImageLayersDrawWhereTheTreePutsThem)
     EXPECT_EQ(At(pixels, 14, 24), 0x0000FFu);
     EXPECT_EQ(At(pixels, 15, 24), kBlack);
     EXPECT_EQ(At(pixels, 14, 25), 0x0000FFu);
+    // Added at (28, 7), one row above the same picture: its green adds to
+    // the red below into yellow; its transparent texel adds nothing.
+    EXPECT_EQ(At(pixels, 28, 7), kRed & 0xFFFFFFu);
+    EXPECT_EQ(At(pixels, 29, 7), kBlack);
+    EXPECT_EQ(At(pixels, 28, 8), 0xFFFF00u);
+    EXPECT_EQ(At(pixels, 29, 8), kBlue & 0xFFFFFFu);
+    EXPECT_EQ(At(pixels, 28, 9), kGreen & 0xFFFFFFu);
 
     // Hidden: nothing of it is drawn.
     root.SetVisible(false);

@@ -183,6 +183,42 @@ TEST(BMFontTest, DamagedFilesAreLoggedAndRefused)
     }
 }
 
+// Ids beyond 16-bit codes are skipped with a log line instead of wrapping
+// onto other glyphs ('A' + 65536 onto 'A').
+TEST(BMFontTest, IdsBeyondSixteenBitsAreSkipped)
+{
+    const std::string wideChar = "<char id=\"65601\" x=\"40\" y=\"0\" width=\"3\" height=\"3\" xoffset=\"0\" "
+                                 "yoffset=\"0\" xadvance=\"3\" page=\"0\" chnl=\"15\" />\n    <char id=\"32\"";
+    const struct
+    {
+        const char* name;
+        std::string from;
+        std::string to;
+        const wchar_t* logged;
+    } cases[] = {
+        {"char above 65535", "<char id=\"32\"", wideChar, L"1 glyphs beyond 16-bit"},
+        {"negative char", "<char id=\"32\"", Replace(wideChar, "65601", "-65471"), L"1 glyphs beyond 16-bit"},
+        {"kerning after a wide code", "</kernings>",
+         "<kerning first=\"65601\" second=\"86\" amount=\"-7\" />\n</kernings>", L"1 kerning pairs beyond"},
+        {"kerning of a wide code", "</kernings>",
+         "<kerning first=\"65\" second=\"65622\" amount=\"-7\" />\n</kernings>", L"1 kerning pairs beyond"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingFont font;
+        font.SetName(L"fonts/wide");
+        LogCapture::Clear();
+        ASSERT_EQ(font.Parse(Replace(kFont, c.from, c.to)), LWResultEnum::Ok);
+        EXPECT_TRUE(LogCapture::Contains(c.logged));
+        EXPECT_EQ(font.GetGlyphs().size(), 3u);
+        EXPECT_FLOAT_EQ(font.GetGlyphs().at(L'A').x, 1);
+        const Glyph& v = font.GetGlyphs().at(L'V');
+        EXPECT_EQ(v.kerning.size(), 1u);
+        EXPECT_FLOAT_EQ(v.kerning.at(L'A'), -2);
+    }
+}
+
 TEST(BMFontTest, LoadReadsTheFileBesideItsPages)
 {
     ::test::TempFolder folder;

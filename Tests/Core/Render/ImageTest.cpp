@@ -1,3 +1,12 @@
+// Images loaded through the renderer onto the test device.
+//
+// Sections:
+//   ImageTest         each decoder's pixels and hit masks, DDS layouts and
+//                     levels, suffix search, shared textures, damaged files,
+//                     layer pixels in memory
+//   AtlasTest         regions of an atlas image
+//   RenderTargetTest  drawing into images, device loss
+
 #include "Tests/Support/LogCapture.h"
 
 #include "Core/File/FileManager.h"
@@ -38,6 +47,14 @@ const std::vector<uint32_t> kPixels = {kRed, kClear, kGreen, kBlue};
 std::string Bytes(const std::vector<uint32_t>& words)
 {
     return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+}
+
+std::string ByteString(std::initializer_list<int> values)
+{
+    std::string b;
+    for (int v : values)
+        b.push_back(static_cast<char>(v));
+    return b;
 }
 
 // The level-0 pixels of an image's device texture, rows from the top.
@@ -131,6 +148,48 @@ TEST_F(ImageTest, EachFormatDecodesUprightWithItsMask)
     EXPECT_EQ(TexturePixels(*bmp), (std::vector<uint32_t>{kRed, 0xFF000000u, kGreen, kBlue}));
 }
 
+// Uncompressed DDS pixels are read by their bit count and channel masks; a
+// file without an alpha mask is opaque.
+TEST_F(ImageTest, UncompressedDdsFollowsItsPixelFormat)
+{
+    const std::vector<uint32_t> translucent = {0x80112233u, 0xFF445566u};
+    const std::vector<uint32_t> opaque = {0xFF112233u, 0xFF445566u};
+    const ::test::DdsPixelFormat rgba{32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
+    const ::test::DdsPixelFormat xrgb{32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    const ::test::DdsPixelFormat bgr24{24, 0xFF0000, 0x00FF00, 0x0000FF, 0};
+    const ::test::DdsPixelFormat rgb24{24, 0x0000FF, 0x00FF00, 0xFF0000, 0};
+    const struct
+    {
+        const char* file;
+        std::string bytes;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"bgra.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x80, 0x66, 0x55, 0x44, 0xFF})),
+         translucent},
+        {"rgba.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x11, 0x22, 0x33, 0x80, 0x44, 0x55, 0x66, 0xFF}), rgba),
+         translucent},
+        {"xrgb.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x00}), xrgb),
+         opaque},
+        {"bgr.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x33, 0x22, 0x11, 0x66, 0x55, 0x44}), bgr24), opaque},
+        {"rgb.dds", ::test::EncodeDds(2, 1, 1, "", ByteString({0x11, 0x22, 0x33, 0x44, 0x55, 0x66}), rgb24), opaque},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        mFolder.Write(c.file, c.bytes);
+        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(c.file));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(TexturePixels(*image), c.pixels);
+    }
+
+    // ImageMagick writes opaque pictures as 24-bit pixels, with mip levels.
+    ASSERT_TRUE(::test::RunConvert("-size 1x1 xc:#112233 xc:#445566 +append -define dds:compression=none " +
+                                   mFolder / "magick.dds"));
+    std::unique_ptr<Image> magick = Load(L"magick.dds");
+    ASSERT_TRUE(magick);
+    EXPECT_EQ(TexturePixels(*magick), opaque);
+}
+
 TEST_F(ImageTest, JpegDecodesCloseToItsColours)
 {
     std::vector<uint32_t> pixels(16 * 16, 0xFF2040C0u);
@@ -206,22 +265,16 @@ TEST_F(ImageTest, ImagesShareTheirTextureUntilTheLastGoes)
 // alpha as S3TC defines it.
 TEST_F(ImageTest, CompressedDdsMasksFollowTheBlockAlpha)
 {
-    auto block = [](std::initializer_list<int> bytes) {
-        std::string b;
-        for (int v : bytes)
-            b.push_back(static_cast<char>(v));
-        return b;
-    };
     // DXT1, colour0 <= colour1: index 3 is transparent; first row index 3, rest 0.
-    const std::string dxt1 = block({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00});
+    const std::string dxt1 = ByteString({0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00});
     // DXT3: explicit alpha, first row 0, 15, 1, 0 (x17: 0, 255, 17, 0), the rest 0.
-    const std::string dxt3 = block({0xF0, 0x01, 0, 0, 0, 0, 0, 0}) + std::string(8, '\0');
+    const std::string dxt3 = ByteString({0xF0, 0x01, 0, 0, 0, 0, 0, 0}) + std::string(8, '\0');
     // DXT5 with a0 (200) > a1 (0): index 0 -> 200, 1 -> 0, 7 -> 28 ((1*200 + 6*0) / 7),
     // texels 0..3 use indices 0, 1, 7, 1; the rest 0.
-    const std::string dxt5 = block({200, 0, 0xC8, 0x03, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
+    const std::string dxt5 = ByteString({200, 0, 0xC8, 0x03, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
     // DXT5 with a0 (0) <= a1 (100): index 6 -> 0, 7 -> 255, 2 -> 80 ((4*0 + 1*100) / 5);
     // texels 0..3 use indices 6, 7, 2, 0.
-    const std::string dxt5Low = block({0, 100, 0xBE, 0x00, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
+    const std::string dxt5Low = ByteString({0, 100, 0xBE, 0x00, 0x00, 0x00, 0x00, 0x00}) + std::string(8, '\0');
     const struct
     {
         const char* fourCC;
@@ -290,6 +343,11 @@ TEST_F(ImageTest, DamagedFilesAreLoggedAndRefused)
         {"levels.dds", ::test::EncodeDds(2, 2, 5, "", Bytes(kPixels))},
         {"fourcc.dds", ::test::EncodeDds(4, 4, 1, "ATI2", std::string(16, '\0'))},
         {"cutblocks.dds", ::test::EncodeDds(8, 8, 1, "DXT5", std::string(40, '\0'))},
+        {"rgb565.dds", ::test::EncodeDds(2, 2, 1, "", std::string(8, '\0'), {16, 0xF800, 0x07E0, 0x001F, 0})},
+        {"tenbits.dds",
+         ::test::EncodeDds(2, 2, 1, "", Bytes(kPixels), {32, 0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000})},
+        {"overlap.dds", ::test::EncodeDds(2, 2, 1, "", Bytes(kPixels), {32, 0xFF, 0xFF, 0xFF00, 0})},
+        {"cut24.dds", ::test::EncodeDds(2, 2, 1, "", std::string(11, '\0'), {24, 0xFF0000, 0xFF00, 0xFF, 0})},
     };
     const size_t before = RegisteredTextures();
     for (const auto& c : cases)

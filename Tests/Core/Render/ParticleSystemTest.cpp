@@ -1,3 +1,10 @@
+// The particle system over our particle library.
+//
+// Sections:
+//   ParticleSystemTest  loading files, templates and atlases; emitter states
+//   ParticleDrawTest    draws recorded on the fake device
+//   ParticlePixelTest   pixels on the real device, atlases of several files
+
 #include "FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -424,22 +431,29 @@ protected:
         delete mTarget;
     }
 
-    // A still 6 px particle at the target's centre, drawn alone.
-    std::vector<uint32_t> DrawOne(bool intense)
+    // A file "<name>.ptc" holding one still 6 px particle, emitter <name>, on
+    // the file's only atlas.
+    void WriteDot(const std::string& name, const std::string& atlas, bool intense)
     {
         magic::PtcFile f;
-        f.atlases = {{"red.dds", 8, 8}};
-        magic::EmitterDef e = Steady("dot", 0, intense);
+        f.atlases = {{atlas, 8, 8}};
+        magic::EmitterDef e = Steady(name, 0, intense);
         e.types[0].rate = 0.0f;
         e.types[0].burst = 1;
         e.types[0].speedMin = e.types[0].speedMax = 0.0f;
         e.types[0].sizeStart = e.types[0].sizeEnd = 6.0f;
         e.types[0].colorStart = e.types[0].colorEnd = 0xFFFFFFFF;
         f.root.emitters.push_back(e);
-        mFolder.Write("fx/dot.ptc", Bytes(f));
-        mSystem->ReleaseAtlases();
-        mSystem->Load("dot", &mRender);
-        std::unique_ptr<ParticleEmitter> dot(mSystem->CreateEmitter("dot"));
+        mFolder.Write("fx/" + name + ".ptc", Bytes(f));
+    }
+
+    // The emitter of that name drawn alone at the target's centre over blue.
+    std::vector<uint32_t> Draw(const std::string& name)
+    {
+        std::unique_ptr<ParticleEmitter> dot(mSystem->CreateEmitter(name));
+        EXPECT_TRUE(dot);
+        if (!dot)
+            return {};
         dot->SetPosition({8, 8}, 1);
         dot->SetState(ParticlePlaying);
         {
@@ -450,6 +464,14 @@ protected:
             EXPECT_EQ(1, count);
         }
         return ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    }
+
+    std::vector<uint32_t> DrawOne(bool intense)
+    {
+        WriteDot("dot", "red.dds", intense);
+        mSystem->ReleaseAtlases();
+        mSystem->Load("dot", &mRender);
+        return Draw("dot");
     }
 
     ::test::TempFolder mFolder;
@@ -472,6 +494,30 @@ TEST_F(ParticlePixelTest, ParticleCoversItsCentreInItsBlendMode)
                 EXPECT_EQ(centre, pixels[y * 16 + x] | 0xFF000000u) << intense << " at " << x << ", " << y;
         for (int i : {0, 15, 240, 255})
             EXPECT_EQ(0xFF0000FFu, pixels[size_t(i)] | 0xFF000000u) << intense;
+    }
+}
+
+// A second file's lists number their atlases from its own first one, so its
+// particles keep its pictures, and the first file's keep theirs.
+TEST_F(ParticlePixelTest, EachFileDrawsWithItsOwnAtlases)
+{
+    mFolder.Write("fx/green.dds", SolidDds(8, 8, 0xFF00FF00));
+    WriteDot("dot", "red.dds", false);
+    WriteDot("leaf", "green.dds", false);
+    mSystem->Load("dot", &mRender);
+    mSystem->Load("leaf", &mRender);
+    ASSERT_EQ(2u, mSystem->GetAtlasCount());
+    const struct
+    {
+        const char* emitter;
+        uint32_t centre;
+    } cases[] = {{"leaf", 0xFF00FF00u}, {"dot", 0xFFFF0000u}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.emitter);
+        const std::vector<uint32_t> pixels = Draw(c.emitter);
+        ASSERT_EQ(256u, pixels.size());
+        EXPECT_EQ(c.centre, pixels[8 * 16 + 8] | 0xFF000000u);
     }
 }
 }

@@ -1,3 +1,11 @@
+// The HLSL compiler behind D3DXCompileShader and the blobs it writes.
+//
+// Sections:
+//   ShaderCompiler       interface, samplers, constant registers, errors
+//   ShaderConstantTable  setters writing the device's registers
+//   ShaderBlob           serialisation
+//   GLContextTest        the GLSL of the blobs compiled, linked and drawn
+
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/GL.h"
 #include "Platform/D3D9/ShaderBlob.h"
@@ -63,6 +71,23 @@ void Compile(Compiled& out, const char* text, const char* entry, const char* pro
 void CompileVertex(Compiled& out, const char* text) { Compile(out, text, "vertex_shader", "vs_1_1"); }
 void CompilePixel(Compiled& out, const char* text) { Compile(out, text, "pixel_shader", "ps_2_0"); }
 
+// Both programs of a pair, each of which must compile.
+void CompilePair(Compiled& vs, Compiled& ps, const char* vertexText, const char* pixelText)
+{
+    CompileVertex(vs, vertexText);
+    CompilePixel(ps, pixelText);
+    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+}
+
+// Where the constant table places a constant, and as what.
+struct Place
+{
+    const char* name;
+    UINT index, count;
+    D3DXPARAMETER_CLASS cls;
+};
+
 struct BuiltinPair
 {
     const char* name;
@@ -83,10 +108,7 @@ TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
     {
         SCOPED_TRACE(pair.name);
         Compiled vs, ps;
-        CompileVertex(vs, pair.vertexText);
-        CompilePixel(ps, pair.pixelText);
-        ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-        ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+        ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, pair.vertexText, pair.pixelText));
         // Nothing for the renderer to log at every start.
         EXPECT_EQ(vs.messages.p, nullptr) << vs.Messages();
         EXPECT_EQ(ps.messages.p, nullptr) << ps.Messages();
@@ -119,10 +141,7 @@ TEST(ShaderCompiler, BuiltinProgramsCompileAndReflectProjAndTextureSampler)
 TEST(ShaderCompiler, InterfaceIsNamedBySemantic)
 {
     Compiled vs, ps;
-    CompileVertex(vs, test::kVertexShaderTexturedTintText);
-    CompilePixel(ps, test::kPixelShaderTexturedTintText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, test::kVertexShaderTexturedTintText, test::kPixelShaderTexturedTintText));
     const platform::ShaderBlob v = vs.Blob();
     const platform::ShaderBlob p = ps.Blob();
 
@@ -192,11 +211,20 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
     EXPECT_EQ(ps.Desc("Third").RegisterIndex, 2u);
 }
 
-TEST(ShaderCompiler, ConstantsTakeRegistersOfTheirOwn)
+// HLSL buffer packing would put b and c into a's register; Direct3D 9 gives
+// each constant its own. Constants bound with register(cN) keep their
+// registers; the others take the lowest free registers that hold them, in
+// declaration order.
+TEST(ShaderCompiler, ConstantsTakeRegistersOfTheirOwnOrTheOnesTheyAreBoundTo)
 {
-    // HLSL buffer packing would put b and c into a's register; Direct3D 9
-    // gives each constant its own.
-    const char* text = R"(
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::vector<Place> places;
+        uint32_t registerCount;
+    } cases[] = {
+        {"declaration order", R"(
 float a;
 float2 b;
 float c;
@@ -207,31 +235,74 @@ float4 vertex_shader(float4 p : POSITION) : POSITION
 {
     return p * a + float4(b, c, 0) + mul(p, R) + d[1] + mul(p, W).xyzz;
 }
-)";
-    Compiled vs;
-    CompileVertex(vs, text);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    struct Expected
-    {
-        const char* name;
-        UINT index, count;
-        D3DXPARAMETER_CLASS cls;
+)",
+         {{"a", 0, 1, D3DXPC_SCALAR}, {"b", 1, 1, D3DXPC_VECTOR}, {"c", 2, 1, D3DXPC_SCALAR},
+          {"R", 3, 4, D3DXPC_MATRIX_ROWS}, {"d", 7, 2, D3DXPC_VECTOR}, {"W", 9, 3, D3DXPC_MATRIX_COLUMNS}},
+         12},
+        {"bound", R"(
+float4 a : register(c2);
+float b;
+float4 d[2];
+float e;
+row_major float4x4 R : register(c8);
+float4 g;
+float4 h[2] : register(c12);
+float4x3 W;
+float4 vertex_shader(float4 p : POSITION) : POSITION
+{
+    return p * a + b + d[1] + e + mul(p, R) + g + h[1] + mul(p, W).xyzz;
+}
+)",
+         {{"a", 2, 1, D3DXPC_VECTOR}, {"b", 0, 1, D3DXPC_SCALAR}, {"d", 3, 2, D3DXPC_VECTOR},
+          {"e", 1, 1, D3DXPC_SCALAR}, {"R", 8, 4, D3DXPC_MATRIX_ROWS}, {"g", 5, 1, D3DXPC_VECTOR},
+          {"h", 12, 2, D3DXPC_VECTOR}, {"W", 14, 3, D3DXPC_MATRIX_COLUMNS}},
+         17},
     };
-    const Expected expected[] = {
-        {"a", 0, 1, D3DXPC_SCALAR},  {"b", 1, 1, D3DXPC_VECTOR},      {"c", 2, 1, D3DXPC_SCALAR},
-        {"R", 3, 4, D3DXPC_MATRIX_ROWS}, {"d", 7, 2, D3DXPC_VECTOR},  {"W", 9, 3, D3DXPC_MATRIX_COLUMNS},
-    };
-    for (const Expected& e : expected)
+    for (const auto& c : cases)
     {
-        const D3DXCONSTANT_DESC desc = vs.Desc(e.name);
-        EXPECT_EQ(desc.RegisterIndex, e.index) << e.name;
-        EXPECT_EQ(desc.RegisterCount, e.count) << e.name;
-        EXPECT_EQ(desc.Class, e.cls) << e.name;
+        SCOPED_TRACE(c.what);
+        Compiled vs;
+        CompileVertex(vs, c.text);
+        ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
+        for (const Place& p : c.places)
+        {
+            SCOPED_TRACE(p.name);
+            const D3DXCONSTANT_DESC desc = vs.Desc(p.name);
+            EXPECT_EQ(desc.RegisterIndex, p.index);
+            EXPECT_EQ(desc.RegisterCount, p.count);
+            EXPECT_EQ(desc.Class, p.cls);
+        }
+        EXPECT_EQ(vs.Desc("d").Elements, 2u);
+        EXPECT_EQ(vs.Desc("W").Rows, 4u);
+        EXPECT_EQ(vs.Desc("W").Columns, 3u);
+        EXPECT_EQ(vs.Blob().constantRegisterCount, c.registerCount);
     }
-    EXPECT_EQ(vs.Desc("d").Elements, 2u);
-    EXPECT_EQ(vs.Desc("W").Rows, 4u);
-    EXPECT_EQ(vs.Desc("W").Columns, 3u);
-    EXPECT_EQ(vs.Blob().constantRegisterCount, 12u);
+}
+
+// A binding that cannot be kept fails the compile.
+TEST(ShaderCompiler, BindingsThatCannotBeKeptFail)
+{
+    const struct
+    {
+        const char* what;
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {"overlap", "float4 x : register(c1); float4x4 y : register(c0);\n"
+                    "float4 vertex_shader(float4 p : POSITION) : POSITION { return mul(p, y) + x; }",
+         "both bound to register c1"},
+        {"past the file", "float4 x : register(c400);\n"
+                          "float4 vertex_shader(float4 p : POSITION) : POSITION { return p + x; }",
+         "registers, the profile has"},
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE(r.what);
+        Compiled bad;
+        CompileVertex(bad, r.text);
+        EXPECT_NE(bad.hr, D3D_OK);
+        EXPECT_NE(bad.Messages().find(r.message), std::string::npos) << bad.Messages();
+    }
 }
 
 TEST(ShaderCompiler, CompileErrorsFailWithTheCompilersMessage)
@@ -506,10 +577,7 @@ TEST_F(GLContextTest, BuiltinPairsCompileAndLinkInGL33Core)
     {
         SCOPED_TRACE(pair.name);
         Compiled vs, ps;
-        CompileVertex(vs, pair.vertexText);
-        CompilePixel(ps, pair.pixelText);
-        ASSERT_EQ(vs.hr, D3D_OK);
-        ASSERT_EQ(ps.hr, D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, pair.vertexText, pair.pixelText));
         const platform::ShaderBlob v = vs.Blob();
         const platform::ShaderBlob p = ps.Blob();
         const GLuint program = Link(v, p);
@@ -558,10 +626,7 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
 }
 )";
     Compiled vs, ps;
-    CompileVertex(vs, vertexText);
-    CompilePixel(ps, pixelText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const platform::ShaderBlob v = vs.Blob();
     const platform::ShaderBlob p = ps.Blob();
     const GLuint program = Link(v, p);
@@ -593,6 +658,43 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(pixel[c], expected[c]) << "component " << c;
     }
+    glDeleteProgram(program);
+}
+
+// A program driven by its declared registers: each register holds its own
+// number + 1, and each constant reads the register it was bound to (the
+// unbound one the lowest free register), however they are declared.
+TEST_F(GLContextTest, ConstantsAreReadFromTheirBoundRegisters)
+{
+    const char* vertexText = R"(
+float4 vertex_shader(float4 pos : POSITION) : POSITION
+{
+    return pos;
+}
+)";
+    const char* pixelText = R"(
+float4 Late : register(c3);
+float4 Early : register(c1);
+float4 Free;
+float4 pixel_shader() : COLOR0
+{
+    return float4(Early.x, Late.y, Free.z, 0);
+}
+)";
+    Compiled vs, ps;
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
+    const platform::ShaderBlob p = ps.Blob();
+    ASSERT_EQ(p.constantRegisterCount, 4u);
+    const GLuint program = Link(vs.Blob(), p);
+    std::vector<float> registers;
+    for (int r = 0; r < 4; ++r)
+        registers.insert(registers.end(), 4, static_cast<float>(r + 1));
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, p.constantArray.c_str()), 4, registers.data());
+    const std::array<float, 4> pixel = DrawPixel(program, {});
+    EXPECT_FLOAT_EQ(pixel[0], 2.0f); // Early: c1
+    EXPECT_FLOAT_EQ(pixel[1], 4.0f); // Late: c3
+    EXPECT_FLOAT_EQ(pixel[2], 1.0f); // Free: c0
     glDeleteProgram(program);
 }
 
@@ -639,10 +741,7 @@ float4 pixel_shader(PS_INPUT In) : COLOR0
 }
 )";
     Compiled vs, ps;
-    CompileVertex(vs, vertexText);
-    CompilePixel(ps, pixelText);
-    ASSERT_EQ(vs.hr, D3D_OK) << vs.Messages();
-    ASSERT_EQ(ps.hr, D3D_OK) << ps.Messages();
+    ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const GLuint program = Link(vs.Blob(), ps.Blob());
     using platform::ShaderInputLocation;
     using platform::ShaderSemantic;

@@ -118,12 +118,31 @@ TEST(PsdReaderFile, InflatedCountsAndSizesAreRefused)
     std::string badRun = bytes;
     // The header of the last row of the last channel: a run past the row's end.
     badRun[badRun.size() - 8 * 8 * 4 - 2 - 4 - 3] = static_cast<char>(0x81);
-
-    for (const std::string* damaged : {&manyLayers, &hugeLayer, &badRun})
+    // A 30000 x 30000 layer whose channels are all masks: no picture data
+    // backs its pixels, which would take gigabytes.
+    std::string maskOnly = bytes;
+    const size_t recordAt = countAt + 2;
+    for (size_t at : {recordAt + 8, recordAt + 12}) // bottom, right
     {
+        maskOnly[at + 2] = 0x75;
+        maskOnly[at + 3] = 0x30;
+    }
+    for (size_t channel = 0; channel < 4; ++channel)
+    {
+        maskOnly[recordAt + 18 + 6 * channel] = static_cast<char>(0xFF); // id -2, the user mask
+        maskOnly[recordAt + 18 + 6 * channel + 1] = static_cast<char>(0xFE);
+    }
+
+    const std::pair<const char*, const std::string*> cases[] = {
+        {"many layers", &manyLayers}, {"huge layer", &hugeLayer}, {"bad run", &badRun}, {"mask only", &maskOnly}};
+    for (const auto& [name, damaged] : cases)
+    {
+        SCOPED_TRACE(name);
         psd::Document document;
-        EXPECT_EQ(psd::ParseDocument(reinterpret_cast<const uint8_t*>(damaged->data()), damaged->size(), document, nullptr),
+        std::string error;
+        EXPECT_EQ(psd::ParseDocument(reinterpret_cast<const uint8_t*>(damaged->data()), damaged->size(), document, &error),
                   LWResultEnum::Error);
+        EXPECT_FALSE(error.empty());
     }
 }
 }
