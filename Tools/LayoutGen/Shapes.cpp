@@ -461,11 +461,11 @@ void IconShield(cairo_t* cr)
 void IconArrow(cairo_t* cr, double direction)
 {
     const double d = direction;
-    cairo_move_to(cr, -0.8 * d, 0);
+    cairo_move_to(cr, 0.8 * d, 0);
     cairo_line_to(cr, 0, -0.75);
     cairo_line_to(cr, 0, -0.3);
-    cairo_line_to(cr, 0.8 * d, -0.3);
-    cairo_line_to(cr, 0.8 * d, 0.3);
+    cairo_line_to(cr, -0.8 * d, -0.3);
+    cairo_line_to(cr, -0.8 * d, 0.3);
     cairo_line_to(cr, 0, 0.3);
     cairo_line_to(cr, 0, 0.75);
     cairo_close_path(cr);

@@ -388,34 +388,49 @@ void DrawWisp(cairo_t* cr, const Body& b)
     Eye(cr, -4, bob - 1, 2.2, b.set.accent);
 }
 
+// A membrane wing seen from the side, rising from the shoulder and reaching
+// back; flap 1 is up, -1 down. Its trailing edge is scalloped between ribs.
 void Wing(cairo_t* cr, double rootX, double flap, double span, const Colour& c, bool back)
 {
-    const double tipY = -flap * span * 0.9;
-    cairo_move_to(cr, rootX - 6, 0);
-    cairo_curve_to(cr, rootX - span * 0.4, tipY * 0.6 - 6, rootX - span * 0.2, tipY - 6, rootX + 4, tipY);
-    cairo_curve_to(cr, rootX + 8, tipY * 0.5, rootX + 10, 2, rootX + 6, 0);
+    const double tipX = rootX + span * 0.6, tipY = -flap * span * 0.85 - 2;
+    const double elbowX = rootX + span * 0.15, elbowY = tipY * 0.55 - 5;
+    const double endX = rootX + 12, endY = 2;
+    cairo_move_to(cr, rootX - 4, -1);
+    cairo_curve_to(cr, rootX - 2, elbowY, elbowX - 4, elbowY, elbowX, elbowY);
+    cairo_line_to(cr, tipX, tipY);
+    for (int i = 1; i <= 3; ++i)
+    {
+        const double t0 = (i - 1) / 3.0, t1 = i / 3.0;
+        const double x0 = tipX + (endX - tipX) * t0, y0 = tipY + (endY - tipY) * t0;
+        const double x1 = tipX + (endX - tipX) * t1, y1 = tipY + (endY - tipY) * t1;
+        // Each scallop bows towards the shoulder.
+        const double mx = (x0 + x1) / 2 - (rootX - (x0 + x1) / 2) * -0.25, my = (y0 + y1) / 2 + 4;
+        cairo_curve_to(cr, mx - 3, my - 2, mx + 3, my - 2, x1, y1);
+    }
     cairo_close_path(cr);
     Shade(cr, back ? c.Shade(-0.3) : c, 2);
+    Line(cr, elbowX, elbowY, tipX + (endX - tipX) / 3, tipY + (endY - tipY) / 3 + 1, 1, kInk);
+    Line(cr, elbowX, elbowY, tipX + 2 * (endX - tipX) / 3, tipY + 2 * (endY - tipY) / 3 + 1, 1, kInk);
 }
 
 void DrawBat(cairo_t* cr, const Body& b)
 {
     const double flap = b.moving ? std::cos(2 * kPi * b.phase) : -0.3;
-    Wing(cr, 4, flap, 26, b.set.colour.Shade(-0.1), true);
-    Ellipse(cr, 0, 0, 10, 8);
+    Wing(cr, 4, flap, 38, b.set.colour.Shade(-0.1), true);
+    Ellipse(cr, 0, 0, 12, 9);
     Shade(cr, b.set.colour, 2);
     cairo_move_to(cr, -10, -6);
     cairo_line_to(cr, -8, -14);
     cairo_line_to(cr, -4, -7);
     Shade(cr, b.set.colour, 1.5);
     Eye(cr, -6, -2, 2.2, b.set.accent);
-    Wing(cr, -2, -flap * 0.8, 24, b.set.colour.Shade(0.1), false);
+    Wing(cr, -2, flap * 0.85, 36, b.set.colour.Shade(0.1), false);
 }
 
 void DrawDrake(cairo_t* cr, const Body& b)
 {
     const double flap = b.moving ? std::cos(2 * kPi * b.phase) : -0.3;
-    Wing(cr, 8, flap, 30, b.set.colour.Shade(-0.1), true);
+    Wing(cr, 8, flap, 42, b.set.colour.Shade(-0.1), true);
     cairo_move_to(cr, 10, 0);
     cairo_curve_to(cr, 22, 2, 26, -4 + 3 * Swing(b, 0.25), 30, 4);
     Source(cr, kInk);
@@ -430,7 +445,7 @@ void DrawDrake(cairo_t* cr, const Body& b)
     Shade(cr, b.set.colour.Shade(0.1), 2);
     Line(cr, -16, -10, -10, -15, 2, b.set.accent);
     Eye(cr, -19, -7, 2, b.set.accent);
-    Wing(cr, 0, -flap * 0.8, 28, b.set.colour.Shade(0.15), false);
+    Wing(cr, 0, flap * 0.85, 40, b.set.colour.Shade(0.15), false);
 }
 
 void DrawBody(cairo_t* cr, const Body& b)
@@ -469,12 +484,11 @@ void DrawCreature(cairo_t* cr, const SpriteSet& set, Motion motion, double p)
     double alpha = 1;
     if (motion == Motion::Fall)
     {
-        // Tip over onto the back about the feet, sinking a little, fading.
+        // A walker rolls onto its back, a flyer tips nose down; both sink a
+        // little and fade (the game fades the last frame out).
         body.phase = 0;
-        const double ground = flyer ? 0 : 22;
-        cairo_translate(cr, 0, ground + 4 * p);
-        cairo_rotate(cr, p * kPi / 2);
-        cairo_translate(cr, 0, -ground);
+        cairo_translate(cr, 0, 6 * p);
+        cairo_rotate(cr, flyer ? -p * kPi / 2 : p * kPi);
         alpha = 1 - 0.65 * p;
     }
     cairo_push_group(cr);
