@@ -6,7 +6,12 @@
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Image.h"
+#include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -276,19 +281,55 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
     }
 }
 
-// The pictures the game opens at start: the side images and the loading picture.
-TEST_F(LayoutGenTest, TheShippedSourcesDrawTheSideAndLoadingPictures)
+// How many texels of an image's device texture are not fully opaque.
+int SeeThroughTexels(const render::Image& image)
+{
+    auto* texture = static_cast<render::TextureDX9*>(image.GetTexture());
+    D3DLOCKED_RECT locked{};
+    if (!texture || FAILED(texture->GetD3DTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+        return -1;
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += (*reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
+                                                         y * locked.Pitch + x * 4) >> 24) != 0xFFu;
+    texture->GetD3DTexture()->UnlockRect(0);
+    return count;
+}
+
+// The pictures the game opens at start, loaded as the game loads them: the
+// side images from their document and the loading picture by name. Both fill
+// their whole area (the bars and the loading frame show no holes).
+TEST_F(LayoutGenTest, TheShippedSidesAndLoadingPictureLoadAsTextures)
 {
     ASSERT_EQ(Run(std::string(LW_SOURCE_DIR) + "/Content/draw", "data"), 0) << folder.Read("data.err");
     std::unique_ptr<file::ImageContainer> sides = Open("data", L"pz/data/sides");
     ASSERT_TRUE(sides);
     ASSERT_EQ(sides->GetImageCount(), 2);
-    for (const wchar_t* name : {L"l", L"r"})
+    render::RenderDX9 render;
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
+    struct Case
     {
-        const base::ImageInfo* side = sides->FindImageInfo(name);
-        ASSERT_TRUE(side);
-        EXPECT_FLOAT_EQ(side->mRect.width, 171);
-        EXPECT_FLOAT_EQ(side->mRect.height, 768);
+        std::wstring name;
+        file::ImageContainer* container;
+        int width, height;
+    };
+    for (const Case& c : {Case{L"l", sides.get(), 171, 768}, Case{L"r", sides.get(), 171, 768},
+                          Case{L"pz/data/loading", nullptr, 1024, 768}})
+    {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        if (c.container)
+        {
+            const base::ImageInfo* side = c.container->FindImageInfo(c.name);
+            ASSERT_TRUE(side);
+            EXPECT_FLOAT_EQ(side->mRect.width, float(c.width));
+            EXPECT_FLOAT_EQ(side->mRect.height, float(c.height));
+        }
+        render::Image* loaded = nullptr;
+        ASSERT_EQ(render.LoadImage(c.name, c.container, &loaded, nullptr), LWResultEnum::Ok);
+        std::unique_ptr<render::Image> image(loaded);
+        EXPECT_EQ(image->GetWidth(), c.width);
+        EXPECT_EQ(image->GetHeight(), c.height);
+        EXPECT_EQ(SeeThroughTexels(*image), 0);
     }
-    EXPECT_EQ(PngSize(folder.Read("data/pz/data/loading.png")), std::make_pair(1024u, 768u));
 }
