@@ -1,9 +1,8 @@
 #include "PngFile.h"
 
-#include <png.h>
+#include "PngWrite.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace layoutgen
@@ -38,29 +37,7 @@ std::vector<uint8_t> StraightRgba(cairo_surface_t* surface)
 
 bool WritePng(cairo_surface_t* surface, const std::string& path)
 {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const std::vector<uint8_t> rgba = StraightRgba(surface);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)))
-        ok = false;
-    else if (ok)
-    {
-        png_init_io(png, file);
-        png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = 0; row < height; ++row)
-            png_write_row(png, rgba.data() + static_cast<size_t>(row) * width * 4);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
+    return tools::WriteRgbaPng(path, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
+                               StraightRgba(surface));
 }
 }

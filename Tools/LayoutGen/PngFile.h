@@ -1,7 +1,7 @@
 #pragma once
 
-// Writes a Cairo image surface as an 8-bit RGBA PNG with straight alpha, the
-// same bytes for the same pixels (fixed compression, no time stamp).
+// Writes a Cairo image surface (premultiplied) as an 8-bit RGBA PNG with
+// straight alpha, the same bytes for the same pixels.
 
 #include <cairo.h>
 

@@ -59,6 +59,22 @@ void Stroke(cairo_t* cr, const Colour& c, double width, double alpha = 1)
     cairo_stroke_preserve(cr);
 }
 
+// A shadow along the top inside edge of a rounded box, depth pixels deep.
+void InnerTopShadow(cairo_t* cr, const Box& box, double radius, double depth, double alpha)
+{
+    cairo_save(cr);
+    RoundedBox(cr, box, radius);
+    cairo_clip(cr);
+    cairo_rectangle(cr, box.x, box.y, box.width, depth);
+    cairo_pattern_t* s = cairo_pattern_create_linear(0, box.y, 0, box.y + depth);
+    cairo_pattern_add_color_stop_rgba(s, 0, 0, 0, 0, alpha);
+    cairo_pattern_add_color_stop_rgba(s, 1, 0, 0, 0, 0);
+    cairo_set_source(cr, s);
+    cairo_fill(cr);
+    cairo_pattern_destroy(s);
+    cairo_restore(cr);
+}
+
 struct Look
 {
     Colour fill, edge;
@@ -96,20 +112,7 @@ void RaisedFace(cairo_t* cr, const Box& box, const Look& look, double lift, bool
     cairo_stroke(cr);
     cairo_pattern_destroy(g);
     if (sunkFace)
-    {
-        // A pressed face keeps a shadow along its top inside edge.
-        cairo_save(cr);
-        RoundedBox(cr, face, look.radius);
-        cairo_clip(cr);
-        cairo_rectangle(cr, face.x, face.y, face.width, 6);
-        cairo_pattern_t* s = cairo_pattern_create_linear(0, face.y, 0, face.y + 6);
-        cairo_pattern_add_color_stop_rgba(s, 0, 0, 0, 0, 0.45);
-        cairo_pattern_add_color_stop_rgba(s, 1, 0, 0, 0, 0);
-        cairo_set_source(cr, s);
-        cairo_fill(cr);
-        cairo_pattern_destroy(s);
-        cairo_restore(cr);
-    }
+        InnerTopShadow(cr, face, look.radius, 6, 0.45); // a pressed face sits below its rim
 }
 
 // A sunken well: dark top inside edge, light lower rim.
@@ -119,17 +122,7 @@ void Well(cairo_t* cr, const Box& box, const Colour& fill, double radius)
     FillGradient(cr, box, fill.Shade(-0.3), fill.Shade(0.05));
     Stroke(cr, kInk, 2, 0.8);
     cairo_new_path(cr);
-    cairo_save(cr);
-    RoundedBox(cr, Inset(box, 1, 1, 1, 1), radius);
-    cairo_clip(cr);
-    cairo_rectangle(cr, box.x, box.y, box.width, 8);
-    cairo_pattern_t* s = cairo_pattern_create_linear(0, box.y, 0, box.y + 8);
-    cairo_pattern_add_color_stop_rgba(s, 0, 0, 0, 0, 0.5);
-    cairo_pattern_add_color_stop_rgba(s, 1, 0, 0, 0, 0);
-    cairo_set_source(cr, s);
-    cairo_fill(cr);
-    cairo_pattern_destroy(s);
-    cairo_restore(cr);
+    InnerTopShadow(cr, Inset(box, 1, 1, 1, 1), radius, 8, 0.5);
     RoundedBox(cr, Inset(box, 0.5, 0.5, 0.5, 0.5), radius);
     cairo_pattern_t* rim = cairo_pattern_create_linear(0, box.y, 0, box.y + box.height);
     cairo_pattern_add_color_stop_rgba(rim, 0.6, 1, 1, 1, 0);

@@ -284,16 +284,13 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
 // How many texels of an image's device texture are not fully opaque.
 int SeeThroughTexels(const render::Image& image)
 {
-    auto* texture = static_cast<render::TextureDX9*>(image.GetTexture());
-    D3DLOCKED_RECT locked{};
-    if (!texture || FAILED(texture->GetD3DTexture()->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
-        return -1;
+    UINT width = 0;
+    const std::vector<uint32_t> texels =
+        ::test::ReadSurface(static_cast<render::TextureDX9*>(image.GetTexture())->GetSurface(), &width);
     int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
-            count += (*reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(locked.pBits) +
-                                                         y * locked.Pitch + x * 4) >> 24) != 0xFFu;
-    texture->GetD3DTexture()->UnlockRect(0);
+            count += (texels.at(size_t(y) * width + x) >> 24) != 0xFFu;
     return count;
 }
 
