@@ -194,6 +194,8 @@ void Documents::ReadLayout(const std::vector<Statement>& statements)
             if (base.opacity < 0 || base.opacity > 255)
                 line.Fail("'opacity' is between 0 and 255");
             const int given = line.Integer("ind", -1);
+            if (line.Has("ind") && given < 0)
+                line.Fail("'ind' is 0 or more");
             layer = nullptr;
             if (line.keyword == "layer")
             {

@@ -568,8 +568,8 @@ void Label(cairo_t* cr, const Statement& line, const ShapeContext& context, cons
     if (!IsKnownFace(style.face))
         line.Fail("no face '" + style.face + "'");
     style.size = line.Number("size", 24);
-    if (style.size < 8 || style.size > 200)
-        line.Fail("'size' is between 8 and 200");
+    if (style.size < kSmallestTextSize || style.size > 200)
+        line.Fail("'size' is between " + std::to_string(int(kSmallestTextSize)) + " and 200");
     style.colour = context.palette.Get(line, "colour", "text");
     const std::string align = line.Text("align", "centre");
     if (align == "left")
@@ -581,8 +581,12 @@ void Label(cairo_t* cr, const Statement& line, const ShapeContext& context, cons
     style.outlined = line.Has("outline");
     if (style.outlined)
         style.outline = context.palette.Get(line, "outline", "");
-    if (!DrawLabel(cr, text, box, style))
-        line.Fail("cannot open the face '" + style.face + "'");
+    switch (DrawLabel(cr, text, box, style))
+    {
+    case LabelResult::Drawn: break;
+    case LabelResult::NoFace: line.Fail("cannot open the face '" + style.face + "'");
+    case LabelResult::TooLong: line.Fail("the text does not fit its box at a readable size");
+    }
 }
 
 const SpriteSet& ReadSetReference(const Statement& line, const ShapeContext& context)

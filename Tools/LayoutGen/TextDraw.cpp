@@ -98,11 +98,11 @@ bool IsKnownFace(const std::string& face)
     return FaceFiles().count(face) != 0;
 }
 
-bool DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const LabelStyle& style)
+LabelResult DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const LabelStyle& style)
 {
     cairo_font_face_t* face = Faces().Get(style.face);
     if (!face)
-        return false;
+        return LabelResult::NoFace;
     cairo_save(cr);
     cairo_set_font_face(cr, face);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -126,6 +126,11 @@ bool DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const Label
     }
     if (widest > box.width - 2 * margin)
         size *= (box.width - 2 * margin) / widest;
+    if (size < kSmallestTextSize)
+    {
+        cairo_restore(cr);
+        return LabelResult::TooLong;
+    }
     cairo_set_font_size(cr, size);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
@@ -155,6 +160,6 @@ bool DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const Label
         baseline += lineHeight;
     }
     cairo_restore(cr);
-    return true;
+    return LabelResult::Drawn;
 }
 }

@@ -33,8 +33,17 @@ struct LabelStyle
 // True for the face names above.
 bool IsKnownFace(const std::string& face);
 
+// The smallest text size readable on the 1024 x 768 canvas.
+constexpr double kSmallestTextSize = 14;
+
+enum class LabelResult
+{
+    Drawn,
+    NoFace,  // the face file cannot be opened
+    TooLong  // the text does not fit its box even at the smallest size
+};
+
 // Draws text (lines split at the two characters "\n") in the box, centred
 // vertically; a line wider than the box is drawn smaller until it fits.
-// Returns false when the face file cannot be opened.
-bool DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const LabelStyle& style);
+LabelResult DrawLabel(cairo_t* cr, const std::string& text, const Box& box, const LabelStyle& style);
 }

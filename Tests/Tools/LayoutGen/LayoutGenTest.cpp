@@ -268,6 +268,8 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
         {"document d\nlayer a 0,0,10,10\n  label \"open\n", "a.layout:3: a quote is not closed"},
         {"document ../up\n", "a.layout:1: '../up' is not a lower-case relative path"},
         {"document d\nsequence s 0,0,9,9 doc=units set=beetle state=fly\n", "a.layout:2: no state 'fly'"},
+        {"document d\nlayer a 0,0,60,30\n  label \"Far too long a text\"\n",
+         "a.layout:3: the text does not fit its box at a readable size"},
     };
     for (const Case& c : cases)
     {
