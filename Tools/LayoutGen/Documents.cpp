@@ -2,6 +2,7 @@
 
 #include "Documents.h"
 
+#include "Atlas.h"
 #include "PngFile.h"
 #include "Shapes.h"
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -57,6 +60,14 @@ Document& Documents::Open(const Statement& line, bool flat)
     }
     else if (flat || document.flat)
         line.Fail("'" + path + "' is already a document; an image is written once");
+    if (!flat && line.Has("atlas"))
+    {
+        const bool atlas = line.Flag("atlas", false);
+        if (document.atlasGiven && document.atlas != atlas)
+            line.Fail("'" + path + "' was given the other atlas choice before");
+        document.atlasGiven = true;
+        document.atlas = atlas;
+    }
     return document;
 }
 
@@ -128,8 +139,9 @@ void Documents::ReadSprites(const std::vector<Statement>& statements)
         {
             finishSet();
             line.ExpectWords(1);
-            line.CheckAllRead();
             document = &Open(line, false);
+            document->holdsSprites = true;
+            line.CheckAllRead();
         }
         else if (line.keyword == "set")
         {
@@ -242,13 +254,32 @@ void Documents::ReadLayout(const std::vector<Statement>& statements)
 
 namespace
 {
-std::string LayersXml(const Document& document)
+Surface NewSurface(int width, int height)
+{
+    return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+}
+
+std::string LayersXml(const Document& document, const AtlasLayout* atlas)
 {
     std::ostringstream xml;
+    xml << std::setprecision(12);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Layers>\n";
-    for (const Layer& l : document.layers)
+    for (size_t i = 0; i < document.layers.size(); ++i)
+    {
+        const Layer& l = document.layers[i];
         xml << "  <Layer name=\"" << l.name << "\" x=\"" << l.x << "\" y=\"" << l.y << "\" width=\"" << l.width
-            << "\" height=\"" << l.height << "\" opacity=\"" << l.opacity << "\" ind=\"" << l.index << "\"/>\n";
+            << "\" height=\"" << l.height << "\" opacity=\"" << l.opacity << "\" ind=\"" << l.index << "\"";
+        if (atlas)
+        {
+            // Texture coordinates with v growing upward, as the reader takes them.
+            const AtlasPlacement& at = atlas->placements[i];
+            const Size& page = atlas->pages[static_cast<size_t>(at.page)];
+            const double w = page.width, h = page.height;
+            xml << " atlas=\"atlas" << at.page << ".png\" tu1=\"" << at.x / w << "\" tv1=\"" << 1 - (at.y + l.height) / h
+                << "\" tu2=\"" << (at.x + l.width) / w << "\" tv2=\"" << 1 - at.y / h << "\"";
+        }
+        xml << "/>\n";
+    }
     xml << "</Layers>\n";
     return xml.str();
 }
@@ -261,59 +292,88 @@ void WriteText(const std::string& path, const std::string& text)
     if (!out)
         throw SourceError("cannot write " + path);
 }
+
+void WritePicture(cairo_surface_t* surface, const std::string& root, const std::string& file,
+                  std::vector<std::string>& written)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(root + "/" + file).parent_path(), error);
+    if (!WritePng(surface, root + "/" + file))
+        throw SourceError("cannot write " + root + "/" + file);
+    written.push_back(file);
+}
+}
+
+Surface Documents::Paint(const Layer& layer) const
+{
+    Surface surface = NewSurface(layer.width, layer.height);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> owner(cairo_create(surface.get()), &cairo_destroy);
+    cairo_t* cr = owner.get();
+    if (layer.paint == Layer::Paint::Point)
+    {
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    else if (layer.paint == Layer::Paint::Frame)
+    {
+        const SpriteSet& set = mSets[layer.set];
+        const double scale = std::min(double(layer.width) / set.width, double(layer.height) / set.height);
+        cairo_translate(cr, (layer.width - set.width * scale) / 2, (layer.height - set.height * scale) / 2);
+        cairo_scale(cr, scale, scale);
+        DrawSpriteFrame(cr, set, *set.FindState(layer.state), layer.frame);
+    }
+    else
+    {
+        const ShapeContext context{mPalette, mSets};
+        for (const Statement* shape : layer.shapes)
+            DrawShape(cr, *shape, context, layer.width, layer.height);
+    }
+    return surface;
 }
 
 std::vector<std::string> Documents::Write(const std::string& root) const
 {
-    namespace fs = std::filesystem;
     std::vector<std::string> written;
-    const ShapeContext context{mPalette, mSets};
     for (const auto& [path, document] : mDocuments)
     {
-        for (const Layer& layer : document.layers)
+        if (document.flat)
         {
-            const std::string file = document.flat ? path + ".png" : path + "/" + layer.name + ".png";
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, layer.width, layer.height);
-            cairo_t* cr = cairo_create(surface);
-            try
-            {
-                if (layer.paint == Layer::Paint::Point)
-                {
-                    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                    cairo_paint(cr);
-                }
-                else if (layer.paint == Layer::Paint::Frame)
-                {
-                    const SpriteSet& set = mSets[layer.set];
-                    const double scale = std::min(double(layer.width) / set.width, double(layer.height) / set.height);
-                    cairo_translate(cr, (layer.width - set.width * scale) / 2, (layer.height - set.height * scale) / 2);
-                    cairo_scale(cr, scale, scale);
-                    DrawSpriteFrame(cr, set, *set.FindState(layer.state), layer.frame);
-                }
-                else
-                    for (const Statement* shape : layer.shapes)
-                        DrawShape(cr, *shape, context, layer.width, layer.height);
-            }
-            catch (...)
-            {
-                cairo_destroy(cr);
-                cairo_surface_destroy(surface);
-                throw;
-            }
-            cairo_destroy(cr);
-            std::error_code error;
-            fs::create_directories(fs::path(root + "/" + file).parent_path(), error);
-            const bool ok = WritePng(surface, root + "/" + file);
-            cairo_surface_destroy(surface);
-            if (!ok)
-                throw SourceError("cannot write " + root + "/" + file);
-            written.push_back(file);
+            WritePicture(Paint(document.layers.front()).get(), root, path + ".png", written);
+            continue;
         }
-        if (!document.flat)
+        if (!document.UsesAtlas())
         {
-            WriteText(root + "/" + path + "/layers.xml", LayersXml(document));
+            for (const Layer& layer : document.layers)
+                WritePicture(Paint(layer).get(), root, path + "/" + layer.name + ".png", written);
+            WriteText(root + "/" + path + "/layers.xml", LayersXml(document, nullptr));
             written.push_back(path + "/layers.xml");
+            continue;
         }
+        std::vector<Size> sizes;
+        for (const Layer& layer : document.layers)
+            sizes.push_back({layer.width, layer.height});
+        AtlasLayout atlas;
+        if (!PackAtlas(sizes, atlas))
+            throw SourceError("a picture of '" + path + "' is larger than an atlas page; give it atlas=no");
+        std::vector<Surface> pages;
+        std::vector<std::unique_ptr<cairo_t, decltype(&cairo_destroy)>> painters;
+        for (const Size& page : atlas.pages)
+        {
+            pages.push_back(NewSurface(page.width, page.height));
+            painters.emplace_back(cairo_create(pages.back().get()), &cairo_destroy);
+        }
+        for (size_t i = 0; i < document.layers.size(); ++i)
+        {
+            const AtlasPlacement& at = atlas.placements[i];
+            cairo_t* cr = painters[static_cast<size_t>(at.page)].get();
+            cairo_set_source_surface(cr, Paint(document.layers[i]).get(), at.x, at.y);
+            cairo_paint(cr);
+        }
+        painters.clear();
+        for (size_t page = 0; page < pages.size(); ++page)
+            WritePicture(pages[page].get(), root, path + "/atlas" + std::to_string(page) + ".png", written);
+        WriteText(root + "/" + path + "/layers.xml", LayersXml(document, &atlas));
+        written.push_back(path + "/layers.xml");
     }
     return written;
 }

@@ -8,7 +8,10 @@
 #include "Source.h"
 #include "Sprites.h"
 
+#include <cairo.h>
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +41,15 @@ struct Document
 {
     std::string path;
     bool flat = false; // one picture <path>.png instead of a folder
+    // Pictures packed into atlas pages: as given on a "document" line, else
+    // for documents that hold sprite sets.
+    bool atlasGiven = false, atlas = false, holdsSprites = false;
     std::vector<Layer> layers;
+
+    bool UsesAtlas() const { return atlasGiven ? atlas : holdsSprites; }
 };
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 class Documents
 {
@@ -60,6 +70,8 @@ private:
     Document& Open(const Statement& line, bool flat);
     void AddLayer(Document& document, Layer layer, const Statement& at);
     void AddSetLayers(Document& document, size_t set, const Statement& at);
+    // The layer's picture, drawn.
+    Surface Paint(const Layer& layer) const;
 
     const Palette& mPalette;
     std::vector<SpriteSet> mSets;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -125,8 +126,8 @@ TEST_F(LayoutGenTest, SameSourcesGiveTheSameBytes)
     ASSERT_EQ(Run(folder / "src", "two"), 0) << folder.Read("two.err");
     const std::vector<std::string> files = Written("one");
     EXPECT_EQ(files, Written("two"));
-    // 15 frames and a pivot, 128 frames and 33 points, 2 layers and 3 frames, one picture, three layers.xml.
-    EXPECT_EQ(files.size(), 16u + 161u + 5u + 1u + 3u);
+    // Two sprite documents as one atlas page each, 2 layers and 3 frames, one picture, three layers.xml.
+    EXPECT_EQ(files.size(), 2u + 5u + 1u + 3u);
     for (const std::string& file : files)
     {
         const std::string bytes = folder.Read("one/" + file);
@@ -134,7 +135,7 @@ TEST_F(LayoutGenTest, SameSourcesGiveTheSameBytes)
         EXPECT_EQ(bytes, folder.Read("two/" + file)) << file;
     }
     // The frames of a walk differ from one another: the legs move.
-    EXPECT_NE(folder.Read("one/units/beetle/walk/00.png"), folder.Read("one/units/beetle/walk/03.png"));
+    EXPECT_NE(folder.Read("one/ui/menu/walker/00.png"), folder.Read("one/ui/menu/walker/02.png"));
 }
 
 TEST_F(LayoutGenTest, LayoutsOpenWithTheNamesAndBoxesOfTheirSources)
@@ -294,6 +295,49 @@ int SeeThroughTexels(const render::Image& image)
         for (int x = 0; x < image.GetWidth(); ++x)
             count += (texels.at(size_t(y) * width + x) >> 24) != 0xFFu;
     return count;
+}
+
+// A sprite document packs its pictures into an atlas unless told not to; the
+// regions hold the very pixels the separate pictures do.
+TEST_F(LayoutGenTest, AtlasRegionsHoldTheSamePixelsAsSeparatePictures)
+{
+    WriteSources();
+    ASSERT_EQ(Run(folder / "src", "packed"), 0) << folder.Read("packed.err");
+    std::string separate = kSprites;
+    separate.replace(separate.find("document units"), 14, "document units atlas=no");
+    folder.Write("src/sprites/a.sprites", separate);
+    ASSERT_EQ(Run(folder / "src", "loose"), 0) << folder.Read("loose.err");
+    EXPECT_TRUE(folder.Exists("loose/units/beetle/walk/05.png"));
+    EXPECT_FALSE(folder.Exists("packed/units/beetle/walk/05.png"));
+
+    render::RenderDX9 render;
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
+    // The texels of a frame as the game loads it from the data root out.
+    auto frameTexels = [&](const std::string& out, bool inAtlas) {
+        std::vector<uint32_t> region;
+        delete file::FileManager::Existing();
+        std::unique_ptr<file::ImageContainer> units = Open(out, L"units");
+        EXPECT_TRUE(units);
+        if (!units)
+            return region;
+        EXPECT_EQ(units->FindImageInfo(L"beetle/walk/05")->mInAtlas, inAtlas);
+        render::Image* loaded = nullptr;
+        EXPECT_EQ(render.LoadImage(L"beetle/walk/05", units.get(), &loaded, nullptr), LWResultEnum::Ok);
+        std::unique_ptr<render::Image> image(loaded);
+        if (!image)
+            return region;
+        UINT width = 0;
+        const std::vector<uint32_t> texels =
+            ::test::ReadSurface(static_cast<render::TextureDX9*>(image->GetTexture())->GetSurface(), &width);
+        for (int y = 0; y < image->GetHeight(); ++y)
+            for (int x = 0; x < image->GetWidth(); ++x)
+                region.push_back(texels.at(size_t(y + image->GetOffsetY()) * width + x + image->GetOffsetX()));
+        return region;
+    };
+    const std::vector<uint32_t> packed = frameTexels("packed", true), loose = frameTexels("loose", false);
+    ASSERT_EQ(packed.size(), 48u * 40u);
+    EXPECT_EQ(packed, loose);
+    EXPECT_GT(std::count_if(packed.begin(), packed.end(), [](uint32_t t) { return t >> 24 == 0xFFu; }), 200);
 }
 
 // The pictures the game opens at start, loaded as the game loads them: the
