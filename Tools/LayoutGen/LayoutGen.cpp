@@ -3,7 +3,9 @@
 //     LayoutGen <source folder> <data root> <stamp file>
 // Reads <source folder>/palette.txt and every *.sprites and *.layout file
 // below it (sprites first, each kind in path order), writes the documents,
-// then the stamp: the list of written files. Same sources, same bytes.
+// removes what the previous run wrote and this one did not (so a renamed
+// layer leaves no stale picture to be packed), then writes the stamp: the
+// list of written files. Same sources, same bytes.
 
 #include "Documents.h"
 #include "Palette.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,30 @@ SourceFile Load(const fs::path& folder, const fs::path& file)
     text << in.rdbuf();
     const std::string name = fs::relative(file, folder).generic_string();
     return {name, layoutgen::ParseSource(name, text.str())};
+}
+
+// The files a stamp lists, one a line; none when there is no stamp.
+std::set<std::string> StampedFiles(const std::string& stamp)
+{
+    std::set<std::string> files;
+    std::ifstream in(stamp, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            files.insert(line);
+    return files;
+}
+
+// Removes a file an earlier run wrote, and the folders it leaves empty.
+void RemoveStale(const fs::path& root, const std::string& file)
+{
+    // A stamp is ours, but a path that climbs out of the data root is never followed.
+    if (file.find("..") != std::string::npos || fs::path(file).is_absolute())
+        return;
+    std::error_code error;
+    fs::remove(root / file, error);
+    for (fs::path folder = (root / file).parent_path(); folder != root && fs::is_empty(folder, error);
+         folder = folder.parent_path())
+        fs::remove(folder, error);
 }
 
 // Every file below folder with the extension, in path order.
@@ -82,8 +109,14 @@ int main(int argc, char** argv)
             sources.push_back(Load(folder, file));
             documents.ReadLayout(sources.back().statements);
         }
+        const std::set<std::string> before = StampedFiles(stamp);
+        const std::vector<std::string> written = documents.Write(root);
+        const std::set<std::string> now(written.begin(), written.end());
+        for (const std::string& file : before)
+            if (!now.count(file))
+                RemoveStale(root, file);
         std::string list;
-        for (const std::string& file : documents.Write(root))
+        for (const std::string& file : written)
             list += file + "\n";
         std::ofstream out(stamp, std::ios::binary);
         out << list;

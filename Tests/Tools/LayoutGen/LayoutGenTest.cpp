@@ -309,6 +309,14 @@ TEST_F(LayoutGenTest, AtlasRegionsHoldTheSamePixelsAsSeparatePictures)
     ASSERT_EQ(Run(folder / "src", "loose"), 0) << folder.Read("loose.err");
     EXPECT_TRUE(folder.Exists("loose/units/beetle/walk/05.png"));
     EXPECT_FALSE(folder.Exists("packed/units/beetle/walk/05.png"));
+    // Packed again into the same root, the loose pictures of the last run go.
+    folder.Write("src/sprites/a.sprites", kSprites);
+    ASSERT_EQ(Run(folder / "src", "loose"), 0) << folder.Read("loose.err");
+    EXPECT_TRUE(folder.Exists("loose/units/atlas0.png"));
+    EXPECT_FALSE(folder.Exists("loose/units/beetle"));
+    folder.Write("src/sprites/a.sprites", separate);
+    ASSERT_EQ(Run(folder / "src", "loose"), 0) << folder.Read("loose.err");
+    EXPECT_FALSE(folder.Exists("loose/units/atlas0.png"));
 
     render::RenderDX9 render;
     ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
