@@ -79,10 +79,7 @@ void DrawSpriteFrame(cairo_t* cr, const SpriteSet& set, const SpriteState& state
 Point PivotPoint(const SpriteSet& set);
 Point BasePoint(const SpriteSet& set);
 std::vector<Point> MuzzlePoints(const SpriteSet& set);
-}
 
-namespace layoutgen
-{
-// The set named set in the document, or null.
+// The set named set ("." for the root set) in the document, or null.
 const SpriteSet* FindSpriteSet(const std::vector<SpriteSet>& sets, const std::string& document, const std::string& set);
 }
