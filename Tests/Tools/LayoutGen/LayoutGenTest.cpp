@@ -64,6 +64,24 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
     return {word(16), word(20)};
 }
 
+// The texels of an image's region of its device texture, rows from the top.
+std::vector<uint32_t> RegionTexels(const render::Image& image)
+{
+    UINT width = 0;
+    const std::vector<uint32_t> texels =
+        ::test::ReadSurface(static_cast<render::TextureDX9*>(image.GetTexture())->GetSurface(), &width);
+    std::vector<uint32_t> region;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            region.push_back(texels.at(size_t(y + image.GetOffsetY()) * width + x + image.GetOffsetX()));
+    return region;
+}
+
+bool Opaque(uint32_t texel)
+{
+    return texel >> 24 == 0xFFu;
+}
+
 class LayoutGenTest : public ::testing::Test
 {
 protected:
@@ -249,6 +267,42 @@ TEST_F(LayoutGenTest, MuzzlePointsLeadTheShotOutOfTheBarrel)
             EXPECT_LT(std::abs(dx), 6) << dx;
         }
     }
+
+    // For every sector the shot starts on the barrel's end in the picture the game shows (frame 4 * d).
+    render::RenderDX9 render;
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
+    std::vector<uint32_t> atlas; // every frame is a region of the one atlas page, read once
+    UINT atlasWidth = 0;
+    for (int sector = 0; sector < 32; ++sector)
+    {
+        SCOPED_TRACE(sector);
+        const int index = (32 - sector) % 32, frame = 4 * sector;
+        const base::ImageInfo* s =
+            tower->FindImageInfo(std::wstring(L"s_point/") + (index < 10 ? L"0" : L"") + std::to_wstring(index));
+        ASSERT_TRUE(s);
+        const int x = int(base->mRect.x + 96 - base->mRect.x - s->mRect.x), y = int(s->mRect.y);
+        render::Image* loaded = nullptr;
+        const std::wstring name = (frame < 10 ? L"00" : frame < 100 ? L"0" : L"") + std::to_wstring(frame);
+        ASSERT_EQ(render.LoadImage(name, tower.get(), &loaded, nullptr), LWResultEnum::Ok);
+        std::unique_ptr<render::Image> image(loaded);
+        if (atlas.empty())
+            atlas = ::test::ReadSurface(static_cast<render::TextureDX9*>(image->GetTexture())->GetSurface(), &atlasWidth);
+        auto opaqueAt = [&](int px, int py) {
+            return Opaque(atlas.at(size_t(py + image->GetOffsetY()) * atlasWidth + px + image->GetOffsetX()));
+        };
+        int near = 0;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (x + dx >= 0 && x + dx < 96 && y + dy >= 0 && y + dy < 96)
+                    near += opaqueAt(x + dx, y + dy);
+        EXPECT_GT(near, 3) << "firing point " << x << ", " << y;
+        // Twice as far out from the base lies open ground.
+        const int farX = 2 * x - int(base->mRect.x), farY = 2 * y - int(base->mRect.y);
+        if (farX >= 0 && farX < 96 && farY >= 0 && farY < 96)
+        {
+            EXPECT_FALSE(opaqueAt(farX, farY)) << "beyond " << farX << ", " << farY;
+        }
+    }
 }
 
 TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
@@ -282,19 +336,6 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
             << folder.Read("bad.err");
         EXPECT_FALSE(folder.Exists("bad.stamp"));
     }
-}
-
-// How many texels of an image's device texture are not fully opaque.
-int SeeThroughTexels(const render::Image& image)
-{
-    UINT width = 0;
-    const std::vector<uint32_t> texels =
-        ::test::ReadSurface(static_cast<render::TextureDX9*>(image.GetTexture())->GetSurface(), &width);
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            count += (texels.at(size_t(y) * width + x) >> 24) != 0xFFu;
-    return count;
 }
 
 // A sprite document packs its pictures into an atlas unless told not to; the
@@ -334,18 +375,12 @@ TEST_F(LayoutGenTest, AtlasRegionsHoldTheSamePixelsAsSeparatePictures)
         std::unique_ptr<render::Image> image(loaded);
         if (!image)
             return region;
-        UINT width = 0;
-        const std::vector<uint32_t> texels =
-            ::test::ReadSurface(static_cast<render::TextureDX9*>(image->GetTexture())->GetSurface(), &width);
-        for (int y = 0; y < image->GetHeight(); ++y)
-            for (int x = 0; x < image->GetWidth(); ++x)
-                region.push_back(texels.at(size_t(y + image->GetOffsetY()) * width + x + image->GetOffsetX()));
-        return region;
+        return RegionTexels(*image);
     };
     const std::vector<uint32_t> packed = frameTexels("packed", true), loose = frameTexels("loose", false);
     ASSERT_EQ(packed.size(), 48u * 40u);
     EXPECT_EQ(packed, loose);
-    EXPECT_GT(std::count_if(packed.begin(), packed.end(), [](uint32_t t) { return t >> 24 == 0xFFu; }), 200);
+    EXPECT_GT(std::count_if(packed.begin(), packed.end(), Opaque), 200);
 }
 
 // The pictures the game opens at start, loaded as the game loads them: the
@@ -381,6 +416,7 @@ TEST_F(LayoutGenTest, TheShippedSidesAndLoadingPictureLoadAsTextures)
         std::unique_ptr<render::Image> image(loaded);
         EXPECT_EQ(image->GetWidth(), c.width);
         EXPECT_EQ(image->GetHeight(), c.height);
-        EXPECT_EQ(SeeThroughTexels(*image), 0);
+        const std::vector<uint32_t> texels = RegionTexels(*image);
+        EXPECT_EQ(std::count_if(texels.begin(), texels.end(), Opaque), c.width * c.height);
     }
 }
