@@ -136,29 +136,43 @@ void DrawWisp(cairo_t* cr, const Body& b)
     Eye(cr, -4, bob - 1, 2.2, b.set.accent);
 }
 
-// A membrane wing seen from the side, rising from the shoulder and reaching
-// back; flap 1 is up, -1 down. Its trailing edge is scalloped between ribs.
+// A membrane wing seen from the side, from the shoulder back to its tip;
+// flap 1 is raised, -1 lowered. The trailing edge bites in between the ribs.
 void Wing(cairo_t* cr, double rootX, double flap, double span, const Colour& c, bool back)
 {
-    const double tipX = rootX + span * 0.6, tipY = -flap * span * 0.85 - 2;
-    const double elbowX = rootX + span * 0.15, elbowY = tipY * 0.55 - 5;
-    const double endX = rootX + 12, endY = 2;
+    const double angle = flap * kPi / 3; // above the horizontal, towards the back
+    const double tipX = rootX + span * std::cos(angle) * 0.85, tipY = -span * std::sin(angle) - 2;
+    const double endX = rootX + span * 0.55, endY = 2; // the membrane runs along the body to here
+    const double elbowX = rootX + (tipX - rootX) * 0.45, elbowY = tipY * 0.45 - 4;
+    // The side of the trailing edge that faces the wing's inside.
+    const double cx = (rootX + tipX + endX) / 3, cy = (tipY + endY) / 3;
     cairo_move_to(cr, rootX - 4, -1);
-    cairo_curve_to(cr, rootX - 2, elbowY, elbowX - 4, elbowY, elbowX, elbowY);
+    cairo_curve_to(cr, rootX, elbowY, elbowX, elbowY - 2, elbowX, elbowY);
     cairo_line_to(cr, tipX, tipY);
-    for (int i = 1; i <= 3; ++i)
+    double ribX[2], ribY[2];
+    for (int i = 0; i < 3; ++i)
     {
-        const double t0 = (i - 1) / 3.0, t1 = i / 3.0;
-        const double x0 = tipX + (endX - tipX) * t0, y0 = tipY + (endY - tipY) * t0;
-        const double x1 = tipX + (endX - tipX) * t1, y1 = tipY + (endY - tipY) * t1;
-        // Each scallop bows towards the shoulder.
-        const double mx = (x0 + x1) / 2 - (rootX - (x0 + x1) / 2) * -0.25, my = (y0 + y1) / 2 + 4;
-        cairo_curve_to(cr, mx - 3, my - 2, mx + 3, my - 2, x1, y1);
+        const double x0 = tipX + (endX - tipX) * i / 3, y0 = tipY + (endY - tipY) * i / 3;
+        const double x1 = tipX + (endX - tipX) * (i + 1) / 3, y1 = tipY + (endY - tipY) * (i + 1) / 3;
+        double nx = -(y1 - y0), ny = x1 - x0;
+        const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        if (nx * (cx - mx) + ny * (cy - my) < 0)
+        {
+            nx = -nx;
+            ny = -ny;
+        }
+        const double k = 0.3; // how deep each scallop bites
+        cairo_curve_to(cr, mx + nx * k, my + ny * k, mx + nx * k, my + ny * k, x1, y1);
+        if (i < 2)
+        {
+            ribX[i] = x1;
+            ribY[i] = y1;
+        }
     }
     cairo_close_path(cr);
     Shade(cr, back ? c.Shade(-0.3) : c, 2);
-    Line(cr, elbowX, elbowY, tipX + (endX - tipX) / 3, tipY + (endY - tipY) / 3 + 1, 1, kInk);
-    Line(cr, elbowX, elbowY, tipX + 2 * (endX - tipX) / 3, tipY + 2 * (endY - tipY) / 3 + 1, 1, kInk);
+    for (int i = 0; i < 2; ++i)
+        Line(cr, elbowX, elbowY, ribX[i], ribY[i], 1.2, c.Shade(-0.55));
 }
 
 void DrawBat(cairo_t* cr, const Body& b)
@@ -178,7 +192,7 @@ void DrawBat(cairo_t* cr, const Body& b)
 void DrawDrake(cairo_t* cr, const Body& b)
 {
     const double flap = b.moving ? std::cos(2 * kPi * b.phase) : -0.3;
-    Wing(cr, 8, flap, 42, b.set.colour.Shade(-0.1), true);
+    Wing(cr, 6, flap, 34, b.set.colour.Shade(-0.1), true);
     cairo_move_to(cr, 10, 0);
     cairo_curve_to(cr, 22, 2, 26, -4 + 3 * Swing(b, 0.25), 30, 4);
     Source(cr, kInk);
@@ -193,7 +207,7 @@ void DrawDrake(cairo_t* cr, const Body& b)
     Shade(cr, b.set.colour.Shade(0.1), 2);
     Line(cr, -16, -10, -10, -15, 2, b.set.accent);
     Eye(cr, -19, -7, 2, b.set.accent);
-    Wing(cr, 0, flap * 0.85, 40, b.set.colour.Shade(0.15), false);
+    Wing(cr, -1, flap * 0.85, 32, b.set.colour.Shade(0.15), false);
 }
 
 void DrawBody(cairo_t* cr, const Body& b)
