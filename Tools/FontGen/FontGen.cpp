@@ -6,7 +6,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
+#include "PngWrite.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,31 +97,6 @@ bool Pack(std::vector<GlyphBox>& glyphs, int pageSize, int& pageCount)
     }
     pageCount = page + 1;
     return true;
-}
-
-bool WritePng(const std::string& path, int size, const std::vector<uint8_t>& rgba)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)))
-        ok = false;
-    else if (ok)
-    {
-        png_init_io(png, file);
-        png_set_compression_level(png, 9);
-        png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = 0; row < size; ++row)
-            png_write_row(png, rgba.data() + static_cast<size_t>(row) * size * 4);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && ok;
 }
 
 std::string EscapeXml(const std::string& text)
@@ -221,7 +196,7 @@ int main(int argc, char** argv)
                         g.coverage[static_cast<size_t>(row) * g.width + col];
         }
         pageFiles.push_back(name + "_" + std::to_string(page) + ".png");
-        if (!WritePng(folder + "/" + pageFiles.back(), pageSize, rgba))
+        if (!tools::WriteRgbaPng(folder + "/" + pageFiles.back(), pageSize, pageSize, rgba))
             return Fail("cannot write", folder + "/" + pageFiles.back());
     }
 
