@@ -12,14 +12,20 @@ PZAnimatedSprite::PZAnimatedSprite(const std::wstring& path) : mAnimation(path, 
 
 void PZAnimatedSprite::draw(render::Graphics& graphics)
 {
-    if (mDelay > 0.0f)
+    if (!isShowing())
         return;
-    const float duration = static_cast<float>(mAnimation.getFrameCount()) / mAnimation.mFps;
-    if (duration - mElapsed < kFadeSeconds)
-        graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, (duration - mElapsed) / kFadeSeconds);
+    const float alpha = opacity();
+    if (alpha < 1.0f)
+        graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, alpha);
     const math::Point2 at = position();
     mAnimation.draw(graphics, at.x, at.y, 0.0f);
     graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+float PZAnimatedSprite::opacity() const
+{
+    const float duration = static_cast<float>(mAnimation.getFrameCount()) / mAnimation.mFps;
+    return duration - mElapsed < kFadeSeconds ? (duration - mElapsed) / kFadeSeconds : 1.0f;
 }
 
 void PZAnimatedSprite::stamp(std::vector<PZFrameEntry*>& ground)

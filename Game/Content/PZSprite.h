@@ -71,6 +71,10 @@ public:
     void forgetUnit(const PZFollowable* unit) override;
     // Follows the unit from now on; null changes nothing.
     void attachTo(const PZFollowable* unit);
+    // Shown once the delay is over.
+    bool isShowing() const { return mDelay <= 0.0f; }
+    // 1, falling to 0 over the last 0.2 seconds of the set's own state.
+    float opacity() const;
 
     PZAnimation mAnimation;
     bool mLooping = false;

@@ -35,7 +35,7 @@ void FloatingText::update(float dt)
 void FloatingText::draw(render::Graphics& graphics) const
 {
     if (age > lifetime - kFadeSeconds)
-        graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, (lifetime - age) / kFadeSeconds);
+        graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, opacity());
     if (icon)
         graphics.DrawImage(icon).Anchor(render::AnchorCenter, render::AnchorMiddle).Translate(x, y);
     if (!text.empty())
@@ -46,6 +46,11 @@ void FloatingText::draw(render::Graphics& graphics) const
         graphics.DrawText(text).Anchor(render::AnchorLeft, render::AnchorMiddle).ToTransform2D(placement);
     }
     graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+float FloatingText::opacity() const
+{
+    return age > lifetime - kFadeSeconds ? (lifetime - age) / kFadeSeconds : 1.0f;
 }
 
 FloatingTextLayer::FloatingTextLayer()

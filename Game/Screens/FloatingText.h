@@ -28,6 +28,8 @@ public:
     // Fades out over its last quarter second: the icon centred on the
     // position, the text at 0.75 size from 14 pixels right of it.
     void draw(render::Graphics& graphics) const;
+    // 1, falling linearly to 0 over the last quarter second.
+    float opacity() const;
 
     bool alive = true;
     render::Image* icon = nullptr; // not owned
