@@ -23,6 +23,9 @@ render::Image* loadButtonImage(const std::string& name)
 }
 }
 
+PZSpellInfo::PZSpellInfo() = default;
+PZSpellInfo::~PZSpellInfo() = default;
+
 PZSpellSheet::PZSpellSheet() : PZSpellSheet(kSheetPath) {}
 
 PZSpellSheet::PZSpellSheet(const std::wstring& path)

@@ -17,6 +17,9 @@ namespace zv
 {
 struct PZSpellInfo
 {
+    PZSpellInfo();
+    ~PZSpellInfo(); // where the image type is complete
+
     std::string imageName1;
     std::string imageName2;
     int spellId = 0; // a row of the ammo sheet
