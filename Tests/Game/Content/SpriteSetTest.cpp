@@ -2,27 +2,19 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Content/PZSpriteSet.h"
-#include "Tests/Support/ImageApplication.h"
-#include "Tests/Support/LayoutFiles.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cmath>
-
 namespace
 {
-using test::LayoutLayer;
-
-class SpriteSetTest : public ::testing::Test
+class SpriteSetTest : public test::SpriteFixture
 {
 protected:
     void SetUp() override
     {
-        mFolder.WorkIn();
-        ASSERT_EQ(mApplication.mStarted, LWResultEnum::Ok);
-        zv::PZResources::Instance()->clear();
+        SpriteFixture::SetUp();
         // A set of its own: four unnamed frames, walk, an anchor, and
         // pictures in folders that are no state.
         test::WriteLayout(mFolder, "pz/imp",
@@ -36,10 +28,6 @@ protected:
         // A single picture for image-only rows.
         test::WriteLayout(mFolder, "pz/plain", {{"a"}, {"b"}});
     }
-    void TearDown() override { zv::PZResources::Instance()->clear(); }
-
-    test::TempFolder mFolder;
-    test::ImageApplication mApplication;
 };
 
 TEST_F(SpriteSetTest, StatesComeFromTheLayoutInListOrderAndOtherPicturesByFullName)

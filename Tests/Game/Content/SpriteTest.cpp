@@ -4,9 +4,7 @@
 #include "Game/Content/PZObjectList.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Content/PZSprite.h"
-#include "Tests/Support/ImageApplication.h"
-#include "Tests/Support/LayoutFiles.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +14,18 @@
 
 namespace
 {
-class SpriteTest : public ::testing::Test
+class SpriteTest : public test::SpriteFixture
 {
 protected:
     void SetUp() override
     {
-        mFolder.WorkIn();
-        ASSERT_EQ(mApplication.mStarted, LWResultEnum::Ok);
-        zv::PZResources::Instance()->clear();
+        SpriteFixture::SetUp();
         // Ten frames in the set's own folder.
         std::vector<test::LayoutLayer> frames;
         for (int i = 0; i < 10; ++i)
             frames.push_back({"0" + std::to_string(i)});
         test::WriteLayout(mFolder, "pz/hit", frames);
     }
-    void TearDown() override { zv::PZResources::Instance()->clear(); }
-
-    test::TempFolder mFolder;
-    test::ImageApplication mApplication;
 };
 
 struct Unit : zv::PZFollowable

@@ -1,28 +1,20 @@
 #include "Core/Render/Image.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Screens/FloatingText.h"
-#include "Tests/Support/ImageApplication.h"
-#include "Tests/Support/LayoutFiles.h"
-#include "Tests/Support/TempFolder.h"
+#include "Tests/Support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class FloatingTextTest : public ::testing::Test
+class FloatingTextTest : public test::SpriteFixture
 {
 protected:
     void SetUp() override
     {
-        mFolder.WorkIn();
-        ASSERT_EQ(mApplication.mStarted, LWResultEnum::Ok);
-        zv::PZResources::Instance()->clear();
+        SpriteFixture::SetUp();
         test::WriteLayout(mFolder, "pz/ui", {{"ui/immune", 0, 0, 4, 4}, {"ui/money", 0, 0, 6, 6}});
     }
-    void TearDown() override { zv::PZResources::Instance()->clear(); }
-
-    test::TempFolder mFolder;
-    test::ImageApplication mApplication;
 };
 
 TEST_F(FloatingTextTest, KindsTwoAndFourCarryTheirIconsOthersNone)
