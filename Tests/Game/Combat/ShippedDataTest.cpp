@@ -124,7 +124,9 @@ TEST_F(ShippedDataTest, EverySheetRowFollowsTheDataRules)
             for (const tinyxml2::XMLAttribute* a = row.FirstAttribute(); a; a = a->Next())
                 filled += *a->Value() != '\0';
             if (child)
+            {
                 EXPECT_EQ(static_cast<size_t>(filled), columns) << "a child row leaves a column empty";
+            }
         };
         for (const tinyxml2::XMLElement* row = element->FirstChildElement(); row; row = row->NextSiblingElement())
         {
@@ -224,8 +226,10 @@ TEST_F(ShippedDataTest, EveryEffectARowNamesIsInTheParticleFile)
         for (const zv::PZProto* row : Rows(sheet))
             for (const std::string* effect : {&row->onFire, &row->onAmmo, &row->onHit})
                 if (!effect->empty())
+                {
                     EXPECT_TRUE(std::unique_ptr<render::ParticleEmitter>(particles->CreateEmitter(*effect)))
                         << "row " << row->id << " names '" << *effect << "'";
+                }
     particles->ReleaseAtlases();
 }
 
@@ -253,7 +257,9 @@ protected:
     {
         const zv::PZSpriteSet::FrameList& frames = set.getFrames(state);
         if (count)
+        {
             EXPECT_EQ(frames.size(), count) << "state '" << state << "'";
+        }
         ASSERT_FALSE(frames.empty()) << "state '" << state << "'";
         EXPECT_TRUE(frames[0]->mImage) << "state '" << state << "'";
     }
@@ -306,7 +312,9 @@ TEST_F(ShippedPicturesTest, EveryRowsSpriteSetHoldsTheStatesItsRulesPlay)
             ExpectState(*ammo->spriteSet, "shot");
         }
         else if (ammo->spriteSet)
+        {
             EXPECT_TRUE(ammo->spriteSet->mImage) << "the bullet's picture";
+        }
     }
 }
 

@@ -33,11 +33,12 @@ TEST_F(FloatingTextTest, KindsTwoAndFourCarryTheirIconsOthersNone)
         EXPECT_TRUE(text->text.empty());
         EXPECT_EQ(text->lifetime, 0.75f);
         if (c.iconWidth == 0)
+        {
             EXPECT_EQ(text->icon, nullptr);
-        else
-            ASSERT_TRUE(text->icon) << "no icon";
-        if (text->icon)
-            EXPECT_EQ(text->icon->GetWidth(), c.iconWidth);
+            continue;
+        }
+        ASSERT_TRUE(text->icon) << "no icon";
+        EXPECT_EQ(text->icon->GetWidth(), c.iconWidth);
     }
     EXPECT_EQ(layer.texts().size(), 7u);
 }
