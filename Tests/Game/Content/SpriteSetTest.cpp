@@ -1,3 +1,8 @@
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
+#include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Image.h"
+#include "Game/Content/LayoutFolder.h"
 #include "Game/Content/PZAnimation.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Content/PZResources.h"
@@ -6,6 +11,8 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+
+#include <memory>
 
 namespace
 {
@@ -201,5 +208,34 @@ TEST_F(SpriteSetTest, PlacementPutsTheAnchorOnThePointAndTurnsAboutTheFrameCentr
         EXPECT_NEAR(centre.x, c.centre.x, 1e-3f);
         EXPECT_NEAR(centre.y, c.centre.y, 1e-3f);
     }
+}
+
+TEST_F(SpriteSetTest, SinglePicturesOfAFolderLoadAndPlace)
+{
+    std::unique_ptr<file::ImageContainer> folder(file::FileManager::Instance()->OpenImageContainer(L"pz/imp"));
+    ASSERT_TRUE(folder);
+    std::unique_ptr<zv::PZFrameEntry> entry(zv::createFrameEntry(*folder, L"03"));
+    EXPECT_TRUE(entry->mOwnsImage);
+    ASSERT_TRUE(entry->mImage);
+    EXPECT_EQ(entry->mImage->GetHeight(), 40);
+    EXPECT_EQ(entry->mLayerOrder, 7);
+    EXPECT_EQ(entry->mRect.width, 30.0f);
+    EXPECT_EQ(zv::findFolderLayer(*folder, L"ui/immune")->mRect.y, 4.0f);
+    EXPECT_EQ(zv::findFolderLayer(*folder, L"none"), nullptr);
+    EXPECT_EQ(std::unique_ptr<zv::PZFrameEntry>(zv::createFrameEntry(*folder, L"none"))->mImage, nullptr);
+
+    layer::Layer parent;
+    auto* picture = new layer::ImageLayer;
+    parent.AddChild(picture);
+    zv::placeFolderImage(*picture, *folder, L"ui/immune", {1.0f, 1.0f});
+    EXPECT_EQ(picture->GetPosition(), (math::Point3{2.0f, 3.0f, 0.0f}));
+    ASSERT_TRUE(picture->GetImage());
+    EXPECT_EQ(picture->GetImage()->GetWidth(), 6);
+    zv::detachLayer(picture);
+    zv::detachLayer(picture);
+    zv::detachLayer(nullptr);
+    EXPECT_TRUE(parent.GetChildren().empty());
+    EXPECT_EQ(picture->GetParent(), nullptr);
+    delete picture;
 }
 }
