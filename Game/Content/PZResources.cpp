@@ -1,8 +1,8 @@
 #include "Game/Content/PZResources.h"
 
-#include "Game/Content/XmlAttributes.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Game/Content/XmlAttributes.h"
 
 #include <tinyxml2.h>
 

@@ -2,12 +2,12 @@
 
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/TextEncoding.h"
-#include "Game/Content/XmlAttributes.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/XmlAttributes.h"
 
 #include <tinyxml2.h>
 
