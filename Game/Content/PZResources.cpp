@@ -1,13 +1,25 @@
 #include "Game/Content/PZResources.h"
 
+#include "Core/App/Application.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
+#include "Core/Resource/ResourceManager.h"
 #include "Game/Content/XmlAttributes.h"
 
 #include <tinyxml2.h>
 
 namespace zv
 {
+std::vector<base::SingletoneBase*> PZResources::GetDependencies()
+{
+    std::vector<base::SingletoneBase*> dependencies;
+    if (app::Application* application = app::Application::Existing())
+        dependencies.push_back(application);
+    if (resource::ResourceManager* resources = resource::ResourceManager::Existing())
+        dependencies.push_back(resources);
+    return dependencies;
+}
+
 PZSpriteSet* PZResources::getSpriteSet(const std::wstring& path)
 {
     if (PZSpriteSet* found = findSpriteSet(path))

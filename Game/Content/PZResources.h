@@ -17,6 +17,10 @@ class PZFrameEntry;
 class PZResources : public base::Singletone<PZResources>
 {
 public:
+    // The sets' images go back to the renderer and the resource manager,
+    // so both outlive the registry.
+    std::vector<base::SingletoneBase*> GetDependencies() override;
+
     // The first set with that path, else a new one loaded from the layout
     // folder at path.
     PZSpriteSet* getSpriteSet(const std::wstring& path);
