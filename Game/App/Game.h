@@ -9,15 +9,11 @@
 // straight to the root board. The rest of the game reaches the running
 // battlefield through getMap.
 
+#include "Core/Render/Image.h"
 #include "Core/Resource/ResourcePtr.h"
 #include "Framework/GameApplication.h"
 
 #include <memory>
-
-namespace render
-{
-class Image;
-}
 
 namespace zv
 {
