@@ -105,7 +105,14 @@ LWResultEnum Game::InitContent()
         mSideLeft = loadImage(*this, L"l", sides.get());
         mSideRight = loadImage(*this, L"r", sides.get());
     }
+    else
+    {
+        LW_LOG(L"pz/data/sides(0): the layer document of the side images cannot be opened\n");
+    }
     mLoadingImage = loadImage(*this, L"pz/data/loading", nullptr);
+    // The player sees the loading picture while the battlefield loads.
+    if (Failed(drawLoadingScreen()))
+        LW_LOG(L"The loading frame cannot be drawn\n");
 
     auto board = std::make_unique<zv::RootBoard>();
     LWResultEnum result = ShowBoard(board.get());

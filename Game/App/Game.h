@@ -33,7 +33,8 @@ public:
     // Mount, caption, profile store, window mode from the current profile.
     LWResultEnum PreInit() override;
     LWResultEnum InitGame() override { return InitContent(); }
-    // Enemy shader, side and loading images, the root board.
+    // Enemy shader, side and loading images, one loading frame, the root
+    // board.
     LWResultEnum InitContent();
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
 
