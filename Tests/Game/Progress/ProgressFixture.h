@@ -17,6 +17,7 @@
 #include <tinyxml2.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
