@@ -62,7 +62,8 @@ LWResultEnum RootBoard::Init(const math::RectF&)
 
     for (size_t i = 0; i < kFontNames.size(); ++i)
     {
-        mFonts[i] = resource::ResourceManager::Instance()->Get<render::BMFont>(kFontFolder + std::wstring(kFontNames[i]));
+        const std::wstring name = kFontFolder + std::wstring(kFontNames[i]);
+        mFonts[i] = resource::ResourceManager::Instance()->Get<render::BMFont>(name);
         auto* font = mFonts[i].As<render::BMFont>();
         if (!font || font->IsLoaded())
             continue;

@@ -7,7 +7,11 @@ namespace zv::test
 namespace
 {
 const std::string kAnn = "<Profiles currentProfile=\"Ann\"><Profile name=\"Ann\"/></Profiles>";
-const std::string kFresh = "<Profile name=\"Ann\" version=\"4\"><levels/><towers/>";
+// The profile with these children after its fresh "levels" and "towers".
+std::string Fresh(const std::string& added)
+{
+    return "<Profile name=\"Ann\" version=\"4\"><levels/><towers/>" + added + "</Profile>";
+}
 
 TEST_F(ProgressTest, WhichReadsCreateElementsAndWhichCallsSave)
 {
@@ -15,68 +19,68 @@ TEST_F(ProgressTest, WhichReadsCreateElementsAndWhichCallsSave)
     {
         const char* what;
         std::function<void(PlayerProgress&)> call;
-        // The profile's children after the fresh "levels" and "towers".
-        std::string added;
+        // The profile afterwards.
+        std::string profile;
         int saves;
     };
     mHost.startGems = 7;
     mHost.windowed = false;
     mHost.upgrades = {5, 6};
     const Case cases[] = {
-        {"getGems", [](PlayerProgress& p) { EXPECT_EQ(p.getGems(), 7); }, "<gems amount=\"7\"/>", 0},
-        {"getMode", [](PlayerProgress& p) { EXPECT_EQ(p.getMode(), GameModeEasy); }, "<mode v=\"0\"/>", 0},
-        {"getMusicVolume", [](PlayerProgress& p) { EXPECT_EQ(p.getMusicVolume(), 1.0f); }, "<music v=\"1\"/>", 0},
-        {"getSoundVolume", [](PlayerProgress& p) { EXPECT_EQ(p.getSoundVolume(), 1.0f); }, "<sound v=\"1\"/>", 0},
-        {"getFullscreen", [](PlayerProgress& p) { EXPECT_TRUE(p.getFullscreen()); }, "<fs v=\"true\"/>", 0},
+        {"getGems", [](PlayerProgress& p) { EXPECT_EQ(p.getGems(), 7); }, Fresh("<gems amount=\"7\"/>"), 0},
+        {"getMode", [](PlayerProgress& p) { EXPECT_EQ(p.getMode(), GameModeEasy); }, Fresh("<mode v=\"0\"/>"), 0},
+        {"getMusicVolume", [](PlayerProgress& p) { EXPECT_EQ(p.getMusicVolume(), 1.0f); },
+         Fresh("<music v=\"1\"/>"), 0},
+        {"getSoundVolume", [](PlayerProgress& p) { EXPECT_EQ(p.getSoundVolume(), 1.0f); },
+         Fresh("<sound v=\"1\"/>"), 0},
+        {"getFullscreen", [](PlayerProgress& p) { EXPECT_TRUE(p.getFullscreen()); }, Fresh("<fs v=\"true\"/>"), 0},
         {"getLevelRecord", [](PlayerProgress& p) { EXPECT_EQ(p.getLevelRecord(1, 2, GameModeHard).stars, 0); },
-         "", 0},
-        {"isTutorialAvailable", [](PlayerProgress& p) { EXPECT_TRUE(p.isTutorialAvailable()); }, "", 0},
-        {"isEventShown", [](PlayerProgress& p) { EXPECT_FALSE(p.isEventShown(3)); }, "", 0},
+         "<Profile name=\"Ann\" version=\"4\"><levels><level n=\"2\" episode=\"1\" mode=\"2\"/></levels><towers/>"
+         "</Profile>",
+         0},
+        {"isTutorialAvailable", [](PlayerProgress& p) { EXPECT_TRUE(p.isTutorialAvailable()); }, Fresh(""), 0},
+        {"isEventShown", [](PlayerProgress& p) { EXPECT_FALSE(p.isEventShown(3)); }, Fresh(""), 0},
         {"getEpisodeLevelsSeen", [](PlayerProgress& p) { EXPECT_EQ(p.getEpisodeLevelsSeen(1, GameModeEasy), 0); },
-         "", 0},
-        {"isSpotOwned", [](PlayerProgress& p) { EXPECT_FALSE(p.isSpotOwned(L"a", 0, 0)); }, "", 0},
+         Fresh(""), 0},
+        {"isSpotOwned", [](PlayerProgress& p) { EXPECT_FALSE(p.isSpotOwned(L"a", 0, 0)); }, Fresh(""), 0},
         {"getTutorialParam",
          [](PlayerProgress& p) {
              EXPECT_EQ(p.getTutorialParam(L"dropChanceOverride"), 0);
              EXPECT_FALSE(p.isTutorialAvailable());
          },
-         "<tutorial><param name=\"dropChanceOverride\" v=\"0\"/></tutorial>", 1},
+         Fresh("<tutorial><param name=\"dropChanceOverride\" v=\"0\"/></tutorial>"), 1},
         {"getTutorialStepState", [](PlayerProgress& p) { EXPECT_EQ(p.getTutorialStepState(3), 0); },
-         "<tutorial avail=\"true\"><step id=\"3\" state=\"0\"/></tutorial>", 1},
+         Fresh("<tutorial avail=\"true\"><step id=\"3\" state=\"0\"/></tutorial>"), 1},
         {"getUpgradeLevel", [](PlayerProgress& p) { EXPECT_EQ(p.getUpgradeLevel(5), -1); },
-         "<upgrades><upgrade id=\"5\" level=\"-1\"/><upgrade id=\"6\" level=\"-1\"/></upgrades>", 1},
-        {"setGems", [](PlayerProgress& p) { p.setGems(4); }, "<gems amount=\"4\"/>", 1},
-        {"addGems", [](PlayerProgress& p) { p.addGems(4); }, "<gems amount=\"4\"/>", 1},
-        {"setMode", [](PlayerProgress& p) { p.setMode(GameModeHardcore); }, "<mode v=\"3\"/>", 1},
+         Fresh("<upgrades><upgrade id=\"5\" level=\"-1\"/><upgrade id=\"6\" level=\"-1\"/></upgrades>"), 1},
+        {"setGems", [](PlayerProgress& p) { p.setGems(4); }, Fresh("<gems amount=\"4\"/>"), 1},
+        {"addGems", [](PlayerProgress& p) { p.addGems(4); }, Fresh("<gems amount=\"4\"/>"), 1},
+        {"setMode", [](PlayerProgress& p) { p.setMode(GameModeHardcore); }, Fresh("<mode v=\"3\"/>"), 1},
         // Setting a volume without its element creates it.
-        {"setMusicVolume", [](PlayerProgress& p) { p.setMusicVolume(0.5f); }, "<music v=\"0.5\"/>", 1},
-        {"setSoundVolume", [](PlayerProgress& p) { p.setSoundVolume(0.25f); }, "<sound v=\"0.25\"/>", 1},
-        {"setFullscreen", [](PlayerProgress& p) { p.setFullscreen(false); }, "<fs v=\"false\"/>", 1},
+        {"setMusicVolume", [](PlayerProgress& p) { p.setMusicVolume(0.5f); }, Fresh("<music v=\"0.5\"/>"), 1},
+        {"setSoundVolume", [](PlayerProgress& p) { p.setSoundVolume(0.25f); }, Fresh("<sound v=\"0.25\"/>"), 1},
+        {"setFullscreen", [](PlayerProgress& p) { p.setFullscreen(false); }, Fresh("<fs v=\"false\"/>"), 1},
         {"setTutorialAvailable", [](PlayerProgress& p) { p.setTutorialAvailable(false); },
-         "<tutorial avail=\"false\"/>", 1},
+         Fresh("<tutorial avail=\"false\"/>"), 1},
         {"setTutorialParam", [](PlayerProgress& p) { p.setTutorialParam(L"x", 2); },
-         "<tutorial><param name=\"x\" v=\"2\"/></tutorial>", 2},
+         Fresh("<tutorial><param name=\"x\" v=\"2\"/></tutorial>"), 2},
         {"setTutorialStepState", [](PlayerProgress& p) { p.setTutorialStepState(1, 2); },
-         "<tutorial avail=\"true\"><step id=\"1\" state=\"2\"/></tutorial>", 2},
-        {"setEventShown", [](PlayerProgress& p) { p.setEventShown(0); }, "<episodeVisited event0=\"true\"/>", 1},
+         Fresh("<tutorial avail=\"true\"><step id=\"1\" state=\"2\"/></tutorial>"), 2},
+        {"setEventShown", [](PlayerProgress& p) { p.setEventShown(0); }, Fresh("<episodeVisited event0=\"true\"/>"), 1},
         {"setEpisodeLevelsSeen", [](PlayerProgress& p) { p.setEpisodeLevelsSeen(2, GameModeHardcore, 5); },
-         "<episodeVisited episode2h=\"5\"/>", 1},
+         Fresh("<episodeVisited episode2h=\"5\"/>"), 1},
         // Writing an upgrade without the stored list creates the list first.
         {"setUpgradeLevel", [](PlayerProgress& p) { p.setUpgradeLevel(6, 1); },
-         "<upgrades><upgrade id=\"5\" level=\"-1\"/><upgrade id=\"6\" level=\"1\"/></upgrades>", 1},
+         Fresh("<upgrades><upgrade id=\"5\" level=\"-1\"/><upgrade id=\"6\" level=\"1\"/></upgrades>"), 1},
         {"addOwnedSpot", [](PlayerProgress& p) { p.addOwnedSpot(L"s1", 1, 2); },
-         "<owned><spot name=\"s1\" episode=\"1\" level=\"2\" mode=\"1\"/></owned>", 1},
+         Fresh("<owned><spot name=\"s1\" episode=\"1\" level=\"2\" mode=\"1\"/></owned>"), 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         PlayerProgress& progress = Start(kAnn);
         c.call(progress);
-        std::string expected = kFresh + c.added + "</Profile>";
-        if (std::string(c.what) == "getLevelRecord")
-            expected = "<Profile name=\"Ann\" version=\"4\"><levels><level n=\"2\" episode=\"1\" mode=\"2\"/>"
-                       "</levels><towers/></Profile>";
-        EXPECT_EQ(CurrentProfile(), expected);
+        EXPECT_EQ(CurrentProfile(), c.profile);
         EXPECT_EQ(Saves(), c.saves);
     }
 }
