@@ -1,3 +1,9 @@
+// The player's progress over the current Profile element.
+//
+// Sections: Profiles (switch, create, rename, delete, reset), Gems and mode,
+// Levels (records, open levels, stars), Notices, Options (volumes, full
+// screen), Tutorial, Upgrades, Build spots.
+
 #include "Game/Progress/PlayerProgress.h"
 
 #include "Core/Base/TextEncoding.h"

@@ -22,13 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 namespace zv::test
 {
 // A fake renderer whose mode switch can fail and which notes what each
-// replayed draw drew: "image" (textured vertices) or "rect" (plain ones).
+// replayed draw drew: "image" (textured vertices) or "rect" (plain ones),
+// and for images the pixel rectangle they cover.
 class SwitchableRender : public render::test::FakeRender
 {
 public:
@@ -38,18 +40,43 @@ public:
         mFormat = id;
         return FakeRender::DoSetVertexFormat(id);
     }
+    LWResultEnum DoSetVertexBuffer(render::Buffer* buffer) override
+    {
+        mBuffer = static_cast<render::test::FakeBuffer*>(buffer);
+        return FakeRender::DoSetVertexBuffer(buffer);
+    }
     LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t start, uint32_t count,
                                         uint32_t minVertex, uint32_t vertexCount) override
     {
-        mDrawn.push_back(mFormat == render::SVertex2D::FormatId ? "image" : "rect");
+        const bool image = mFormat == render::SVertex2D::FormatId;
+        mDrawn.push_back(image ? "image" : "rect");
+        if (image && mBuffer && vertexCount > 0)
+        {
+            // Positions reach the device half a pixel up and left.
+            const render::SVertex2D* v = mBuffer->Elements<render::SVertex2D>() + minVertex;
+            math::RectF bounds{v->x + 0.5f, v->y + 0.5f, 0.0f, 0.0f};
+            float right = bounds.x, bottom = bounds.y;
+            for (uint32_t i = 0; i < vertexCount; ++i)
+            {
+                bounds.x = std::min(bounds.x, v[i].x + 0.5f);
+                bounds.y = std::min(bounds.y, v[i].y + 0.5f);
+                right = std::max(right, v[i].x + 0.5f);
+                bottom = std::max(bottom, v[i].y + 0.5f);
+            }
+            bounds.width = right - bounds.x;
+            bounds.height = bottom - bounds.y;
+            mImageBounds.push_back(bounds);
+        }
         return FakeRender::DoDrawIndexedPrimitive(type, indexSize, start, count, minVertex, vertexCount);
     }
 
     LWResultEnum mSwitchResult = LWResultEnum::Ok;
     std::vector<std::string> mDrawn;
+    std::vector<math::RectF> mImageBounds;
 
 private:
     uint32_t mFormat = 0;
+    render::test::FakeBuffer* mBuffer = nullptr;
 };
 
 class TestGame : public Game
@@ -80,6 +107,8 @@ public:
         mSideLeft = std::move(left);
         mSideRight = std::move(right);
     }
+    void SetLoadingImage(std::unique_ptr<render::Image> image) { mLoadingImage = std::move(image); }
+    void SetCanvasRect(const math::RectF& rect) { mCanvasRect = rect; }
 
     SwitchableRender* mFakeRender;
 };

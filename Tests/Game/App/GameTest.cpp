@@ -5,6 +5,7 @@
 #include "Tests/Core/Render/FakeDrawing.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace zv::test
@@ -65,20 +66,35 @@ TEST_F(GameTest, ASwitchStoresTheNewModeAndAFailedOneWritesNothing)
     EXPECT_EQ(game.getMap()->getProgress().getFullscreen(), !game.isWindowed());
 }
 
-// The draws of the bars as the renderer replays them.
-Calls DrawnFormats(TestGame& game)
+// Draws in one scene and replays it; the draws are then in the renderer.
+void Replay(TestGame& game, const std::function<void(render::Graphics&)>& draw)
 {
     SwitchableRender& render = *game.mFakeRender;
     EXPECT_TRUE(render.BeginFrame());
     EXPECT_EQ(render.BeginScene(), LWResultEnum::Ok);
     {
         render::Graphics graphics(&render);
-        EXPECT_EQ(game.DrawBars(&graphics), LWResultEnum::Ok);
+        draw(graphics);
     }
     EXPECT_EQ(render.EndScene(), LWResultEnum::Ok);
     render.mDrawn.clear();
+    render.mImageBounds.clear();
     EXPECT_EQ(render.ExecuteCommands(), LWResultEnum::Ok);
-    return render.mDrawn;
+}
+
+// The draws of the bars as the renderer replays them.
+Calls DrawnFormats(TestGame& game)
+{
+    Replay(game, [&](render::Graphics& graphics) { EXPECT_EQ(game.DrawBars(&graphics), LWResultEnum::Ok); });
+    return game.mFakeRender->mDrawn;
+}
+
+void ExpectRect(const math::RectF& actual, const math::RectF& expected)
+{
+    EXPECT_FLOAT_EQ(actual.x, expected.x);
+    EXPECT_FLOAT_EQ(actual.y, expected.y);
+    EXPECT_FLOAT_EQ(actual.width, expected.width);
+    EXPECT_FLOAT_EQ(actual.height, expected.height);
 }
 
 TEST_F(GameTest, BarsShowTheSideImagesOnlyOnTheMenuScreens)
@@ -110,6 +126,50 @@ TEST_F(GameTest, BarsShowTheSideImagesOnlyOnTheMenuScreens)
         else
             game.SetBars(false, {0, -100, 1024, 100}, {0, 768, 1024, 100});
         EXPECT_EQ(DrawnFormats(game), c.drawn);
+    }
+}
+
+TEST_F(GameTest, SideImagesTouchTheCanvasAtOneScaleFromTheLeftImage)
+{
+    TestGame& game = Start();
+    game.getMap()->setScreenState(ScreenLevelSelect);
+    game.SetSideImages(std::make_unique<render::test::SizedImage>(game.mFakeRender, 171, 384),
+                       std::make_unique<render::test::SizedImage>(game.mFakeRender, 171, 300));
+    // In the bars: scaled to the bar height, 768 / 384.
+    game.SetBars(true, {-300, 0, 150, 768}, {1024, 0, 150, 768});
+    ASSERT_EQ(DrawnFormats(game), (Calls{"image", "image"}));
+    const std::vector<math::RectF>& bars = game.mFakeRender->mImageBounds;
+    ExpectRect(bars[0], {-492, 0, 342, 768});
+    ExpectRect(bars[1], {1024, 0, 342, 600});
+    // On the canvas: one pixel over each edge, scaled to the canvas height.
+    Replay(game, [&](render::Graphics& graphics) { game.drawSideImages(&graphics); });
+    const std::vector<math::RectF>& canvas = game.mFakeRender->mImageBounds;
+    ASSERT_EQ(canvas.size(), 2u);
+    ExpectRect(canvas[0], {-341, 0, 342, 768});
+    ExpectRect(canvas[1], {1023, 0, 342, 600});
+}
+
+TEST_F(GameTest, TheLoadingPictureIsCentredOnTheVisibleCanvas)
+{
+    TestGame& game = Start();
+    game.SetLoadingImage(std::make_unique<render::test::SizedImage>(game.mFakeRender, 1024, 768));
+    struct Case
+    {
+        math::RectF canvas;
+        math::RectF expected;
+    };
+    const Case cases[] = {
+        {{-171, 0, 1366, 768}, {0, 0, 1024, 768}},
+        {{0, 0, 800, 600}, {-112, -84, 1024, 768}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.canvas.width);
+        game.SetCanvasRect(c.canvas);
+        game.mFakeRender->mImageBounds.clear();
+        ASSERT_EQ(game.drawLoadingScreen(), LWResultEnum::Ok);
+        ASSERT_EQ(game.mFakeRender->mImageBounds.size(), 1u);
+        ExpectRect(game.mFakeRender->mImageBounds[0], c.expected);
     }
 }
 
