@@ -121,7 +121,8 @@ protected:
         delete file::FileManager::Existing();
         mFolder.WorkIn();
         std::filesystem::create_directories(mFolder / "user");
-        file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
+        // The folder exists; nothing can fail here.
+        (void)file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
         mSaves = std::make_unique<::test::FileReplaceCounter>(mFolder / "user", "profiles.xml");
         ::test::LogCapture::Clear();
     }

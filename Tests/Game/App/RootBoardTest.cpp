@@ -46,8 +46,8 @@ protected:
         TestGame& game = Start();
         board = game.getRootBoard();
         ASSERT_NE(board, nullptr);
-        game.GetFrameManager()->Update(0.0f);
-        game.GetFrameManager()->SetActiveFrame(board);
+        ASSERT_EQ(game.GetFrameManager()->Update(0.0f), LWResultEnum::Ok);
+        ASSERT_EQ(game.GetFrameManager()->SetActiveFrame(board), LWResultEnum::Ok);
     }
 
     RootBoard* board = nullptr;

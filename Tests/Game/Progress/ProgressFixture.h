@@ -81,7 +81,8 @@ protected:
     void SetUp() override
     {
         std::filesystem::create_directories(mFolder / "user");
-        file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
+        // The folder exists; nothing can fail here.
+        (void)file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
         mSaves = std::make_unique<::test::FileReplaceCounter>(mFolder / "user", "profiles.xml");
         mHost.savesSoFar = [this] { return mSavesSeen += mSaves->Take(); };
         file::profilesReset = false;
