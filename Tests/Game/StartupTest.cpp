@@ -10,6 +10,8 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -141,6 +143,24 @@ std::string LogPath(const std::string& dataHome)
     return dataHome + "/Brasko/MossgateRampart/log.html";
 }
 
+// Whether the game has logged a record: the first ones follow the window's
+// creation (the renderer's), so from then on SIGTERM closes the window
+// instead of killing the process.
+bool LoggedARecord(const std::string& dataHome)
+{
+    std::ifstream log(LogPath(dataHome), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return text.find("<div") != std::string::npos;
+}
+
+// Waits up to 20 seconds for the game's first log record.
+void WaitForARecord(const std::string& dataHome)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!LoggedARecord(dataHome) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 // Waits for the game to end. With closeOnceLogged, a game still running a
 // moment after its log exists is asked to close its window (SIGTERM becomes
 // the window's close message); otherwise it must end by itself.
@@ -153,7 +173,7 @@ RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::stri
     while (waitpid(child, &status, WNOHANG) == 0)
     {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        bool logged = access(LogPath(dataHome).c_str(), F_OK) == 0 && elapsed > std::chrono::milliseconds(500);
+        bool logged = LoggedARecord(dataHome) && elapsed > std::chrono::milliseconds(500);
         if (closeOnceLogged && !askedToClose && (logged || elapsed > std::chrono::seconds(20)))
         {
             kill(child, SIGTERM);
@@ -262,11 +282,7 @@ TEST(Startup, SecondStartEndsAndKeepsTheFirstOnesLog)
     test::TempFolder home;
     const std::string dataHome = home / "share";
     pid_t first = StartGame(home, {"--data_path", home.Path()}, dataHome, "first.txt");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    // The renderer's first records follow the window's creation.
-    while (home.Read("share/Brasko/MossgateRampart/log.html").find("<div") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitForARecord(dataHome);
     const std::string firstLog = home.Read("share/Brasko/MossgateRampart/log.html");
 
     pid_t second = StartGame(home, {"--data_path", home.Path()}, dataHome, "second.txt");
@@ -349,10 +365,7 @@ RunResult RunAndLook(const test::TempFolder& home, const std::vector<std::string
 {
     const std::string dataHome = home / "share";
     pid_t game = StartGame(home, arguments, dataHome, "stderr.txt");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (home.Read("share/Brasko/MossgateRampart/log.html").find("<div") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WaitForARecord(dataHome);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     whileRunning();
     return WaitForGame(game, home, dataHome, "stderr.txt", true);
