@@ -143,27 +143,18 @@ std::string LogPath(const std::string& dataHome)
     return dataHome + "/Brasko/MossgateRampart/log.html";
 }
 
-// Whether the game's renderer has started and logged its device. The
-// window exists by then, so SIGTERM closes it instead of killing the
-// process (records logged earlier, such as a damaged archive's, may come
-// before the window).
-bool RendererStarted(const std::string& dataHome)
+// Whether the game's renderer has logged its device: the window exists by
+// then. Earlier records (a damaged archive's, read before the window) do
+// not count, since SIGTERM before the window would kill the game.
+bool LogHasRecords(const std::string& dataHome)
 {
-    std::ifstream log(LogPath(dataHome), std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::ifstream log(LogPath(dataHome));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     return text.find("D3D9: ") != std::string::npos;
 }
 
-// Waits up to 20 seconds for the renderer to start.
-void WaitForTheRenderer(const std::string& dataHome)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!RendererStarted(dataHome) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
 // Waits for the game to end. With closeOnceLogged, a game still running a
-// moment after its renderer started is asked to close its window (SIGTERM becomes
+// moment after its log has records is asked to close its window (SIGTERM becomes
 // the window's close message); otherwise it must end by itself.
 RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::string& dataHome,
                       const std::string& errorsName, bool closeOnceLogged)
@@ -174,7 +165,9 @@ RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::stri
     while (waitpid(child, &status, WNOHANG) == 0)
     {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        bool logged = RendererStarted(dataHome) && elapsed > std::chrono::milliseconds(500);
+        // The renderer's first records follow the window's creation; before
+        // the window, SIGTERM is not yet a close message and would kill it.
+        bool logged = elapsed > std::chrono::milliseconds(500) && LogHasRecords(dataHome);
         if (closeOnceLogged && !askedToClose && (logged || elapsed > std::chrono::seconds(20)))
         {
             kill(child, SIGTERM);
@@ -283,7 +276,9 @@ TEST(Startup, SecondStartEndsAndKeepsTheFirstOnesLog)
     test::TempFolder home;
     const std::string dataHome = home / "share";
     pid_t first = StartGame(home, {"--data_path", home.Path()}, dataHome, "first.txt");
-    WaitForTheRenderer(dataHome);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!LogHasRecords(dataHome) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string firstLog = home.Read("share/Brasko/MossgateRampart/log.html");
 
     pid_t second = StartGame(home, {"--data_path", home.Path()}, dataHome, "second.txt");
@@ -366,7 +361,9 @@ RunResult RunAndLook(const test::TempFolder& home, const std::vector<std::string
 {
     const std::string dataHome = home / "share";
     pid_t game = StartGame(home, arguments, dataHome, "stderr.txt");
-    WaitForTheRenderer(dataHome);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!LogHasRecords(dataHome) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     whileRunning();
     return WaitForGame(game, home, dataHome, "stderr.txt", true);
