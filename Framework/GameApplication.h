@@ -147,7 +147,7 @@ protected:
     // Draws the frame into the open scene.
     virtual LWResultEnum DrawScene();
     // The frame manager's frames, bottom to top.
-    LWResultEnum DrawFrames(render::Graphics& graphics);
+    virtual LWResultEnum DrawFrames(render::Graphics& graphics);
 
     GameWindow* mWindow = nullptr;
     render::Render* mRender = nullptr;

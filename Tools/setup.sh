@@ -14,7 +14,7 @@ LW_PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick x11-utils
 )
 
 lw_install_packages() {

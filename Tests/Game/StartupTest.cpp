@@ -143,11 +143,14 @@ std::string LogPath(const std::string& dataHome)
     return dataHome + "/Brasko/MossgateRampart/log.html";
 }
 
+// Whether the game's renderer has logged its device: the window exists by
+// then. Earlier records (a damaged archive's, read before the window) do
+// not count, since SIGTERM before the window would kill the game.
 bool LogHasRecords(const std::string& dataHome)
 {
     std::ifstream log(LogPath(dataHome));
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    return text.find("<div") != std::string::npos;
+    return text.find("D3D9: ") != std::string::npos;
 }
 
 // Waits for the game to end. With closeOnceLogged, a game still running a
@@ -359,5 +362,73 @@ TEST(Startup, PlatformFailureExitsNonZero)
     RunResult run = RunGame(home, {"--data_path", home.Path()}, "/" + std::string(300, 'x'));
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.errors.find("Start-up failed"), std::string::npos) << run.errors;
+}
+}
+
+namespace
+{
+// The titles of the X server's windows, as xwininfo lists them.
+std::string WindowTitles()
+{
+    std::string command = "xwininfo -root -tree -display " + SharedDisplay().Display() + " 2>/dev/null";
+    std::string titles;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (fgets(buffer, sizeof(buffer), pipe))
+            titles += buffer;
+        pclose(pipe);
+    }
+    return titles;
+}
+
+// Starts the game, waits until its renderer has written to the log, runs
+// `whileRunning`, then closes it.
+template <class F>
+RunResult RunAndLook(const test::TempFolder& home, const std::vector<std::string>& arguments, F&& whileRunning)
+{
+    const std::string dataHome = home / "share";
+    pid_t game = StartGame(home, arguments, dataHome, "stderr.txt");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!LogHasRecords(dataHome) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    whileRunning();
+    return WaitForGame(game, home, dataHome, "stderr.txt", true);
+}
+
+TEST(Startup, TheWindowTitleIsTheCaptionOfTheStringSheet)
+{
+    if (SharedDisplay().Display().empty() || access("/usr/bin/xwininfo", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb and xwininfo";
+    test::TempFolder home;
+    home.Write("pz/strings_en.csv", "game_caption;Caption From The Sheet\n");
+    std::string titles;
+    RunResult run = RunAndLook(home, {"--data_path", home.Path()}, [&] { titles = WindowTitles(); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(titles.find("\"Caption From The Sheet\""), std::string::npos) << titles;
+}
+
+TEST(Startup, TheGameLoadsItsPicturesFontsAndShaderFromTheDefaultData)
+{
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for the game window";
+    const std::string data = std::string(LW_BINARY_DIR) + "/data";
+    // The pictures and fonts come from the drawing tool's part of the data set.
+    if (access((data + "/pz/data/sides").c_str(), F_OK) != 0)
+        GTEST_SKIP() << "the data set has no side images yet";
+    test::TempFolder home;
+    std::string titles;
+    RunResult run = RunAndLook(home, {"--data_path", data}, [&] {
+        if (access("/usr/bin/xwininfo", X_OK) == 0)
+            titles = WindowTitles();
+    });
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (const char* fault : {"side images cannot be opened", "not in its layer document", "not found",
+                              "the loading picture is missing", "the font cannot be loaded",
+                              "the enemy shader cannot be loaded", "cannot be decoded"})
+        EXPECT_EQ(run.errors.find(fault), std::string::npos) << fault << "\n" << run.errors;
+    if (!titles.empty())
+        EXPECT_NE(titles.find("\"Mossgate Rampart\""), std::string::npos) << titles;
 }
 }

@@ -1,0 +1,29 @@
+#include "Game/App/TMobShader.h"
+
+#include "Core/Render/ShaderImpl.h"
+
+namespace zv
+{
+LWResultEnum TMobShader::Release()
+{
+    return resource::ResourceManager::Instance()->Release<TMobShader>(this);
+}
+
+LWResultEnum TMobShader::InitVariables()
+{
+    // A program without the constant still gets the variable (its values
+    // then reach no constant); only a pair without constants fails.
+    render::ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable("color2", render::ProgramPixel);
+    if (!impl)
+        return LWResultEnum::Error;
+    mColor2 = new render::ShaderScalarVariable<math::Point4, 1>(mImpl, impl);
+    mImpl->AddVariable(mColor2);
+    return render::ShaderTextured::InitVariables();
+}
+
+LWResultEnum TMobShader::DoUnLoad()
+{
+    mColor2 = nullptr;
+    return render::ShaderTextured::DoUnLoad();
+}
+}
