@@ -231,6 +231,8 @@ TEST_F(ShippedDataTest, EveryEffectARowNamesIsInTheParticleFile)
                         << "row " << row->id << " names '" << *effect << "'";
                 }
     particles->ReleaseAtlases();
+    // The sheets' sprite sets hold textures of this application's renderer.
+    zv::PZResources::Instance()->clear();
 }
 
 // The drawn pictures come from the drawing tool; without its run the
