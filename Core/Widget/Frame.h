@@ -17,6 +17,9 @@ class Frame : public Widget
 {
 public:
     Frame();
+    // Leaves its manager (stack, queues, activation, focus, capture) and its
+    // widgets' frame pointers behind, without notifications.
+    ~Frame() override;
     TypeId GetTypeId() const override { return ClassTypeId(); }
     static TypeId& ClassTypeId();
 

@@ -7,10 +7,24 @@
 
 namespace widget
 {
+namespace
+{
+// For walks that carry on past a failure and report the first one.
+void KeepFirstFailure(LWResultEnum& first, LWResultEnum result)
+{
+    if (!Failed(first))
+        first = result;
+}
+}
+
 FrameManager::FrameManager() : base::Task(false, false, true, false) {}
 
 FrameManager::~FrameManager()
 {
+    // Frames still here outlive the manager; they must not call back into it.
+    for (const StackEntry& entry : mStack)
+        entry.frame->mManager = nullptr;
+    mStack.clear();
     DeleteAll();
     DeleteChildren();
     if (mOwnsCursor)
@@ -110,11 +124,17 @@ LWResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteFrame, bool defe
     // A frame that is not here (removed twice, or never added) is left alone.
     if (found == mStack.end())
         return LWResultEnum::Ok;
+    // Keys go on to the frame below a closing active frame (a dialog's board)
+    // instead of being lost until the next click.
+    Frame* below = found != mStack.begin() ? std::prev(found)->frame : nullptr;
+    const bool wasActive = mActiveFrame == frame;
     mStack.erase(found);
     LWResultEnum result = Detach(frame);
     if (deleteFrame)
         QueueDelete(frame);
-    return result;
+    if (Failed(result) || !wasActive || !below)
+        return result;
+    return SetActiveFrame(below);
 }
 
 void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
@@ -138,9 +158,17 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
             if (removal.deleteFrame)
                 queuedForDeletion.push_back(removal.frame);
 
-    if (deleteFrames || clearChildren)
-        for (const StackEntry& entry : mStack)
-            Detach(entry.frame);
+    // Nothing may point at a frame that is gone or no longer here.
+    mActiveFrame = nullptr;
+    mFocusFrame = nullptr;
+    DropCapture();
+    for (const StackEntry& entry : mStack)
+    {
+        if (deleteFrames || clearChildren)
+            (void)Detach(entry.frame); // every frame leaves; a listener's refusal cannot keep it
+        else
+            entry.frame->mManager = nullptr; // dropped without being told
+    }
     mStack.clear();
     for (int i = 0; i < 2; ++i)
     {
@@ -161,6 +189,7 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
 
 LWResultEnum FrameManager::RunPendingOperations()
 {
+    LWResultEnum first = LWResultEnum::Ok;
     while (!mPendingOperations[mCurrentOperations].empty())
     {
         std::vector<PendingOperation>& list = mPendingOperations[mCurrentOperations];
@@ -168,17 +197,14 @@ LWResultEnum FrameManager::RunPendingOperations()
         std::vector<PendingOperation> operations;
         operations.swap(list);
         for (const PendingOperation& operation : operations)
-        {
-            LWResultEnum result = Insert(operation.frame, operation.mode, operation.activate);
-            if (Failed(result))
-                return result;
-        }
+            KeepFirstFailure(first, Insert(operation.frame, operation.mode, operation.activate));
     }
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::RunPendingRemovals()
 {
+    LWResultEnum first = LWResultEnum::Ok;
     while (!mPendingRemovals[mCurrentRemovals].empty())
     {
         std::vector<PendingRemoval>& list = mPendingRemovals[mCurrentRemovals];
@@ -186,13 +212,9 @@ LWResultEnum FrameManager::RunPendingRemovals()
         std::vector<PendingRemoval> removals;
         removals.swap(list);
         for (const PendingRemoval& removal : removals)
-        {
-            LWResultEnum result = RemoveFrame(removal.frame, removal.deleteFrame, false);
-            if (Failed(result))
-                return result;
-        }
+            KeepFirstFailure(first, RemoveFrame(removal.frame, removal.deleteFrame, false));
     }
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::OnUpdate(float dt)
@@ -210,14 +232,12 @@ LWResultEnum FrameManager::OnUpdate(float dt)
         if (Failed(result))
             return result;
     }
-    LWResultEnum result = RunPendingOperations();
-    if (Failed(result))
-        return result;
-    result = RunPendingRemovals();
-    if (Failed(result))
-        return result;
+    // A failed operation does not hold back the others: a removal left
+    // queued would name a frame its owner already counts as gone.
+    LWResultEnum first = RunPendingOperations();
+    KeepFirstFailure(first, RunPendingRemovals());
     DeleteAll();
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::Draw(render::Graphics& graphics)
@@ -394,17 +414,37 @@ void FrameManager::Capture(const CaptureInfo& capture)
 
 void FrameManager::DropCaptureWithin(const Widget* subtree)
 {
-    if (!mCapture.widget || !mCapture.widget->IsWithin(subtree))
-        return;
-    mCapture.widget->mCaptured = false;
-    mCapture = CaptureInfo();
+    if (mCapture.widget && mCapture.widget->IsWithin(subtree))
+        DropCapture();
 }
 
-LWResultEnum FrameManager::EndCapture()
+void FrameManager::DropCapture()
 {
     if (mCapture.widget)
         mCapture.widget->mCaptured = false;
     mCapture = CaptureInfo();
+}
+
+void FrameManager::Forget(const Widget* widget)
+{
+    if (mCapture.widget == widget)
+        mCapture = CaptureInfo(); // its captured flag goes with it
+    else if (mCapture.widget && mCapture.widget->GetFrame() == widget)
+        DropCapture();
+    if (mActiveFrame == widget)
+        mActiveFrame = nullptr;
+    if (mFocusFrame == widget)
+        mFocusFrame = nullptr;
+    std::erase_if(mStack, [widget](const StackEntry& entry) { return entry.frame == widget; });
+    for (std::vector<PendingOperation>& list : mPendingOperations)
+        std::erase_if(list, [widget](const PendingOperation& operation) { return operation.frame == widget; });
+    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+        std::erase_if(list, [widget](const PendingRemoval& removal) { return removal.frame == widget; });
+}
+
+LWResultEnum FrameManager::EndCapture()
+{
+    DropCapture();
     return RefreshHover();
 }
 
