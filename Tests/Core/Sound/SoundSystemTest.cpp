@@ -204,6 +204,18 @@ TEST_F(SoundSystemTest, SwitchingTwiceDuringAFadeQueuesTheLastName)
     EXPECT_EQ(Playing(), "c");
 }
 
+TEST_F(SoundSystemTest, TheLastRequestDuringAFadeWinsEvenTheFadingPiece)
+{
+    mSystem->PlayMusic("music/long.ogg");
+    test::RenderMix(kBlock);
+    mSystem->PlayMusic("music/b.ogg");
+    test::RenderMix(kRate / 4);
+    mSystem->PlayMusic("music/long.ogg");
+    EXPECT_EQ(mSystem->GetQueuedMusic(), "music/long.ogg");
+    test::RenderMix(kRate);
+    EXPECT_EQ(Playing(), "a"); // long.ogg, which is as loud as a.ogg, not b.ogg
+}
+
 TEST_F(SoundSystemTest, FadeEndsAlsoWhenThePieceEndsFirst)
 {
     mSystem->PlayMusic("music/a.ogg");
