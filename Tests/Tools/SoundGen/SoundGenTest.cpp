@@ -1,5 +1,6 @@
 // The game's sounds as the build writes them: the same bytes every run, and
-// every file a sample the mixer decodes, neither silent nor clipping.
+// every file a sample the mixer decodes, neither silent nor clipping; the
+// music pieces last and develop instead of repeating a bar.
 
 #include "Platform/Bass/Bass.h"
 #include "Tests/Support/MixerOutput.h"
@@ -8,13 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace
 {
 const std::string kTool = std::string(LW_BINARY_DIR) + "/SoundGen";
+constexpr int kRate = 44100;
 
 std::vector<std::string> Files(const std::string& folder)
 {
@@ -26,30 +31,100 @@ std::vector<std::string> Files(const std::string& folder)
     return names;
 }
 
-TEST(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
+// The left channel of a whole file played as a sample at the mixing rate.
+std::vector<float> PlayWhole(const std::string& bytes)
 {
-    if (!std::filesystem::exists(kTool))
-        GTEST_SKIP() << "SoundGen is not built";
-    test::TempFolder folder;
-    ASSERT_EQ(0, std::system((kTool + " " + folder / "one").c_str()));
-    ASSERT_EQ(0, std::system((kTool + " " + folder / "two").c_str()));
-    const std::vector<std::string> names = Files(folder / "one");
-    ASSERT_EQ(names, Files(folder / "two"));
+    std::vector<float> left;
+    HSAMPLE sample = BASS_SampleLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()), 1, 0);
+    if (!sample)
+        return left;
+    HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
+    BASS_ChannelPlay(channel, TRUE);
+    while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING)
+    {
+        std::vector<float> block = test::RenderMix(kRate);
+        for (size_t i = 0; i < block.size(); i += 2)
+            left.push_back(block[i]);
+    }
+    BASS_SampleFree(sample);
+    return left;
+}
+
+// The semitone (from A4) whose frequency is strongest in a window, among
+// those from low to high, by the Goertzel filter.
+int StrongestNote(const float* window, size_t count, int rate, int low, int high)
+{
+    int best = low;
+    double bestPower = -1.0;
+    for (int note = low; note <= high; ++note)
+    {
+        const double w = 2.0 * M_PI * 440.0 * std::pow(2.0, note / 12.0) / rate;
+        const double k = 2.0 * std::cos(w);
+        double s1 = 0.0, s2 = 0.0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const double s0 = window[i] + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - k * s1 * s2;
+        if (power > bestPower)
+        {
+            bestPower = power;
+            best = note;
+        }
+    }
+    return best;
+}
+
+class SoundGenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::filesystem::exists(kTool))
+            return;
+        sFolder = new test::TempFolder;
+        sRanOk = std::system((kTool + " " + *sFolder / "one").c_str()) == 0 &&
+                 std::system((kTool + " " + *sFolder / "two").c_str()) == 0;
+        platform::bass::SetManualRendering(true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sFolder;
+        sFolder = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!sFolder)
+            GTEST_SKIP() << "SoundGen is not built";
+        ASSERT_TRUE(sRanOk);
+    }
+
+    static test::TempFolder* sFolder;
+    static bool sRanOk;
+};
+test::TempFolder* SoundGenTest::sFolder = nullptr;
+bool SoundGenTest::sRanOk = false;
+
+TEST_F(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
+{
+    const std::vector<std::string> names = Files(*sFolder / "one");
+    ASSERT_EQ(names, Files(*sFolder / "two"));
     EXPECT_EQ(
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("pz/data/music/") == 0; }),
         8);
     EXPECT_NE(std::find(names.begin(), names.end(), "pz/data/music/main_menu.ogg"), names.end());
 
-    platform::bass::SetManualRendering(true);
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
-        const std::string bytes = folder.Read("one/" + name);
-        EXPECT_EQ(bytes, folder.Read("two/" + name));
+        const std::string bytes = sFolder->Read("one/" + name);
+        EXPECT_EQ(bytes, sFolder->Read("two/" + name));
         HSAMPLE sample = BASS_SampleLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()), 1, 0);
         ASSERT_NE(sample, 0u);
         BASS_ChannelPlay(BASS_SampleGetChannel(sample, TRUE), TRUE);
-        std::vector<float> out = test::RenderMix(4 * 44100);
+        std::vector<float> out = test::RenderMix(4 * kRate);
         EXPECT_GT(test::LeftPower(out), 1e-4);
         EXPECT_LT(*std::max_element(out.begin(), out.end()), 1.0f);
         EXPECT_GT(*std::min_element(out.begin(), out.end()), -1.0f);
@@ -57,10 +132,57 @@ TEST(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
     }
 }
 
-TEST(SoundGenTest, WithoutItsFolderArgumentItFails)
+// Listened to by numbers: at least 30 s long, no later 5 s like the first,
+// a bass that walks through several notes and a melody through many more.
+TEST_F(SoundGenTest, EveryPieceLastsAndDevelops)
 {
-    if (!std::filesystem::exists(kTool))
-        GTEST_SKIP() << "SoundGen is not built";
+    for (const std::string& name : Files(*sFolder / "one/pz/data/music"))
+    {
+        SCOPED_TRACE(name);
+        const std::vector<float> piece = PlayWhole(sFolder->Read("one/pz/data/music/" + name));
+        EXPECT_GE(piece.size(), static_cast<size_t>(30 * kRate));
+
+        const size_t window = 5 * kRate;
+        auto energy = [&](size_t start, size_t other) {
+            double sum = 0.0;
+            for (size_t i = 0; i < window; ++i)
+            {
+                const double d = piece[start + i] - (other == SIZE_MAX ? 0.0f : piece[other + i]);
+                sum += d * d;
+            }
+            return sum;
+        };
+        const double first = energy(0, SIZE_MAX);
+        ASSERT_GT(first, 0.0);
+        for (size_t start = window; start + window <= piece.size(); start += window)
+            EXPECT_GT(energy(start, 0) / first, 0.3) << "the window at " << start / kRate << " s repeats the first";
+
+        // Notes by quarter seconds, from a copy at an eighth of the rate.
+        const int factor = 8;
+        const int rate = kRate / factor;
+        std::vector<float> low(piece.size() / factor);
+        for (size_t i = 0; i < low.size(); ++i)
+        {
+            for (int j = 0; j < factor; ++j)
+                low[i] += piece[factor * i + j];
+            low[i] /= factor;
+        }
+        std::set<int> bass;
+        std::set<int> melody;
+        const size_t quarter = rate / 4;
+        for (size_t start = 0; start + 2 * quarter <= low.size(); start += quarter)
+        {
+            if (start % (2 * quarter) == 0) // 41 to 164 Hz, by pitch class
+                bass.insert((StrongestNote(&low[start], 2 * quarter, rate, -45, -21) + 48) % 12);
+            melody.insert(StrongestNote(&low[start], quarter, rate, -9, 19)); // 262 to 1319 Hz
+        }
+        EXPECT_GE(bass.size(), 4u);
+        EXPECT_GE(melody.size(), 8u);
+    }
+}
+
+TEST_F(SoundGenTest, WithoutItsFolderArgumentItFails)
+{
     EXPECT_NE(0, std::system((kTool + " 2>/dev/null").c_str()));
 }
 }
