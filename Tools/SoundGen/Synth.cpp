@@ -31,12 +31,19 @@ int Track::Frames(float seconds) const
     return static_cast<int>(seconds * rate);
 }
 
-void Track::AddNote(float start, float seconds, float fromHz, float toHz, float level, float decay, Wave wave)
+int Track::Span(float start, float seconds, int& count)
 {
     const int first = Frames(start);
-    const int count = Frames(seconds);
+    count = Frames(seconds);
     if (samples.size() < static_cast<size_t>(first + count))
         samples.resize(first + count, 0.0f);
+    return first;
+}
+
+void Track::AddNote(float start, float seconds, float fromHz, float toHz, float level, float decay, Wave wave)
+{
+    int count = 0;
+    const int first = Span(start, seconds, count);
     const float edge = kClickFree * rate;
     // The decay as a factor per frame: one exp per note, not per frame.
     const float fall = std::exp(-decay / rate);
@@ -65,10 +72,8 @@ void Track::AddNoise(float start, float seconds, float level, float decay, float
                      bool swell)
 {
     Noise noise{seed};
-    const int first = Frames(start);
-    const int count = Frames(seconds);
-    if (samples.size() < static_cast<size_t>(first + count))
-        samples.resize(first + count, 0.0f);
+    int count = 0;
+    const int first = Span(start, seconds, count);
     const float edge = kClickFree * rate;
     const float fall = std::exp(-decay / rate);
     float envelope = 1.0f;

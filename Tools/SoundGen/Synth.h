@@ -37,5 +37,9 @@ struct Track
 
     int rate;
     std::vector<float> samples;
+
+private:
+    // The first frame and the frame count of a span; the track grows to hold it.
+    int Span(float start, float seconds, int& count);
 };
 }

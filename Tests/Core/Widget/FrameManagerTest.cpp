@@ -409,6 +409,7 @@ TEST_F(FrameStack, AFailingFrameUpdateStopsTheUpdate)
     EXPECT_EQ(log, (EventLog{"first update"}));
     EXPECT_EQ(queued->GetManager(), nullptr);
 }
+
 TEST_F(FrameStack, ClosingTheActiveFrameActivatesTheOneBelowIt)
 {
     OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
