@@ -73,18 +73,19 @@ void Profiles::Load()
     // Something is there: only a file read whole counts as the store's content.
     std::string bytes;
     std::unique_ptr<base::Stream> stream(isFile ? folder->OpenStream(kFileName) : nullptr);
-    bool read = false;
+    const wchar_t* why = !isFile ? L"it is a folder" : !stream ? L"it cannot be opened" : nullptr;
     if (stream)
     {
         bytes.resize(stream->Size());
-        read = stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) == bytes.size();
+        if (stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) != bytes.size())
+            why = L"it could be read only in part";
     }
-    if (!read)
+    if (why)
     {
         // Permissions, a lack of file handles or an I/O error say nothing about
         // the player's data: it is kept as it is and this run saves nothing.
-        LW_LOG(L"The profile store '%s' exists but cannot be read; the game runs without saving profiles.\n")
-            << FilePath();
+        LW_LOG(L"The profile store '%s' cannot be read (%s); the game runs without saving profiles.\n")
+            << FilePath() << why;
         StartEmptyStore();
         mUnreadable = true;
         return;

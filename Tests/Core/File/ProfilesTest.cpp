@@ -106,10 +106,11 @@ TEST_F(ProfileStore, AStoreThatCannotBeReadIsNeverOverwritten)
     {
         const char* what;
         std::filesystem::file_type type;
+        const wchar_t* why;
     };
     const Case cases[] = {
-        {"a folder", std::filesystem::file_type::directory},
-        {"a socket", std::filesystem::file_type::socket},
+        {"a folder", std::filesystem::file_type::directory, L"it is a folder"},
+        {"a socket", std::filesystem::file_type::socket, L"it cannot be opened"},
     };
     for (const Case& c : cases)
     {
@@ -133,7 +134,7 @@ TEST_F(ProfileStore, AStoreThatCannotBeReadIsNeverOverwritten)
         file::Profiles* store = Fresh();
         EXPECT_EQ(store->GetProfileNames(), Names{kDefault});
         EXPECT_FALSE(file::profilesReset);
-        EXPECT_NE(log.find(L"cannot be read"), std::wstring::npos) << log;
+        EXPECT_NE(log.find(std::wstring(L"cannot be read (") + c.why + L")"), std::wstring::npos) << log;
         store->SelectProfile(L"Played");
         EXPECT_EQ(store->Save(), LWResultEnum::Error);
         delete store; // the teardown save writes nothing either
