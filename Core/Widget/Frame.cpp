@@ -29,6 +29,8 @@ Frame::~Frame()
 {
     if (mManager)
         mManager->Forget(this);
+    if (mQueuedIn && mQueuedIn != mManager)
+        mQueuedIn->Forget(this);
     // Without a frame SetBoard calls no listener, so it cannot fail.
     for (Widget* child : mChildren)
         (void)child->SetBoard(nullptr);

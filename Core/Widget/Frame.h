@@ -43,6 +43,8 @@ private:
     friend class Widget;
 
     FrameManager* mManager = nullptr;
+    // The manager it is queued in for adding, until it is added.
+    FrameManager* mQueuedIn = nullptr;
     layer::RectHitLayer* mRootLayer;
     bool mActive = false;
     Widget* mFocused = nullptr;

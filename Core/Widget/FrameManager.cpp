@@ -25,6 +25,7 @@ FrameManager::~FrameManager()
     for (const StackEntry& entry : mStack)
         entry.frame->mManager = nullptr;
     mStack.clear();
+    DropQueuedOperations();
     DeleteAll();
     DeleteChildren();
     if (mOwnsCursor)
@@ -84,7 +85,7 @@ LWResultEnum FrameManager::AddFrame(Frame* frame, bool topMost, bool activate, b
     const FrameMode mode = topMost ? FrameMode::TopMost : FrameMode::Board;
     if (deferred)
     {
-        mPendingOperations[mCurrentOperations].push_back({frame, mode, activate});
+        Queue({frame, mode, activate});
         return LWResultEnum::Ok;
     }
     return Insert(frame, mode, activate);
@@ -94,10 +95,26 @@ LWResultEnum FrameManager::ShowDialog(Frame* dialog, bool deferred)
 {
     if (deferred)
     {
-        mPendingOperations[mCurrentOperations].push_back({dialog, FrameMode::Modal, true});
+        Queue({dialog, FrameMode::Modal, true});
         return LWResultEnum::Ok;
     }
     return Insert(dialog, FrameMode::Modal, true);
+}
+
+void FrameManager::Queue(const PendingOperation& operation)
+{
+    mPendingOperations[mCurrentOperations].push_back(operation);
+    operation.frame->mQueuedIn = this;
+}
+
+void FrameManager::DropQueuedOperations()
+{
+    for (std::vector<PendingOperation>& list : mPendingOperations)
+    {
+        for (const PendingOperation& operation : list)
+            operation.frame->mQueuedIn = nullptr;
+        list.clear();
+    }
 }
 
 LWResultEnum FrameManager::Detach(Frame* frame)
@@ -170,11 +187,9 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
             entry.frame->mManager = nullptr; // dropped without being told
     }
     mStack.clear();
-    for (int i = 0; i < 2; ++i)
-    {
-        mPendingOperations[i].clear();
-        mPendingRemovals[i].clear();
-    }
+    DropQueuedOperations();
+    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+        list.clear();
     for (Frame* frame : frames)
     {
         if (clearChildren)
@@ -197,7 +212,10 @@ LWResultEnum FrameManager::RunPendingOperations()
         std::vector<PendingOperation> operations;
         operations.swap(list);
         for (const PendingOperation& operation : operations)
+        {
+            operation.frame->mQueuedIn = nullptr;
             KeepFirstFailure(first, Insert(operation.frame, operation.mode, operation.activate));
+        }
     }
     return first;
 }

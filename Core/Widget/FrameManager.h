@@ -103,6 +103,10 @@ private:
     };
 
     LWResultEnum Insert(Frame* frame, FrameMode mode, bool activate);
+    // Queues an addition for the next update.
+    void Queue(const PendingOperation& operation);
+    // Empties both lists of queued additions.
+    void DropQueuedOperations();
     LWResultEnum Detach(Frame* frame);
     // Clears the capture record and the captured widget's flag.
     void DropCapture();

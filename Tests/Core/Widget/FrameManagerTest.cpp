@@ -485,15 +485,18 @@ TEST_F(FrameStack, ADeletedFrameLeavesTheManager)
     OwningBoard* dialog = MakeFrame("dialog", 0, 0, 100, 100);
     TestWidget* grip = AddWidget(dialog, "grip", 0, 0, 20, 20);
     grip->mCaptureOnPress = true;
+    OwningBoard* queued = MakeFrame("queued", 0, 0, 10, 10);
     manager.AddFrame(board, false, false, false);
     manager.ShowDialog(dialog, false);
     manager.OnMouseMove({5, 5});
     manager.OnMouseDown({5, 5}, 1);
     ASSERT_EQ(manager.GetFocusFrame(), dialog);
-    // Queued for removal, then deleted by its owner before the update.
+    // Queued for removal or for adding, then deleted by their owner before the update.
     manager.RemoveFrame(dialog, true, true);
+    manager.AddFrame(queued, false, false, true);
 
     delete dialog;
+    delete queued;
     EXPECT_EQ(Frames(), (std::vector<Frame*>{board}));
     EXPECT_EQ(manager.GetActiveFrame(), nullptr);
     EXPECT_EQ(manager.GetFocusFrame(), nullptr);
