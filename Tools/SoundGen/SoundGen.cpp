@@ -9,10 +9,12 @@
 #include "Platform/Bass/AudioEncoder.h"
 #include "Synth.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,16 +201,23 @@ int main(int argc, char** argv)
     int serial = 1;
     for (const Effect& effect : effects)
         ok = WriteSound(sound / effect.file, effect.samples, serial++) && ok;
-    // One thread per piece: each depends on its own parameters only, so the
-    // bytes are the same whatever the threads' order.
+    // Two workers take the pieces in turn (the tests run this tool beside
+    // others): a piece depends on its own parameters and serial only, so the
+    // bytes are the same whatever the order.
     std::error_code error;
     std::filesystem::create_directories(music, error); // before the threads; WriteFile reports a failure
-    std::vector<std::future<bool>> pieces;
-    for (const Piece& piece : kPieces)
-        pieces.push_back(std::async(std::launch::async, [&music, &piece, serial = serial++] {
-            return WriteSound(music / piece.file, soundgen::ComposePiece(piece.style, kMusicRate), serial);
-        }));
-    for (std::future<bool>& piece : pieces)
-        ok = piece.get() && ok;
+    const int firstSerial = serial;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        bool written = true;
+        for (size_t i; (i = next++) < std::size(kPieces);)
+            written = WriteSound(music / kPieces[i].file, soundgen::ComposePiece(kPieces[i].style, kMusicRate),
+                                 firstSerial + static_cast<int>(i)) &&
+                      written;
+        return written;
+    };
+    std::future<bool> helper = std::async(std::launch::async, work);
+    ok = work() && ok;
+    ok = helper.get() && ok;
     return ok ? 0 : 1;
 }
