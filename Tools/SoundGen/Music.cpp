@@ -289,8 +289,7 @@ private:
         for (int tone : {0, 2, 4})
         {
             const float hz = Hz(chord + tone, -1);
-            mTrack.AddNote(start, seconds, hz, hz, level, 0.8f);
-            mTrack.AddNote(start, seconds, hz * 1.003f, hz * 1.003f, level * 0.6f, 0.8f); // a slow beat: warmth
+            mTrack.AddNote(start, seconds, hz, hz, level, 0.8f, Wave::Triangle);
         }
     }
 

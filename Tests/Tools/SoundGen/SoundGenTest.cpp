@@ -2,6 +2,7 @@
 // every file a sample the mixer decodes, neither silent nor clipping; the
 // music pieces last and develop instead of repeating a bar.
 
+#include "Platform/Bass/AudioDecoder.h"
 #include "Platform/Bass/Bass.h"
 #include "Tests/Support/MixerOutput.h"
 #include "Tests/Support/TempFolder.h"
@@ -31,22 +32,19 @@ std::vector<std::string> Files(const std::string& folder)
     return names;
 }
 
-// The left channel of a whole file played as a sample at the mixing rate.
-std::vector<float> PlayWhole(const std::string& bytes)
+// The left channel of a whole file at its own rate, as the mixer decodes it.
+std::vector<float> DecodeWhole(const std::string& bytes, int& rate)
 {
     std::vector<float> left;
-    HSAMPLE sample = BASS_SampleLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()), 1, 0);
-    if (!sample)
+    std::unique_ptr<platform::bass::Decoder> decoder =
+        platform::bass::OpenDecoder(std::make_unique<platform::bass::MemorySource>(bytes.data(), bytes.size()));
+    if (!decoder)
         return left;
-    HCHANNEL channel = BASS_SampleGetChannel(sample, TRUE);
-    BASS_ChannelPlay(channel, TRUE);
-    while (BASS_ChannelIsActive(channel) == BASS_ACTIVE_PLAYING)
-    {
-        std::vector<float> block = test::RenderMix(kRate);
-        for (size_t i = 0; i < block.size(); i += 2)
-            left.push_back(block[i]);
-    }
-    BASS_SampleFree(sample);
+    rate = decoder->Rate();
+    std::vector<float> block(2 * 4096);
+    while (int frames = decoder->Read(block.data(), 4096))
+        for (int i = 0; i < frames; ++i)
+            left.push_back(block[2 * i]);
     return left;
 }
 
@@ -121,6 +119,8 @@ TEST_F(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
         SCOPED_TRACE(name);
         const std::string bytes = sFolder->Read("one/" + name);
         EXPECT_EQ(bytes, sFolder->Read("two/" + name));
+        if (name.find("pz/data/music/") == 0)
+            continue; // heard whole below
         HSAMPLE sample = BASS_SampleLoad(TRUE, bytes.data(), 0, static_cast<DWORD>(bytes.size()), 1, 0);
         ASSERT_NE(sample, 0u);
         BASS_ChannelPlay(BASS_SampleGetChannel(sample, TRUE), TRUE);
@@ -139,10 +139,14 @@ TEST_F(SoundGenTest, EveryPieceLastsAndDevelops)
     for (const std::string& name : Files(*sFolder / "one/pz/data/music"))
     {
         SCOPED_TRACE(name);
-        const std::vector<float> piece = PlayWhole(sFolder->Read("one/pz/data/music/" + name));
-        EXPECT_GE(piece.size(), static_cast<size_t>(30 * kRate));
+        int fileRate = 0;
+        const std::vector<float> piece = DecodeWhole(sFolder->Read("one/pz/data/music/" + name), fileRate);
+        ASSERT_GT(fileRate, 0);
+        EXPECT_GE(piece.size(), static_cast<size_t>(30 * fileRate));
+        EXPECT_LT(*std::max_element(piece.begin(), piece.end()), 1.0f);
+        EXPECT_GT(*std::min_element(piece.begin(), piece.end()), -1.0f);
 
-        const size_t window = 5 * kRate;
+        const size_t window = 5 * fileRate;
         auto energy = [&](size_t start, size_t other) {
             double sum = 0.0;
             for (size_t i = 0; i < window; ++i)
@@ -155,11 +159,11 @@ TEST_F(SoundGenTest, EveryPieceLastsAndDevelops)
         const double first = energy(0, SIZE_MAX);
         ASSERT_GT(first, 0.0);
         for (size_t start = window; start + window <= piece.size(); start += window)
-            EXPECT_GT(energy(start, 0) / first, 0.3) << "the window at " << start / kRate << " s repeats the first";
+            EXPECT_GT(energy(start, 0) / first, 0.3) << "the window at " << start / fileRate << " s repeats the first";
 
-        // Notes by quarter seconds, from a copy at an eighth of the rate.
-        const int factor = 8;
-        const int rate = kRate / factor;
+        // Notes by quarter seconds, from a copy at about 5.5 kHz.
+        const int factor = std::max(1, fileRate / 5500);
+        const int rate = fileRate / factor;
         std::vector<float> low(piece.size() / factor);
         for (size_t i = 0; i < low.size(); ++i)
         {
