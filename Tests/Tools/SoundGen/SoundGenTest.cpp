@@ -75,18 +75,11 @@ int StrongestNote(const float* window, size_t count, int rate, int low, int high
     return best;
 }
 
+// ctest runs each test in a process of its own: a test writes only the data
+// roots it reads, each once per process.
 class SoundGenTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!std::filesystem::exists(kTool))
-            return;
-        sFolder = new test::TempFolder;
-        sRanOk = std::system((kTool + " " + *sFolder / "one").c_str()) == 0 &&
-                 std::system((kTool + " " + *sFolder / "two").c_str()) == 0;
-        platform::bass::SetManualRendering(true);
-    }
     static void TearDownTestSuite()
     {
         delete sFolder;
@@ -94,21 +87,31 @@ protected:
     }
     void SetUp() override
     {
-        if (!sFolder)
+        if (!std::filesystem::exists(kTool))
             GTEST_SKIP() << "SoundGen is not built";
-        ASSERT_TRUE(sRanOk);
+        if (!sFolder)
+            sFolder = new test::TempFolder;
+        platform::bass::SetManualRendering(true);
+    }
+    // The data root the tool wrote under this name.
+    static std::string Root(const std::string& name)
+    {
+        const std::string root = *sFolder / name;
+        if (!std::filesystem::exists(root))
+        {
+            EXPECT_EQ(0, std::system((kTool + " " + root).c_str()));
+        }
+        return root;
     }
 
     static test::TempFolder* sFolder;
-    static bool sRanOk;
 };
 test::TempFolder* SoundGenTest::sFolder = nullptr;
-bool SoundGenTest::sRanOk = false;
 
 TEST_F(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
 {
-    const std::vector<std::string> names = Files(*sFolder / "one");
-    ASSERT_EQ(names, Files(*sFolder / "two"));
+    const std::vector<std::string> names = Files(Root("one"));
+    ASSERT_EQ(names, Files(Root("two")));
     EXPECT_EQ(
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("pz/data/music/") == 0; }),
         8);
@@ -136,7 +139,7 @@ TEST_F(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
 // a bass that walks through several notes and a melody through many more.
 TEST_F(SoundGenTest, EveryPieceLastsAndDevelops)
 {
-    for (const std::string& name : Files(*sFolder / "one/pz/data/music"))
+    for (const std::string& name : Files(Root("one") + "/pz/data/music"))
     {
         SCOPED_TRACE(name);
         int fileRate = 0;
