@@ -149,9 +149,12 @@ public:
     }
     ~DelegatePtr() { Release(); }
 
-    // Takes ownership of `delegate` (may be null).
+    // Takes ownership of `delegate` (may be null); the delegate already held
+    // stays as it is.
     void Reset(D* delegate)
     {
+        if (delegate && delegate == mDelegate)
+            return;
         Release();
         mDelegate = delegate;
         if (delegate)

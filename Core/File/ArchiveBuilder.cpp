@@ -69,6 +69,14 @@ LWResultEnum BuildArchive(const std::wstring& mountPrefix, const std::wstring& a
     const std::wstring prefix = base::NormalizeFolderPath(mountPrefix);
     std::vector<std::wstring> names;
     FileManager::Instance()->ListLooseFiles(prefix, true, names, true);
+    // A missing or emptied folder (a wrong data root, a half-done copy) would
+    // replace a full archive with an empty one.
+    if (names.empty() && FileManager::Instance()->FileExists(archiveFile))
+    {
+        LW_LOG(L"Not packing '%s': the folder is missing or holds no files; '%s' is left as it was.\n")
+            << prefix << archiveFile;
+        return LWResultEnum::Error;
+    }
     ArchiveIndex index;
     if (Failed(MeasureFiles(prefix, names, index)))
         return LWResultEnum::Error;

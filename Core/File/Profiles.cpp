@@ -37,7 +37,7 @@ Profiles::Profiles() = default;
 Profiles::~Profiles()
 {
     if (mDocument && !mOtherInstanceRunning)
-        Save();
+        (void)Save(); // a failure is already logged, and nothing is left to try at exit
 }
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies()
@@ -61,27 +61,41 @@ void Profiles::Load()
     mDocument = std::make_unique<tinyxml2::XMLDocument>();
     mRoot = nullptr;
     mCurrent = nullptr;
+    mUnreadable = false;
     UserDataFileContainer* folder = UserDataFileContainer::Instance();
-    if (!folder->FileExists(kFileName))
+    const bool isFile = folder->FileExists(kFileName);
+    if (!isFile && !folder->FolderExists(kFileName))
     {
         StartEmptyStore();
         return;
     }
 
+    // Something is there: only a file read whole counts as the store's content.
     std::string bytes;
-    std::unique_ptr<base::Stream> stream(folder->OpenStream(kFileName));
+    std::unique_ptr<base::Stream> stream(isFile ? folder->OpenStream(kFileName) : nullptr);
+    const wchar_t* why = !isFile ? L"it is a folder" : !stream ? L"it cannot be opened" : nullptr;
     if (stream)
     {
         bytes.resize(stream->Size());
-        bytes.resize(stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())));
+        if (stream->Read(bytes.data(), static_cast<unsigned>(bytes.size())) != bytes.size())
+            why = L"it could be read only in part";
     }
-    bool parsed = stream && mDocument->Parse(bytes.c_str(), bytes.size()) == tinyxml2::XML_SUCCESS;
+    if (why)
+    {
+        // Permissions, a lack of file handles or an I/O error say nothing about
+        // the player's data: it is kept as it is and this run saves nothing.
+        LW_LOG(L"The profile store '%s' cannot be read (%s); the game runs without saving profiles.\n")
+            << FilePath() << why;
+        StartEmptyStore();
+        mUnreadable = true;
+        return;
+    }
+    bool parsed = mDocument->Parse(bytes.c_str(), bytes.size()) == tinyxml2::XML_SUCCESS;
     tinyxml2::XMLElement* root = parsed ? mDocument->RootElement() : nullptr;
     if (!root || std::strcmp(root->Name(), kRootName) != 0)
     {
         LW_LOG(L"The profile store '%s' is damaged; starting with an empty one.\n") << FilePath();
-        if (stream)
-            KeepDamagedCopy(bytes);
+        KeepDamagedCopy(bytes);
         StartEmptyStore();
         profilesReset = true;
         return;
@@ -176,7 +190,7 @@ void Profiles::DeleteProfile(const std::wstring& name)
 
 LWResultEnum Profiles::Save()
 {
-    if (!mDocument)
+    if (!mDocument || mUnreadable)
         return LWResultEnum::Error;
     tinyxml2::XMLPrinter printer;
     mDocument->Print(&printer);

@@ -5,9 +5,11 @@
 //
 //   <Profiles currentProfile="Anna"><Profile name="Anna">...</Profile></Profiles>
 //
-// Saves go through a temporary file and a rename. A file that cannot be read
-// as a profile store is kept as "profiles.xml.bad" and replaced by an empty
-// store with the default profile; profilesReset then tells the main menu.
+// Saves go through a temporary file and a rename. A file that is not a
+// profile store is kept as "profiles.xml.bad" and replaced by an empty store
+// with the default profile; profilesReset then tells the main menu. A file
+// that is there but cannot be read is never overwritten: the run goes on with
+// the default profile and saves nothing.
 
 #include "Core/Base/Result.h"
 #include "Core/Base/Singletone.h"
@@ -51,7 +53,9 @@ public:
     // Error, and nothing changes, when another profile already has the name.
     LWResultEnum RenameCurrentProfile(const std::wstring& name);
     void DeleteProfile(const std::wstring& name);
-    // Error (logged) when the file cannot be written; the previous file then stays.
+    // Error (logged) when the file cannot be written; the previous file then
+    // stays. Error, writing nothing, when the file on disk could not be read
+    // at Load (logged there).
     LWResultEnum Save();
 
     tinyxml2::XMLDocument* GetDocument() { return mDocument.get(); }
@@ -66,5 +70,7 @@ private:
     tinyxml2::XMLElement* mRoot = nullptr;
     tinyxml2::XMLElement* mCurrent = nullptr;
     bool mOtherInstanceRunning = false;
+    // "profiles.xml" is there but could not be read: it must not be replaced.
+    bool mUnreadable = false;
 };
 }

@@ -122,11 +122,19 @@ void SoundSystem::StopMusicStream()
     delete mMusicFileStream;
     mMusicFileStream = nullptr;
     mStream = 0;
+    mFading = false;
 }
 
 void SoundSystem::SwitchMusic(const std::string& name)
 {
     app::CriticalSectionLock lock(&MusicSection());
+    if (mFading && !name.empty())
+    {
+        // The fade is already running: the last request is what starts when
+        // it ends, even the piece that is fading out.
+        mQueuedMusic = name;
+        return;
+    }
     if (name == mCurrentMusic)
     {
         // The same piece: keep it playing, or start it again once it has ended.
@@ -142,6 +150,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
         BASS_ChannelSlideAttribute(mStream, BASS_ATTRIB_VOL, 0.0f, 1000);
         BASS_ChannelSetSync(mStream, BASS_SYNC_SLIDE | BASS_SYNC_MIXTIME, 0, OnMusicSync, nullptr);
         mQueuedMusic = name;
+        mFading = true;
         return;
     }
     StopMusicStream();

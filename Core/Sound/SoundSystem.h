@@ -59,6 +59,8 @@ private:
     std::string mCurrentMusic;
     std::string mQueuedMusic;
     HSTREAM mStream = 0;
+    // The stream is fading out towards mQueuedMusic.
+    bool mFading = false;
     base::Stream* mMusicFileStream = nullptr; // owned; read only by the stream's procedures once it plays
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;

@@ -30,7 +30,7 @@ LWResultEnum Button::Click()
 void ButtonMediator::Attach(Button* button, bool owned)
 {
     mButton = button;
-    mWidget = button;
+    Bind(button);
     button->SetListener(this, true);
     if (button->GetLayer())
         button->GetLayer()->SetListener(static_cast<WidgetHitTestListener*>(this));
@@ -74,7 +74,8 @@ LWResultEnum ButtonMediator::OnCapturedMouseUp(CaptureInfo& capture, const math:
     LWResultEnum result = WidgetListener::OnCapturedMouseUp(capture, point, button);
     if (Failed(result) || !mButton)
         return result;
-    if (!mButton->IsFocused())
+    // Disabled while held: the release is no click.
+    if (!mButton->IsFocused() || mButton->IsDisabled())
         return ChangeState(ButtonNormal);
     result = ChangeState(ButtonHover);
     return Failed(result) ? result : mButton->Click();

@@ -25,6 +25,18 @@ Frame::Frame() : mRootLayer(new layer::RectHitLayer()), mKeyFocus(this)
     mFrame = this;
 }
 
+Frame::~Frame()
+{
+    if (mManager)
+        mManager->Forget(this);
+    if (mQueuedIn && mQueuedIn != mManager)
+        mQueuedIn->Forget(this);
+    // Without a frame SetBoard calls no listener, so it cannot fail.
+    for (Widget* child : mChildren)
+        (void)child->SetBoard(nullptr);
+    mFrame = nullptr;
+}
+
 TypeId& Frame::ClassTypeId()
 {
     static TypeId id = DeriveTypeId(Widget::ClassTypeId());

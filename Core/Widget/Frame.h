@@ -17,6 +17,9 @@ class Frame : public Widget
 {
 public:
     Frame();
+    // Leaves its manager (stack, queues, activation, focus, capture) and its
+    // widgets' frame pointers behind, without notifications.
+    ~Frame() override;
     TypeId GetTypeId() const override { return ClassTypeId(); }
     static TypeId& ClassTypeId();
 
@@ -40,6 +43,8 @@ private:
     friend class Widget;
 
     FrameManager* mManager = nullptr;
+    // The manager it is queued in for adding, until it is added.
+    FrameManager* mQueuedIn = nullptr;
     layer::RectHitLayer* mRootLayer;
     bool mActive = false;
     Widget* mFocused = nullptr;

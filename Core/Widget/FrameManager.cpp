@@ -7,10 +7,25 @@
 
 namespace widget
 {
+namespace
+{
+// For walks that carry on past a failure and report the first one.
+void KeepFirstFailure(LWResultEnum& first, LWResultEnum result)
+{
+    if (!Failed(first))
+        first = result;
+}
+}
+
 FrameManager::FrameManager() : base::Task(false, false, true, false) {}
 
 FrameManager::~FrameManager()
 {
+    // Frames still here outlive the manager; they must not call back into it.
+    for (const StackEntry& entry : mStack)
+        entry.frame->mManager = nullptr;
+    mStack.clear();
+    DropQueuedOperations();
     DeleteAll();
     DeleteChildren();
     if (mOwnsCursor)
@@ -70,7 +85,7 @@ LWResultEnum FrameManager::AddFrame(Frame* frame, bool topMost, bool activate, b
     const FrameMode mode = topMost ? FrameMode::TopMost : FrameMode::Board;
     if (deferred)
     {
-        mPendingOperations[mCurrentOperations].push_back({frame, mode, activate});
+        Queue({frame, mode, activate});
         return LWResultEnum::Ok;
     }
     return Insert(frame, mode, activate);
@@ -80,10 +95,26 @@ LWResultEnum FrameManager::ShowDialog(Frame* dialog, bool deferred)
 {
     if (deferred)
     {
-        mPendingOperations[mCurrentOperations].push_back({dialog, FrameMode::Modal, true});
+        Queue({dialog, FrameMode::Modal, true});
         return LWResultEnum::Ok;
     }
     return Insert(dialog, FrameMode::Modal, true);
+}
+
+void FrameManager::Queue(const PendingOperation& operation)
+{
+    mPendingOperations[mCurrentOperations].push_back(operation);
+    operation.frame->mQueuedIn = this;
+}
+
+void FrameManager::DropQueuedOperations()
+{
+    for (std::vector<PendingOperation>& list : mPendingOperations)
+    {
+        for (const PendingOperation& operation : list)
+            operation.frame->mQueuedIn = nullptr;
+        list.clear();
+    }
 }
 
 LWResultEnum FrameManager::Detach(Frame* frame)
@@ -110,11 +141,17 @@ LWResultEnum FrameManager::RemoveFrame(Frame* frame, bool deleteFrame, bool defe
     // A frame that is not here (removed twice, or never added) is left alone.
     if (found == mStack.end())
         return LWResultEnum::Ok;
+    // Keys go on to the frame below a closing active frame (a dialog's board)
+    // instead of being lost until the next click.
+    Frame* below = found != mStack.begin() ? std::prev(found)->frame : nullptr;
+    const bool wasActive = mActiveFrame == frame;
     mStack.erase(found);
     LWResultEnum result = Detach(frame);
     if (deleteFrame)
         QueueDelete(frame);
-    return result;
+    if (Failed(result) || !wasActive || !below)
+        return result;
+    return SetActiveFrame(below);
 }
 
 void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
@@ -138,15 +175,21 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
             if (removal.deleteFrame)
                 queuedForDeletion.push_back(removal.frame);
 
-    if (deleteFrames || clearChildren)
-        for (const StackEntry& entry : mStack)
-            Detach(entry.frame);
-    mStack.clear();
-    for (int i = 0; i < 2; ++i)
+    // Nothing may point at a frame that is gone or no longer here.
+    mActiveFrame = nullptr;
+    mFocusFrame = nullptr;
+    DropCapture();
+    for (const StackEntry& entry : mStack)
     {
-        mPendingOperations[i].clear();
-        mPendingRemovals[i].clear();
+        if (deleteFrames || clearChildren)
+            (void)Detach(entry.frame); // every frame leaves; a listener's refusal cannot keep it
+        else
+            entry.frame->mManager = nullptr; // dropped without being told
     }
+    mStack.clear();
+    DropQueuedOperations();
+    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+        list.clear();
     for (Frame* frame : frames)
     {
         if (clearChildren)
@@ -161,6 +204,7 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
 
 LWResultEnum FrameManager::RunPendingOperations()
 {
+    LWResultEnum first = LWResultEnum::Ok;
     while (!mPendingOperations[mCurrentOperations].empty())
     {
         std::vector<PendingOperation>& list = mPendingOperations[mCurrentOperations];
@@ -169,16 +213,16 @@ LWResultEnum FrameManager::RunPendingOperations()
         operations.swap(list);
         for (const PendingOperation& operation : operations)
         {
-            LWResultEnum result = Insert(operation.frame, operation.mode, operation.activate);
-            if (Failed(result))
-                return result;
+            operation.frame->mQueuedIn = nullptr;
+            KeepFirstFailure(first, Insert(operation.frame, operation.mode, operation.activate));
         }
     }
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::RunPendingRemovals()
 {
+    LWResultEnum first = LWResultEnum::Ok;
     while (!mPendingRemovals[mCurrentRemovals].empty())
     {
         std::vector<PendingRemoval>& list = mPendingRemovals[mCurrentRemovals];
@@ -186,13 +230,9 @@ LWResultEnum FrameManager::RunPendingRemovals()
         std::vector<PendingRemoval> removals;
         removals.swap(list);
         for (const PendingRemoval& removal : removals)
-        {
-            LWResultEnum result = RemoveFrame(removal.frame, removal.deleteFrame, false);
-            if (Failed(result))
-                return result;
-        }
+            KeepFirstFailure(first, RemoveFrame(removal.frame, removal.deleteFrame, false));
     }
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::OnUpdate(float dt)
@@ -210,14 +250,12 @@ LWResultEnum FrameManager::OnUpdate(float dt)
         if (Failed(result))
             return result;
     }
-    LWResultEnum result = RunPendingOperations();
-    if (Failed(result))
-        return result;
-    result = RunPendingRemovals();
-    if (Failed(result))
-        return result;
+    // A failed operation does not hold back the others: a removal left
+    // queued would name a frame its owner already counts as gone.
+    LWResultEnum first = RunPendingOperations();
+    KeepFirstFailure(first, RunPendingRemovals());
     DeleteAll();
-    return LWResultEnum::Ok;
+    return first;
 }
 
 LWResultEnum FrameManager::Draw(render::Graphics& graphics)
@@ -394,17 +432,37 @@ void FrameManager::Capture(const CaptureInfo& capture)
 
 void FrameManager::DropCaptureWithin(const Widget* subtree)
 {
-    if (!mCapture.widget || !mCapture.widget->IsWithin(subtree))
-        return;
-    mCapture.widget->mCaptured = false;
-    mCapture = CaptureInfo();
+    if (mCapture.widget && mCapture.widget->IsWithin(subtree))
+        DropCapture();
 }
 
-LWResultEnum FrameManager::EndCapture()
+void FrameManager::DropCapture()
 {
     if (mCapture.widget)
         mCapture.widget->mCaptured = false;
     mCapture = CaptureInfo();
+}
+
+void FrameManager::Forget(const Widget* widget)
+{
+    if (mCapture.widget == widget)
+        mCapture = CaptureInfo(); // its captured flag goes with it
+    else if (mCapture.widget && mCapture.widget->GetFrame() == widget)
+        DropCapture();
+    if (mActiveFrame == widget)
+        mActiveFrame = nullptr;
+    if (mFocusFrame == widget)
+        mFocusFrame = nullptr;
+    std::erase_if(mStack, [widget](const StackEntry& entry) { return entry.frame == widget; });
+    for (std::vector<PendingOperation>& list : mPendingOperations)
+        std::erase_if(list, [widget](const PendingOperation& operation) { return operation.frame == widget; });
+    for (std::vector<PendingRemoval>& list : mPendingRemovals)
+        std::erase_if(list, [widget](const PendingRemoval& removal) { return removal.frame == widget; });
+}
+
+LWResultEnum FrameManager::EndCapture()
+{
+    DropCapture();
     return RefreshHover();
 }
 

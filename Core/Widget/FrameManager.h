@@ -38,12 +38,14 @@ public:
     // A deleted frame is deleted at the end of the next update.
     LWResultEnum RemoveFrame(Frame* frame, bool deleteFrame, bool deferred);
     // Frames queued for adding count as shown; queued removals are dropped,
-    // except that a frame queued for deletion is deleted.
+    // except that a frame queued for deletion is deleted. Afterwards no frame
+    // is active or focused and nothing holds the pointer.
     void RemoveAllFrames(bool deleteFrames, bool clearChildren);
     LWResultEnum SetActiveFrame(Frame* frame);
 
-    // Updates the frames bottom to top, then carries out the queued additions
-    // and removals and the deferred deletions.
+    // Updates the frames bottom to top, then carries out every queued
+    // addition and removal and the deferred deletions; the first failure is
+    // returned once all of them ran.
     LWResultEnum OnUpdate(float dt) override;
     LWResultEnum Draw(render::Graphics& graphics);
 
@@ -68,6 +70,8 @@ public:
     LWResultEnum EndCapture();
     // Drops a capture held by `subtree` or a widget below it, which is leaving.
     void DropCaptureWithin(const Widget* subtree);
+    // A widget or frame is being deleted: nothing here may point at it any more.
+    void Forget(const Widget* widget);
     const CaptureInfo& GetCapture() const { return mCapture; }
 
     // A widget whose layer follows the pointer, drawn above every frame.
@@ -99,7 +103,13 @@ private:
     };
 
     LWResultEnum Insert(Frame* frame, FrameMode mode, bool activate);
+    // Queues an addition for the next update.
+    void Queue(const PendingOperation& operation);
+    // Empties both lists of queued additions.
+    void DropQueuedOperations();
     LWResultEnum Detach(Frame* frame);
+    // Clears the capture record and the captured widget's flag.
+    void DropCapture();
     // Stores the pointer and moves the cursor layer to it.
     void TrackPointer(const math::Point2& point);
     // The point in the captured layer's parent space (or its own).

@@ -137,10 +137,43 @@ TypeId& Widget::ClassTypeId()
 
 Widget::~Widget()
 {
+    Unlink();
     if (mOwnsLayer)
         delete mLayer;
     else
         InstallDrawHooks(false); // the layer may outlive its listener
+}
+
+void Widget::Unlink()
+{
+    // A frame clears its own part before it gets here (mFrame is then null).
+    if (mFrame && mFrame != this)
+    {
+        if (mFrame->mFocused == this)
+        {
+            mFrame->mFocused = nullptr;
+            for (Widget* ancestor = mParent; ancestor; ancestor = ancestor->mParent)
+                ancestor->mFocusWithin = false;
+        }
+        if (mFrame->mKeyFocus == this)
+            mFrame->mKeyFocus = nullptr;
+        if (mFrame->mManager)
+            mFrame->mManager->Forget(this);
+    }
+    // Erased from the parent's list only; the parent itself is not told.
+    if (mParent)
+        (void)mParent->WidgetContainer::RemoveChild(this); // Error only when a Clear already took it out
+    for (Widget* child : mChildren)
+        child->mParent = nullptr;
+    if (mHitListener)
+    {
+        // A layer that is not owned outlives the widget; it must not route
+        // events to a listener bound to a widget that is gone.
+        if (mLayer && mLayer->GetListener() == mHitListener)
+            mLayer->SetListener(nullptr);
+        mHitListener->mWidget = nullptr;
+        mHitListener = nullptr;
+    }
 }
 
 bool Widget::IsWithin(const Widget* ancestor) const
@@ -327,6 +360,25 @@ LWResultEnum Widget::DropFocus()
 }
 
 // WidgetHitTestListener ----------------------------------------------------
+
+WidgetHitTestListener::~WidgetHitTestListener()
+{
+    if (!mWidget)
+        return;
+    if (mWidget->mLayer && mWidget->mLayer->GetListener() == this)
+        mWidget->mLayer->SetListener(nullptr);
+    if (mWidget->mHitListener == this)
+        mWidget->mHitListener = nullptr;
+}
+
+void WidgetHitTestListener::Bind(Widget* widget)
+{
+    if (mWidget && mWidget->mHitListener == this)
+        mWidget->mHitListener = nullptr;
+    mWidget = widget;
+    if (widget)
+        widget->mHitListener = this;
+}
 
 void WidgetHitTestListener::GetCaptureInfo(const math::Point3& point, CaptureInfo& capture)
 {

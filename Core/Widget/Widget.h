@@ -18,6 +18,7 @@ namespace widget
 class Frame;
 class FrameManager;
 class Widget;
+class WidgetHitTestListener;
 
 // The run-time class of a widget: each class derives its id from its base
 // class's on first use, one byte per level of derivation.
@@ -99,7 +100,10 @@ class Widget : public WidgetContainer, public base::DeferredDeletable
 {
 public:
     Widget() = default;
-    // Deletes the layer when owned; children are not deleted.
+    // Deletes the layer when owned; children are not deleted. Nothing keeps
+    // pointing at a deleted widget: its frame's focus and key focus, the
+    // manager's capture, its parent's list, its children's parent and its
+    // hit listener drop it (quietly: no listener is called from here).
     ~Widget() override;
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
@@ -151,6 +155,9 @@ protected:
     friend class WidgetHitTestListener;
     friend class WidgetListener;
 
+    // The pointers others hold to this widget, cleared without notifications.
+    void Unlink();
+
     // Hands the disabled state down to every child whose inherited flag differs.
     LWResultEnum PropagateDisabled();
     // Sets the inherited flag, tells the listener and passes the state on.
@@ -166,6 +173,8 @@ protected:
     bool mFocused = false;
     bool mFocusWithin = false;
     bool mCaptured = false;
+    // The hit listener routing this widget's layer events (not owned).
+    WidgetHitTestListener* mHitListener = nullptr;
 
 private:
     void InstallDrawHooks(bool install);
@@ -178,7 +187,12 @@ private:
 class WidgetHitTestListener : public layer::HitTestListener
 {
 public:
-    explicit WidgetHitTestListener(Widget* widget) : mWidget(widget) {}
+    explicit WidgetHitTestListener(Widget* widget) { Bind(widget); }
+    // Leaves the widget's layer when it is still that layer's listener.
+    ~WidgetHitTestListener() override;
+
+    // Routes for `widget` from now on (null: for none).
+    void Bind(Widget* widget);
 
     LWResultEnum OnMouseDown(const math::Point3& point, int button) override;
     LWResultEnum OnMouseUp(const math::Point3& point, int button) override;
@@ -199,11 +213,13 @@ public:
     Widget* GetWidget() const { return mWidget; }
 
 protected:
+    friend class Widget;
+
     // Makes the widget's frame the active one and, for an enabled widget that
     // captures on press, hands it the pointer.
     LWResultEnum PressWidget(const math::Point3& point, bool& enabled);
     LWResultEnum FocusWidget();
 
-    Widget* mWidget;
+    Widget* mWidget = nullptr;
 };
 }

@@ -66,6 +66,14 @@ void LocalStrings::parse(const std::string& text, const std::wstring& source)
 
 void LocalStrings::appendMissingKey(const std::wstring& key)
 {
+    // Such a key would split its own row (';', a line break) or end the
+    // sheet's text early (NUL): the rows after it would be misread.
+    if (key.find_first_of(std::wstring(L";\r\n\0", 4)) != std::wstring::npos)
+    {
+        LW_LOG(L"%s: the missing key '%s' holds ';', a line break or NUL and is not appended.\n") << kSheetPath
+                                                                                                   << key;
+        return;
+    }
     const std::string path = platform::WideToUtf8(kSheetPath);
     std::FILE* file = std::fopen(path.c_str(), "r+b");
     if (!file)

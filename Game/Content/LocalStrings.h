@@ -31,7 +31,8 @@ public:
 
 private:
     // Adds "key;???" CR LF to the end of the loose sheet under the data root,
-    // never through the archive and never creating the file.
+    // never through the archive and never creating the file; a key that
+    // would break the sheet's rows is logged instead.
     static void appendMissingKey(const std::wstring& key);
 
     std::map<std::wstring, std::wstring> mTexts;

@@ -1,5 +1,7 @@
 #include "Platform/Bass/AudioDecoder.h"
 
+#include "Core/Base/Log.h"
+
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -64,6 +66,17 @@ uint64_t UserFileSource::Length()
 
 namespace
 {
+// Checked before the rate is narrowed to an int.
+bool RateUsable(uint64_t rate, const wchar_t* format)
+{
+    if (rate >= static_cast<uint64_t>(kMinFileRate) && rate <= static_cast<uint64_t>(kMaxFileRate))
+        return true;
+    LW_LOG(L"%s audio at %u Hz refused: only %d to %d Hz are played.\n")
+        << format << static_cast<unsigned>(std::min<uint64_t>(rate, 0xFFFFFFFFu)) << static_cast<int>(kMinFileRate)
+        << static_cast<int>(kMaxFileRate);
+    return false;
+}
+
 uint32_t ReadLE(const unsigned char* p, int bytes)
 {
     uint32_t v = 0;
@@ -100,7 +113,10 @@ public:
                 if (mTag == 0xFFFE && n >= 26) // extensible: the real tag opens the sub-format
                     mTag = ReadLE(fmt + 24, 2);
                 mChannels = static_cast<int>(ReadLE(fmt + 2, 2));
-                mRate = static_cast<int>(ReadLE(fmt + 4, 4));
+                const uint32_t rate = ReadLE(fmt + 4, 4);
+                if (!RateUsable(rate, L"WAV"))
+                    return false;
+                mRate = static_cast<int>(rate);
                 mBits = static_cast<int>(ReadLE(fmt + 14, 2));
                 haveFormat = true;
             }
@@ -152,7 +168,7 @@ public:
 private:
     bool FormatUsable() const
     {
-        if (mChannels < 1 || mRate < 1)
+        if (mChannels < 1)
             return false;
         if (mTag == 1)
             return mBits == 8 || mBits == 16 || mBits == 24 || mBits == 32;
@@ -226,7 +242,7 @@ public:
             return false;
         mOpen = true;
         vorbis_info* info = ov_info(&mFile, -1);
-        if (!info || info->rate < 1)
+        if (!info || !RateUsable(info->rate < 0 ? 0 : static_cast<uint64_t>(info->rate), L"Ogg Vorbis"))
             return false;
         mRate = static_cast<int>(info->rate);
         return true;

@@ -71,8 +71,14 @@ protected:
     int mRate = 0;
 };
 
+// The sample rates a file may declare: below 8 kHz a sound is resampled into
+// a buffer many times its file's size, above 192 kHz nothing real is left.
+constexpr long kMinFileRate = 8000;
+constexpr long kMaxFileRate = 192000;
+
 // Picks the decoder by the file's first bytes ("RIFF" WAV, "OggS" Vorbis);
-// null when the format is not understood or the headers are damaged.
+// null when the format is not understood, the headers are damaged or the
+// rate lies outside kMinFileRate..kMaxFileRate (logged).
 std::unique_ptr<Decoder> OpenDecoder(std::unique_ptr<ByteSource> source);
 
 // The decoder's frames at another rate, by linear interpolation; frames pass

@@ -61,7 +61,8 @@ BOOL BASS_Pause();
 
 // Decodes a whole WAV (PCM 8/16/24/32-bit or float) or Ogg Vorbis file from
 // memory (mem TRUE; the data is not kept). max (1..65535) limits the sample's
-// channels. 0 on failure.
+// channels. 0 on failure, and for a sample that decodes to more than
+// platform::bass::kMaxSampleSeconds (logged): longer pieces stream.
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags);
 // Frees the sample and every channel made from it.
 BOOL BASS_SampleFree(HSAMPLE sample);
@@ -97,6 +98,9 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
 
 namespace platform::bass
 {
+// The longest sound a sample may hold.
+constexpr int kMaxSampleSeconds = 120;
+
 // While on, the output device plays silence and takes nothing from the mixer,
 // so that tests pull every block through Render themselves.
 void SetManualRendering(bool manual);

@@ -1,6 +1,7 @@
 // The mixer behind the BASS_* calls: samples, channels and streams by handle,
 // mixed into float stereo by Render, which the SDL audio callback drives.
 
+#include "Core/Base/Log.h"
 #include "Platform/Bass/AudioDecoder.h"
 #include "Platform/Bass/Bass.h"
 #include "Platform/Win32/Thread.h"
@@ -303,13 +304,22 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
     std::unique_ptr<Decoder> decoder = OpenDecoder(std::make_unique<MemorySource>(bytes, length));
     if (!decoder)
         return 0;
-    Resampler reader(std::move(decoder), OutputRate());
+    const int rate = OutputRate();
+    Resampler reader(std::move(decoder), rate);
     Sample sample;
     sample.maxChannels = max;
     const int kChunk = 16384;
+    // A small file can decode to any length (a compressed silence); the
+    // buffer stops growing at the bound instead of taking all memory.
+    const size_t limit = static_cast<size_t>(kMaxSampleSeconds) * static_cast<size_t>(rate) * 2;
     for (;;)
     {
         size_t had = sample.frames.size();
+        if (had > limit)
+        {
+            LW_LOG(L"A sound sample longer than %d s refused; longer sounds are streamed.\n") << kMaxSampleSeconds;
+            return 0;
+        }
         sample.frames.resize(had + 2 * kChunk);
         int got = reader.Read(sample.frames.data() + had, kChunk);
         sample.frames.resize(had + 2 * static_cast<size_t>(got));

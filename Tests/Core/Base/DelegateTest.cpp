@@ -115,3 +115,19 @@ TEST(DelegatePtr, ResetReleasesTheOldDelegate)
     other.Release();
     EXPECT_EQ(deletions, 3);
 }
+
+TEST(DelegatePtr, ResetWithTheHeldDelegateKeepsIt)
+{
+    int deletions = 0;
+    auto* delegate = new CountedDelegate(deletions);
+    base::DelegatePtr<base::Delegate0<void>> holder;
+    holder.Reset(delegate);
+    base::DelegatePtr<base::Delegate0<void>> copy(holder);
+    holder.Reset(delegate);
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(holder.Get(), delegate);
+    holder.Release();
+    EXPECT_EQ(deletions, 0);
+    copy.Release();
+    EXPECT_EQ(deletions, 1);
+}

@@ -73,6 +73,34 @@ TEST_F(Archive, EmptyFolderGivesHeaderOnly)
     EXPECT_EQ(folder.Read("data.dat"), Le32(6) + "lwpack" + Le32(0));
 }
 
+TEST_F(Archive, AMissingOrEmptyFolderNeverReplacesAFullArchive)
+{
+    struct Case
+    {
+        const char* what;
+        bool keepFolder;
+    };
+    const Case cases[] = {{"missing folder", false}, {"empty folder", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.Write("pz/a.txt", "full");
+        ASSERT_EQ(file::BuildArchive(L"pz/", L"data.dat"), LWResultEnum::Ok);
+        const std::string full = folder.Read("data.dat");
+        std::filesystem::remove_all(folder / "pz");
+        if (c.keepFolder)
+            ASSERT_TRUE(CreateDirectoryW(L"pz", nullptr));
+        log.clear();
+
+        files->mMounts[L"pz/"] = L"data.dat";
+        EXPECT_EQ(file::BuildArchives(), LWResultEnum::Error);
+        EXPECT_EQ(folder.Read("data.dat"), full);
+        EXPECT_FALSE(folder.Exists("data.dat.tmp"));
+        EXPECT_NE(log.find(L"holds no files"), std::wstring::npos) << log;
+        files->mMounts.clear();
+    }
+}
+
 TEST_F(Archive, WriterAndReaderRoundTripEmptyAndLargeFiles)
 {
     std::string large(1024 * 1024 + 4097, '\0');

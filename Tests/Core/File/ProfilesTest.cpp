@@ -8,6 +8,10 @@
 
 #include <tinyxml2.h>
 
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -91,6 +95,56 @@ TEST_F(ProfileStore, UnreadableStoresAreKeptAsideAndReplaced)
         EXPECT_EQ(folder.Read("user/profiles.xml"), c.bytes);
         EXPECT_NE(log.find(L"profiles.xml"), std::wstring::npos);
     }
+}
+
+// Tests run as root, so permissions cannot stop a read: a folder or a socket
+// in the file's place can (opening a socket fails even for root).
+TEST_F(ProfileStore, AStoreThatCannotBeReadIsNeverOverwritten)
+{
+    const std::string path = folder / "user/profiles.xml";
+    struct Case
+    {
+        const char* what;
+        std::filesystem::file_type type;
+        const wchar_t* why;
+    };
+    const Case cases[] = {
+        {"a folder", std::filesystem::file_type::directory, L"it is a folder"},
+        {"a socket", std::filesystem::file_type::socket, L"it cannot be opened"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        int socketHandle = -1;
+        if (c.type == std::filesystem::file_type::directory)
+            std::filesystem::create_directories(path + "/inside");
+        else
+        {
+            socketHandle = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), sizeof(address.sun_path));
+            path.copy(address.sun_path, path.size());
+            ASSERT_EQ(bind(socketHandle, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        }
+        file::profilesReset = false;
+        log.clear();
+
+        file::Profiles* store = Fresh();
+        EXPECT_EQ(store->GetProfileNames(), Names{kDefault});
+        EXPECT_FALSE(file::profilesReset);
+        EXPECT_NE(log.find(std::wstring(L"cannot be read (") + c.why + L")"), std::wstring::npos) << log;
+        store->SelectProfile(L"Played");
+        EXPECT_EQ(store->Save(), LWResultEnum::Error);
+        delete store; // the teardown save writes nothing either
+        EXPECT_EQ(std::filesystem::status(path).type(), c.type);
+        EXPECT_FALSE(folder.Exists("user/profiles.xml.bad"));
+        EXPECT_FALSE(folder.Exists("user/profiles.xml.tmp"));
+        if (socketHandle >= 0)
+            close(socketHandle);
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(ProfileStore, CurrentProfileIsSelectedOrCreated)

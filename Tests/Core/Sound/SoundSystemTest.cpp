@@ -192,16 +192,29 @@ TEST_F(SoundSystemTest, ChangingTheMusicFadesTheOldPieceOutForOneSecond)
     EXPECT_EQ(Playing(), "b"); // at full volume, right after the fade
 }
 
+// The last name asked for during a fade starts when it ends, even the name of
+// the piece that is fading out.
 TEST_F(SoundSystemTest, SwitchingTwiceDuringAFadeQueuesTheLastName)
 {
-    mSystem->PlayMusic("music/long.ogg");
-    test::RenderMix(kBlock);
-    mSystem->PlayMusic("music/b.ogg");
-    test::RenderMix(kRate / 4);
-    mSystem->PlayMusic("music/c.ogg");
-    EXPECT_EQ(mSystem->GetQueuedMusic(), "music/c.ogg");
-    test::RenderMix(kRate);
-    EXPECT_EQ(Playing(), "c");
+    struct Case
+    {
+        const char* last;
+        const char* heard; // long.ogg is as loud as a.ogg
+    };
+    const Case cases[] = {{"music/c.ogg", "c"}, {"music/long.ogg", "a"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.last);
+        mSystem->PlayMusic("");
+        mSystem->PlayMusic("music/long.ogg");
+        test::RenderMix(kBlock);
+        mSystem->PlayMusic("music/b.ogg");
+        test::RenderMix(kRate / 4);
+        mSystem->PlayMusic(c.last);
+        EXPECT_EQ(mSystem->GetQueuedMusic(), c.last);
+        test::RenderMix(kRate);
+        EXPECT_EQ(Playing(), c.heard);
+    }
 }
 
 TEST_F(SoundSystemTest, FadeEndsAlsoWhenThePieceEndsFirst)

@@ -121,6 +121,17 @@ TEST_F(ButtonOnBoard, DisablingShowsNormalAndEnablingUnderThePointerShowsHover)
     EXPECT_EQ(button->GetState(), ButtonHover);
 }
 
+TEST_F(ButtonOnBoard, ADisabledWhileHeldButtonDoesNotClickOnRelease)
+{
+    manager.OnMouseDown(over, 0);
+    ASSERT_EQ(button->GetState(), ButtonPressed);
+    button->SetDisabled(true);
+    manager.OnMouseUp(over, 0);
+    EXPECT_EQ(listener.clicks, 0);
+    EXPECT_EQ(button->GetState(), ButtonNormal);
+    EXPECT_EQ(manager.GetCapture().widget, nullptr);
+}
+
 TEST_F(ButtonOnBoard, TheClickDelegateRunsFirstAndItsFailureStopsTheClick)
 {
     struct Target

@@ -129,9 +129,15 @@ TEST_F(FrameStack, ARemovedFrameIsDeletedAtTheNextUpdateNeverInItsHandler)
         EXPECT_TRUE(Logged("dialog deleted"));
         EXPECT_EQ(Frames(), (std::vector<Frame*>{board}));
         if (deferred)
+        {
             // The widgets were updated before the removal ran.
             EXPECT_LT(std::find(log.begin(), log.end(), "ok update"), std::find(log.begin(), log.end(), "dialog deleted"));
-        EXPECT_EQ(manager.GetActiveFrame(), nullptr);
+        }
+        // The board below the closed dialog takes the keys.
+        EXPECT_EQ(manager.GetActiveFrame(), board);
+        Reset();
+        manager.OnKeyDown(13);
+        EXPECT_EQ(log, (EventLog{"board key down 13"}));
 
         dialog = MakeFrame("dialog", 10, 10, 50, 50);
         ok = AddWidget(dialog, "ok", 10, 10, 20, 20);
@@ -402,5 +408,174 @@ TEST_F(FrameStack, AFailingFrameUpdateStopsTheUpdate)
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Error);
     EXPECT_EQ(log, (EventLog{"first update"}));
     EXPECT_EQ(queued->GetManager(), nullptr);
+}
+
+TEST_F(FrameStack, ClosingTheActiveFrameActivatesTheOneBelowIt)
+{
+    OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
+    OwningBoard* panel = MakeFrame("panel", 0, 0, 50, 50);
+    OwningBoard* dialog = MakeFrame("dialog", 0, 0, 10, 10);
+    manager.AddFrame(board, false, false, false);
+    manager.AddFrame(panel, true, false, false);
+    manager.ShowDialog(dialog, false);
+    Reset();
+    ASSERT_EQ(manager.RemoveFrame(dialog, true, false), LWResultEnum::Ok);
+    EXPECT_EQ(log, (EventLog{"dialog manager-", "panel activate"}));
+    EXPECT_EQ(manager.GetActiveFrame(), panel);
+
+    // A frame that is not the active one changes nothing; the bottom frame
+    // has nothing below it.
+    manager.RemoveFrame(board, false, false);
+    EXPECT_EQ(manager.GetActiveFrame(), panel);
+    manager.RemoveFrame(panel, false, false);
+    EXPECT_EQ(manager.GetActiveFrame(), nullptr);
+    delete board;
+    delete panel;
+}
+
+// Every way a widget or a frame goes away leaves nothing pointing at it: the
+// next mouse event and key would otherwise reach freed memory.
+TEST_F(FrameStack, ADeletedWidgetLeavesNoFocusKeyFocusOrCaptureBehind)
+{
+    enum class Way
+    {
+        Delete,
+        ClearFrame,
+        ClearParent,
+    };
+    const Way ways[] = {Way::Delete, Way::ClearFrame, Way::ClearParent};
+    for (Way way : ways)
+    {
+        SCOPED_TRACE(static_cast<int>(way));
+        OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
+        TestWidget* panel = AddWidget(board, "panel", 0, 0, 100, 100);
+        TestWidget* grip = AddWidget(panel, "grip", 0, 0, 20, 20);
+        grip->mCaptureOnPress = true;
+        manager.AddFrame(board, false, true, false);
+        manager.OnMouseMove({5, 5});
+        manager.OnMouseDown({5, 5}, 1);
+        board->SetKeyFocus(grip);
+        ASSERT_EQ(board->GetFocus(), grip);
+        ASSERT_EQ(manager.GetCapture().widget, grip);
+
+        if (way == Way::Delete)
+            delete grip;
+        else if (way == Way::ClearParent)
+            panel->Clear(true, true);
+        else
+            board->Clear(true, true);
+        EXPECT_EQ(board->GetFocus(), nullptr);
+        EXPECT_EQ(board->GetKeyFocus(), nullptr);
+        EXPECT_EQ(manager.GetCapture().widget, nullptr);
+        if (way != Way::ClearFrame)
+        {
+            EXPECT_FALSE(panel->IsFocusWithin());
+            EXPECT_TRUE(panel->Children().empty());
+        }
+        EXPECT_EQ(manager.OnMouseMove({6, 6}), LWResultEnum::Ok);
+        EXPECT_EQ(manager.OnMouseUp({6, 6}, 1), LWResultEnum::Ok);
+        EXPECT_EQ(manager.OnKeyDown(13), LWResultEnum::Ok);
+        manager.RemoveAllFrames(true, false);
+    }
+}
+
+TEST_F(FrameStack, ADeletedFrameLeavesTheManager)
+{
+    OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
+    OwningBoard* dialog = MakeFrame("dialog", 0, 0, 100, 100);
+    TestWidget* grip = AddWidget(dialog, "grip", 0, 0, 20, 20);
+    grip->mCaptureOnPress = true;
+    OwningBoard* queued = MakeFrame("queued", 0, 0, 10, 10);
+    manager.AddFrame(board, false, false, false);
+    manager.ShowDialog(dialog, false);
+    manager.OnMouseMove({5, 5});
+    manager.OnMouseDown({5, 5}, 1);
+    ASSERT_EQ(manager.GetFocusFrame(), dialog);
+    // Queued for removal or for adding, then deleted by their owner before the update.
+    manager.RemoveFrame(dialog, true, true);
+    manager.AddFrame(queued, false, false, true);
+
+    delete dialog;
+    delete queued;
+    EXPECT_EQ(Frames(), (std::vector<Frame*>{board}));
+    EXPECT_EQ(manager.GetActiveFrame(), nullptr);
+    EXPECT_EQ(manager.GetFocusFrame(), nullptr);
+    EXPECT_EQ(manager.GetCapture().widget, nullptr);
+    EXPECT_EQ(manager.OnMouseMove({6, 6}), LWResultEnum::Ok);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
+    EXPECT_EQ(Frames(), (std::vector<Frame*>{board}));
+}
+
+TEST_F(FrameStack, AWidgetGoneBeforeItsLayerTakesItsHitListenerAlong)
+{
+    OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
+    manager.AddFrame(board, false, false, false);
+    layer::RectHitLayer look(0, 0, 20, 20);
+    auto* widget = new TestWidget("widget", log, 0, 0, 1, 1);
+    widget->SetLayer(&look, false, false);
+    look.SetListener(widget);
+    board->AttachChild(widget);
+    manager.OnMouseMove({5, 5});
+    ASSERT_TRUE(Logged("widget move 5,5"));
+
+    delete widget;
+    EXPECT_EQ(look.GetListener(), nullptr);
+    EXPECT_EQ(manager.OnMouseDown({5, 5}, 1), LWResultEnum::Ok);
+    board->GetLayer()->RemoveChild(&look);
+}
+
+TEST_F(FrameStack, RemovingAllFramesWithoutTellingThemLeavesNoPointerToThem)
+{
+    OwningBoard* kept = MakeFrame("kept", 0, 0, 100, 100);
+    OwningBoard* leaving = MakeFrame("leaving", 0, 0, 100, 100);
+    TestWidget* grip = AddWidget(leaving, "grip", 0, 0, 20, 20);
+    grip->mCaptureOnPress = true;
+    manager.AddFrame(kept, false, false, false);
+    manager.AddFrame(leaving, true, false, false);
+    manager.OnMouseMove({5, 5});
+    manager.OnMouseDown({5, 5}, 1);
+    ASSERT_EQ(manager.GetActiveFrame(), leaving);
+    ASSERT_EQ(manager.GetCapture().widget, grip);
+    manager.RemoveFrame(leaving, true, true);
+
+    manager.RemoveAllFrames(false, false);
+    EXPECT_EQ(manager.GetActiveFrame(), nullptr);
+    EXPECT_EQ(manager.GetFocusFrame(), nullptr);
+    EXPECT_EQ(manager.GetCapture().widget, nullptr);
+    EXPECT_EQ(manager.OnMouseUp({5, 5}, 1), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnKeyDown(13), LWResultEnum::Ok);
+    EXPECT_EQ(kept->GetManager(), nullptr);
+    delete kept;
+}
+
+TEST_F(FrameStack, EveryQueuedOperationRunsAndTheFirstFailureIsReported)
+{
+    OwningBoard* board = MakeFrame("board", 0, 0, 10, 10);
+    manager.AddFrame(board, false, false, false);
+    std::vector<OwningBoard*> added;
+    for (const char* name : {"refusing", "second", "third"})
+    {
+        added.push_back(MakeFrame(name, 0, 0, 10, 10));
+        manager.AddFrame(added.back(), false, false, true);
+    }
+    // It refuses to join and, later, to leave.
+    Probe& refusing = added[0]->mProbe;
+    refusing.mOnEvent = [&refusing](const std::string& event) {
+        refusing.mResult = event == "manager+" || event == "manager-" ? LWResultEnum::Error : LWResultEnum::Ok;
+    };
+    manager.RemoveFrame(board, true, true);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Error);
+    EXPECT_EQ(Frames(), (std::vector<Frame*>(added.begin(), added.end())));
+    EXPECT_TRUE(Logged("board deleted"));
+
+    // Removals too: the refusing frame fails, the others still go.
+    for (OwningBoard* frame : added)
+        manager.RemoveFrame(frame, true, true);
+    Reset();
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Error);
+    EXPECT_TRUE(manager.Stack().empty());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return line.find(" deleted") != std::string::npos; }),
+              3);
 }
 }

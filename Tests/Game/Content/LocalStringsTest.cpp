@@ -121,6 +121,22 @@ TEST_F(LocalStringsTest, MissingKeyIsReturnedAndAppendedOncePerRun)
     EXPECT_EQ(zv::LocalStrings::Instance()->get(L"known"), L"Text");
 }
 
+TEST_F(LocalStringsTest, AMissingKeyThatWouldBreakTheSheetIsNotAppended)
+{
+    const std::string sheet = "known;Text\r\n";
+    zv::LocalStrings& strings = Load(sheet);
+    const std::wstring keys[] = {L"a;b", L"two\nlines", L"cr\r", L"nul\0after"s};
+    for (const std::wstring& key : keys)
+    {
+        SCOPED_TRACE(testing::PrintToString(key));
+        test::LogCapture::Clear();
+        EXPECT_EQ(strings.get(key), key);
+        EXPECT_EQ(mFolder.Read(kSheet), sheet);
+        EXPECT_FALSE(test::LogCapture::Records().empty());
+    }
+    EXPECT_EQ(strings.get(L"known"), L"Text");
+}
+
 TEST_F(LocalStringsTest, WithoutALooseSheetKeysAreShownAndNothingIsCreated)
 {
     EXPECT_EQ(zv::LocalStrings::Instance()->get(L"game_caption"), L"game_caption");

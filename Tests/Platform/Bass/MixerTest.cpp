@@ -1,5 +1,6 @@
 #include "Platform/Bass/AudioEncoder.h"
 #include "Platform/Bass/Bass.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MixerOutput.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,74 @@ TEST_F(MixerTest, PauseHoldsEveryChannelAndStartGoesOn)
 
     BASS_Start();
     EXPECT_FLOAT_EQ(Render(1)[0], Quantised(ramp[100]));
+}
+
+// An Ogg Vorbis file whose identification header declares another rate; the
+// first page's checksum is made again so only the rate is wrong.
+std::vector<unsigned char> WithVorbisRate(std::vector<unsigned char> ogg, uint32_t rate)
+{
+    const size_t page = 27 + ogg[26] + ogg[27]; // one segment: the identification packet
+    const size_t rateAt = 28 + 12;              // after "\x01vorbis", the version and the channels
+    for (int i = 0; i < 4; ++i)
+        ogg[rateAt + i] = static_cast<unsigned char>(rate >> (8 * i));
+    std::fill(ogg.begin() + 22, ogg.begin() + 26, 0);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < page; ++i)
+    {
+        crc ^= static_cast<uint32_t>(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        ogg[22 + i] = static_cast<unsigned char>(crc >> (8 * i));
+    return ogg;
+}
+
+TEST_F(MixerTest, OnlySaneSampleRatesAreAccepted)
+{
+    const std::vector<float> samples(800, 0.25f);
+    const std::vector<unsigned char> ogg = EncodeOggVorbis(Sine(4000, 200.0f, 0.3f), 1, kRate, 0.1f, 1);
+    ASSERT_EQ(ogg[26], 1); // the identification header has a page of its own
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> file;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"WAV 1 Hz", EncodeWav16(samples, 1, 1), false},
+        {"WAV 2 Hz", EncodeWav16(samples, 1, 2), false},
+        {"WAV 7999 Hz", EncodeWav16(samples, 1, 7999), false},
+        {"WAV 8000 Hz", EncodeWav16(samples, 1, 8000), true},
+        {"WAV 192000 Hz", EncodeWav16(samples, 1, 192000), true},
+        {"WAV 192001 Hz", EncodeWav16(samples, 1, 192001), false},
+        {"Vorbis 48000 Hz", WithVorbisRate(ogg, 48000), true},
+        {"Vorbis 2 Hz", WithVorbisRate(ogg, 2), false},
+        {"Vorbis 4294967295 Hz", WithVorbisRate(ogg, 4294967295u), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        test::LogCapture::Clear();
+        HSAMPLE sample = Keep(Load(c.file));
+        EXPECT_EQ(sample != 0, c.accepted);
+        EXPECT_EQ(test::LogCapture::Contains(L"Hz refused"), !c.accepted);
+        MemoryFile file{c.file};
+        HSTREAM stream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &kProcs, &file);
+        EXPECT_EQ(stream != 0, c.accepted);
+        if (stream)
+            BASS_StreamFree(stream);
+    }
+}
+
+TEST_F(MixerTest, ASampleLongerThanTheBoundIsRefused)
+{
+    // At the lowest rate, so the file stays small and the decoded length large.
+    const int rate = 8000;
+    const std::vector<float> samples(static_cast<size_t>(platform::bass::kMaxSampleSeconds + 1) * rate, 0.1f);
+    test::LogCapture::Clear();
+    EXPECT_EQ(Load(EncodeWav16(samples, 1, rate)), 0u);
+    EXPECT_TRUE(test::LogCapture::Contains(L"longer than"));
 }
 
 TEST_F(MixerTest, BadInputAndUnknownHandlesFailCleanly)
