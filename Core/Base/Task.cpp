@@ -1,6 +1,6 @@
 #include "Core/Base/Task.h"
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ Task::Task(bool autoDelete, bool finishWhenChildrenDone, bool keepsParentAlive, 
     , mKeepsParentAlive(keepsParentAlive)
 {
     if (withLock)
-        mLock = new app::CriticalSection;
+        mLock = new CriticalSection;
 }
 
 Task::~Task()
@@ -53,7 +53,7 @@ LWResultEnum Task::Update(float dt)
     if (Failed(result))
         return result;
 
-    app::CriticalSectionLock lock(mLock);
+    CriticalSectionLock lock(mLock);
     if (!mFinishRequested && mPending.empty() && mFinishWhenChildrenDone && !HasBlockingChild())
         Finish();
     return LWResultEnum::Ok;
@@ -70,7 +70,7 @@ LWResultEnum Task::UpdateChildren(float dt)
             return result;
     }
     {
-        app::CriticalSectionLock lock(mLock);
+        CriticalSectionLock lock(mLock);
         mChildren.insert(mChildren.end(), mPending.begin(), mPending.end());
         mPending.clear();
     }
@@ -91,7 +91,7 @@ LWResultEnum Task::UpdateChildren(float dt)
 
 bool Task::AddChild(Task* child)
 {
-    app::CriticalSectionLock lock(mLock);
+    CriticalSectionLock lock(mLock);
     mPending.push_back(child);
     return true;
 }
@@ -113,7 +113,7 @@ void Task::DeleteChildren()
 {
     std::vector<Task*> doomed;
     {
-        app::CriticalSectionLock lock(mLock);
+        CriticalSectionLock lock(mLock);
         doomed.swap(mChildren);
         doomed.insert(doomed.end(), mPending.begin(), mPending.end());
         mPending.clear();

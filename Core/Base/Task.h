@@ -4,13 +4,10 @@
 
 #include <vector>
 
-namespace app
-{
-class CriticalSection;
-}
-
 namespace base
 {
+class CriticalSection;
+
 // A node of the update tree. Update runs OnStart once, then the children,
 // then OnUpdate. Children added during an update wait in a pending list and
 // join at the end of the next children pass; finished childless children
@@ -66,6 +63,6 @@ private:
     bool mAutoDelete;
     bool mKeepsParentAlive;
     bool mStarted = false;
-    app::CriticalSection* mLock = nullptr;
+    CriticalSection* mLock = nullptr;
 };
 }

@@ -1,6 +1,6 @@
 #include "Core/File/Archiver.h"
 
-#include "Core/Base/FileStream.h"
+#include "Core/File/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Platform/Win32/Utf8.h"
 
@@ -57,7 +57,7 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& archiveFile, 
     : mParent(parent), mPrefix(prefix), mArchiveFile(archiveFile)
 {
     mPacked = true;
-    base::FileStream stream;
+    file::FileStream stream;
     std::string why = "cannot open the file";
     if (Failed(stream.Open(FilePath(), FileAccessRead, FileOpenExisting)) ||
         Failed(ReadIndex(stream, mIndex, &why)))
@@ -152,7 +152,7 @@ base::Stream* Archiver::OpenStream(const std::wstring& name)
     const ArchiveEntry* entry = Find(name);
     if (!entry)
         return nullptr;
-    auto file = std::make_unique<base::FileStream>();
+    auto file = std::make_unique<file::FileStream>();
     if (Failed(file->Open(FilePath(), FileAccessRead, FileOpenExisting)))
         return nullptr;
     return new base::FrameStream(file.release(), true, entry->offset, entry->size);
@@ -163,7 +163,7 @@ base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& name)
     const ArchiveEntry* entry = Find(name);
     if (!entry)
         return nullptr;
-    return new base::FrameStreamCreator(new base::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting),
+    return new base::FrameStreamCreator(new file::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting),
                                         true, entry->offset, entry->size);
 }
 

@@ -191,7 +191,7 @@ bool PsdFolder::HasFolder(const std::wstring& path)
 PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent)
 {
     std::string error;
-    if (Failed(psd::LoadDocument(path, mDocument, &error)))
+    if (!psd::LoadDocument(path, mDocument, &error))
     {
         LW_LOG(L"Cannot read the layer document '%s': %s.\n") << path << base::ToWide(error, base::TextEncoding::Utf8);
         return;

@@ -1,6 +1,6 @@
 #include "Core/File/UserDataFileContainer.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/File/FileManager.h"
 
 namespace file
@@ -8,7 +8,7 @@ namespace file
 LWResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& root)
 {
     mRoot = root;
-    base::CreateFolderPath(root);
+    file::CreateFolderPath(root);
     return LWResultEnum::Ok;
 }
 

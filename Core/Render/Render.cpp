@@ -2,7 +2,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Render/BufferDoubleCache.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"
@@ -109,7 +109,7 @@ LWResultEnum Render::CreateBuiltInShaders()
     return mTexturedTintShader->InitVariables();
 }
 
-LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
+LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param)
 {
     LWResultEnum r = CreateBuiltInShaders();
     if (Failed(r))
@@ -135,7 +135,7 @@ LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
     return LWResultEnum::Ok;
 }
 
-void Render::TakeView(const RenderInitParam& param)
+void Render::TakeView(const app::RenderInitParam& param)
 {
     if (param.mMakeOrtho)
         MakeOrthoProjection(static_cast<float>(param.mWidth), static_cast<float>(param.mHeight), false,

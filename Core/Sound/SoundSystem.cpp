@@ -1,6 +1,6 @@
 #include "Core/Sound/SoundSystem.h"
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
@@ -16,9 +16,9 @@ namespace
 {
 // The music lock and the live system outlive the system itself: a notification
 // already on its way when the system goes must find it gone, not destroyed.
-app::CriticalSection& MusicSection()
+base::CriticalSection& MusicSection()
 {
-    static app::CriticalSection* section = new app::CriticalSection();
+    static base::CriticalSection* section = new base::CriticalSection();
     return *section;
 }
 
@@ -55,13 +55,13 @@ SoundSystem::SoundSystem()
 {
     BASS_Init(-1, 44100, 0, nullptr, nullptr);
     BASS_SetConfig(34, 4);
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     sLiveSystem = this;
 }
 
 SoundSystem::~SoundSystem()
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     sLiveSystem = nullptr;
     StopMusicStream();
     for (Sound* sound : mSounds)
@@ -100,14 +100,14 @@ Sound* SoundSystem::CreateSound(const std::string& name)
 
 void SoundSystem::PlayMusic(const std::string& name)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mPlaylist.clear();
     SwitchMusic(name);
 }
 
 void SoundSystem::PlayMusicList(const std::vector<std::string>& names)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mPlaylist = names;
     if (!mPlaylist.empty())
         SwitchMusic(mPlaylist.front());
@@ -126,7 +126,7 @@ void SoundSystem::StopMusicStream()
 
 void SoundSystem::SwitchMusic(const std::string& name)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     if (name == mCurrentMusic)
     {
         // The same piece: keep it playing, or start it again once it has ended.
@@ -184,7 +184,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
 
 void SoundSystem::OnMusicSync(HSYNC, DWORD channel, DWORD, void*)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     SoundSystem* system = sLiveSystem;
     // A notification that waited for the lock while the main thread replaced
     // its stream is stale: acting on it would cut the new piece.
@@ -196,13 +196,13 @@ void SoundSystem::OnMusicSync(HSYNC, DWORD channel, DWORD, void*)
 
 std::string SoundSystem::GetQueuedMusic()
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     return mQueuedMusic;
 }
 
 void SoundSystem::SetMusicVolume(float volume)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mMusicVolume = volume;
     if (mStream)
         BASS_ChannelSetAttribute(mStream, BASS_ATTRIB_VOL, volume);

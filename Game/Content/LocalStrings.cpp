@@ -1,6 +1,6 @@
 #include "Game/Content/LocalStrings.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
@@ -30,7 +30,7 @@ std::wstring LocalStrings::get(std::wstring key)
 
 void LocalStrings::load(const std::wstring& path)
 {
-    parse(base::ReadTextFile(path), path);
+    parse(file::ReadTextFile(path), path);
 }
 
 void LocalStrings::parse(const std::string& text, const std::wstring& source)

@@ -1,6 +1,6 @@
 #include "Game/Sound/SoundTags.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
@@ -36,7 +36,7 @@ void SoundTags::Clear()
 bool SoundTags::LoadSheet(const std::wstring& path)
 {
     Clear();
-    const std::string text = base::ReadTextFile(path);
+    const std::string text = file::ReadTextFile(path);
     size_t start = 0;
     for (int lineNumber = 1; start < text.size(); ++lineNumber)
     {

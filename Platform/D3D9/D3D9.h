@@ -547,8 +547,9 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 
 namespace platform
 {
-// The SDL window behind a window handle, or null. The window layer installs
-// its lookup here; without one, devices draw into a hidden window of their own.
+// The SDL window behind a window handle, or null: by default the window
+// layer's lookup, null restores it. Where it gives none, devices draw into a
+// hidden window of their own.
 using D3D9WindowResolver = SDL_Window* (*)(HWND window);
 void D3D9SetWindowResolver(D3D9WindowResolver resolver);
 

@@ -1,6 +1,6 @@
 #include "Platform/D3D9/D3D9Log.h"
 
-#include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <cstdarg>
@@ -20,6 +20,6 @@ void D3D9Log(const char* format, ...)
     std::string text(size_t(length > 0 ? length : 0), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
-    LW_LOG(L"%s") << Utf8ToWide(text);
+    PlatformLog(Utf8ToWide(text));
 }
 }

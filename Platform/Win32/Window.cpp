@@ -1,6 +1,5 @@
 #include "Platform/Win32/Window.h"
 
-#include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Utf8.h"
 #include "Platform/Win32/WindowInternal.h"
 
@@ -25,8 +24,6 @@ bool EnsureVideo()
     static bool started = false;
     if (started)
         return true;
-    // Devices draw on our windows.
-    D3D9SetWindowResolver(SdlWindowFromHwnd);
     // Only WM_CLOSE ends a window; SDL_QUIT stays for signals.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // While a button is held the window keeps the mouse, so its release

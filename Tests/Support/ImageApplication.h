@@ -4,7 +4,7 @@
 // asks the application to load images and create image layers.
 
 #include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Framework/GameApplication.h"
 #include "Tests/Support/TestRender.h"
 

@@ -152,7 +152,7 @@ LWResultEnum RenderDX9::ReadCaps()
     return mCaps.mScissorTest ? LWResultEnum::Ok : LWResultEnum::Error;
 }
 
-LWResultEnum RenderDX9::InitRender(app::Window* window, RenderInitParam& param)
+LWResultEnum RenderDX9::InitRender(app::Window* window, app::RenderInitParam& param)
 {
     mWindow = window;
     mHandle = window ? window->GetHandle() : nullptr;
@@ -325,7 +325,7 @@ LWResultEnum RenderDX9::PrepareSwitchScreenMode()
     return LostDevice();
 }
 
-LWResultEnum RenderDX9::SwitchScreenMode(RenderInitParam& param)
+LWResultEnum RenderDX9::SwitchScreenMode(app::RenderInitParam& param)
 {
     mWindowed = param.mWindowed;
     mWidth = param.mWidth;

@@ -6,7 +6,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,4 +1,5 @@
 #include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -143,4 +144,18 @@ TEST(LogUtf8File, UnopenableFileSwallowsWrites)
 {
     base::LogUtf8File file(L"/nonexistent-folder/log.html");
     file.Write(L"nothing happens\n");
+}
+
+TEST(MainLog, CarriesThePlatformLinesWhileItExists)
+{
+    delete base::MainLog::Existing();
+    platform::PlatformLog(L"before\n");
+    std::wstring plain;
+    base::MainLog::Instance()->AttachPlainOutput(new StringOutput(plain));
+    platform::PlatformLog(L"device lost: 100%\n");
+    delete base::MainLog::Instance();
+    EXPECT_EQ(platform::GetLogSink(), nullptr);
+    platform::PlatformLog(L"after\n");
+    EXPECT_EQ(base::MainLog::Existing(), nullptr);
+    EXPECT_EQ(plain, L"log initialized\ndevice lost: 100%\nlog terminated\n");
 }

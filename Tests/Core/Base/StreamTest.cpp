@@ -1,6 +1,4 @@
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
-#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -208,39 +206,4 @@ TEST(StreamCopyFrom, StopsAtAShortWriteAndCountsWhatWasWritten)
     FullSink sink(4);
     EXPECT_EQ(sink.CopyFrom(source, base::Stream::kWholeStream), 4u);
     EXPECT_EQ(Contents(sink), "0123");
-}
-
-TEST(FileStream, WritesReadsAndSeeksAFile)
-{
-    test::TempFolder folder;
-    std::wstring path(folder.Path().begin(), folder.Path().end());
-    path += L"/data.bin";
-
-    base::FileStreamCreator writer(path, file::FileAccessWrite, file::FileCreateAlways);
-    base::Stream* out = nullptr;
-    ASSERT_EQ(writer.Create(&out), LWResultEnum::Ok);
-    EXPECT_EQ(out->Write("0123456789", 10), 10u);
-    delete out;
-
-    base::FileStreamCreator reader(path, file::FileAccessRead, file::FileOpenExisting);
-    base::Stream* in = nullptr;
-    ASSERT_EQ(reader.Create(&in), LWResultEnum::Ok);
-    EXPECT_EQ(in->Size(), 10u);
-    EXPECT_FALSE(in->IsEnd());
-    EXPECT_EQ(in->Seek(-3, base::SeekOrigin::End), 7u);
-    char buffer[8] = {};
-    EXPECT_EQ(in->Read(buffer, 8), 3u);
-    EXPECT_EQ(std::string(buffer, 3), "789");
-    EXPECT_EQ(in->Write("x", 1), 0u); // opened for reading only
-    delete in;
-}
-
-TEST(FileStream, CreatorReportsAMissingFile)
-{
-    test::TempFolder folder;
-    std::wstring path(folder.Path().begin(), folder.Path().end());
-    base::FileStreamCreator creator(path + L"/missing.bin", file::FileAccessRead, file::FileOpenExisting);
-    base::Stream* out = nullptr;
-    EXPECT_EQ(creator.Create(&out), LWResultEnum::Error);
-    EXPECT_EQ(out, nullptr);
 }

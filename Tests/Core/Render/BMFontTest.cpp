@@ -4,7 +4,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Core/Render/FakeRender.h"
 #include "Tests/Support/LogCapture.h"

@@ -7,7 +7,7 @@
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Render.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"
@@ -146,7 +146,7 @@ public:
     // The base start-up for a 1024 x 768 back buffer.
     LWResultEnum Init()
     {
-        RenderInitParam param;
+        app::RenderInitParam param;
         param.mWidth = 1024;
         param.mHeight = 768;
         return InitRender(nullptr, param);
@@ -155,7 +155,7 @@ public:
     void SetReEmitClip(bool reemit) { mReemitClip = reemit; }
 
     LWResultEnum PrepareSwitchScreenMode() override { return LWResultEnum::Ok; }
-    LWResultEnum SwitchScreenMode(RenderInitParam&) override { return LWResultEnum::Ok; }
+    LWResultEnum SwitchScreenMode(app::RenderInitParam&) override { return LWResultEnum::Ok; }
     LWResultEnum CreateTexture(Texture** out) override
     {
         *out = new FakeTexture(this);

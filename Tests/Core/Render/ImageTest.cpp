@@ -6,7 +6,7 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/Shader.h"
 #include "Core/Resource/ResourceManager.h"

@@ -7,7 +7,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Platform/Magic/PtcFormat.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"

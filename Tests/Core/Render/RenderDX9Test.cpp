@@ -42,9 +42,9 @@ protected:
     void SleepWhileLost() override { ++mSleeps; }
 };
 
-RenderInitParam Param(bool windowed)
+app::RenderInitParam Param(bool windowed)
 {
-    RenderInitParam param;
+    app::RenderInitParam param;
     param.mWidth = 64;
     param.mHeight = 48;
     param.mWindowed = windowed;
@@ -63,7 +63,7 @@ protected:
 
     LWResultEnum Start(bool windowed = true)
     {
-        RenderInitParam param = Param(windowed);
+        app::RenderInitParam param = Param(windowed);
         return mRender.InitRender(nullptr, param);
     }
 
@@ -279,7 +279,7 @@ TEST_F(RenderDX9Test, CardCheck)
         {
             TestRenderDX9 render;
             render.mEditCaps = c.edit;
-            RenderInitParam param = Param(true);
+            app::RenderInitParam param = Param(true);
             EXPECT_EQ(render.InitRender(nullptr, param), LWResultEnum::Error);
         }
         EXPECT_EQ(application->IsRenderInitFailed(), c.showsMessage);
@@ -412,7 +412,7 @@ TEST_F(RenderDX9Test, ScreenModeSwitchReleasesAndResets)
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     LogCapture::Clear();
     ASSERT_EQ(mRender.PrepareSwitchScreenMode(), LWResultEnum::Ok);
-    RenderInitParam param = Param(true);
+    app::RenderInitParam param = Param(true);
     param.mWidth = 80;
     param.mHeight = 60;
     ASSERT_EQ(mRender.SwitchScreenMode(param), LWResultEnum::Ok);

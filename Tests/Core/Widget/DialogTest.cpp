@@ -80,7 +80,7 @@ protected:
         document.Parse(xml.c_str());
         const tinyxml2::XMLElement* element = document.FirstChildElement("DialogEffects");
         EXPECT_NE(element, nullptr);
-        return element ? DialogEffectsManager::Instance()->Load(*element) : LWResultEnum::Error;
+        return element ? DialogEffectsManager::Instance()->Load(*element, nullptr) : LWResultEnum::Error;
     }
     LWResultEnum LoadStandard(const char* preload = "")
     {

@@ -51,7 +51,7 @@ TEST_F(AnimGenTest, TheShippedOptionsEffectsFadeTheDialogInAndOut)
     ::test::TempFolder root;
     ASSERT_EQ(0, std::system((kTool + " " + root.Path()).c_str()));
     root.WorkIn();
-    ASSERT_EQ(widget::DialogEffectsManager::Instance()->Load(*effects), LWResultEnum::Ok);
+    ASSERT_EQ(widget::DialogEffectsManager::Instance()->Load(*effects, nullptr), LWResultEnum::Ok);
 
     widget::FrameManager manager;
     auto* dialog = new widget::Dialog("Options");

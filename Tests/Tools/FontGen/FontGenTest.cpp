@@ -4,7 +4,7 @@
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Win32/Thread.h"
 
-namespace app
+namespace base
 {
 // One re-entrant critical section: the owning thread may enter it again.
 class CriticalSectionWin32

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace render
+namespace app
 {
 // What the renderer needs at start-up and on a screen-mode switch: the
 // back-buffer size, the mode, and how canvas units map to its pixels. It is

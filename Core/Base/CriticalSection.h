@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Core/App/Win32/CriticalSectionWin32.h"
+#include "Core/Base/Win32/CriticalSectionWin32.h"
 
-namespace app
+namespace base
 {
 // The program's only lock type.
 class CriticalSection : public CriticalSectionWin32
