@@ -81,7 +81,9 @@ LWResultEnum GameApplication::Init()
         LW_LOG(L"%s(0): the per-user folder cannot be created\n") << mUserDataFolder;
 
     InitLogFile(mUserDataFolder);
-    app::Application::Init();
+    result = app::Application::Init();
+    if (Failed(result))
+        return result;
 
     result = PreInit();
     if (Failed(result))
@@ -300,8 +302,9 @@ LWResultEnum GameApplication::SwitchScreenMode()
             << static_cast<int>(error);
         app::ScreenLayout kept;
         app::CanvasPlacement keptPlacement;
+        // The switch's own error is the one reported.
         if (!Failed(LayOutScreen(wasWindowed, kept, keptPlacement)))
-            CreateOffscreenTarget(kept);
+            (void)CreateOffscreenTarget(kept);
         return error;
     };
     LW_LOG(L"mRender->PrepareSwitchScreenMode()\n");
@@ -322,13 +325,17 @@ LWResultEnum GameApplication::SwitchScreenMode()
     else
     {
         LW_LOG(L"mWindow->SetWindowedSize()\n");
-        mWindow->SetWindowedSize(layout.mFramedSize);
+        result = mWindow->SetWindowedSize(layout.mFramedSize);
+        if (Failed(result))
+            return failed(result);
         LW_LOG(L"mRender->SwitchScreenMode()\n");
         result = mRender->SwitchScreenMode(layout.mRender);
         if (Failed(result))
             return failed(result);
         LW_LOG(L"SwitchWindowMode(true)\n");
-        mWindow->SwitchWindowMode(layout.mFramedSize, true);
+        result = mWindow->SwitchWindowMode(layout.mFramedSize, true);
+        if (Failed(result))
+            return failed(result);
     }
 
     ApplyScreenLayout(placement);
@@ -348,7 +355,11 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
     if (Failed(result) || board == mBoard)
         return result;
     if (mBoard)
-        mFrameManager->RemoveFrame(mBoard, true, true);
+    {
+        result = mFrameManager->RemoveFrame(mBoard, true, true);
+        if (Failed(result))
+            return result;
+    }
     mBoard = board;
     return mFrameManager->AddFrame(board, false, false, true);
 }
@@ -385,73 +396,73 @@ LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::I
 void GameApplication::OnMouseDown(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDown(pos, button);
+        (void)mFrameManager->OnMouseDown(pos, button);
 }
 
 void GameApplication::OnMouseUp(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseUp(pos, button);
+        (void)mFrameManager->OnMouseUp(pos, button);
 }
 
 void GameApplication::OnMouseDoubleClick(const math::Point2& pos, int button)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDoubleClick(pos, button);
+        (void)mFrameManager->OnMouseDoubleClick(pos, button);
 }
 
 void GameApplication::OnMouseMove(const math::Point2& pos)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseMove(pos);
+        (void)mFrameManager->OnMouseMove(pos);
 }
 
 void GameApplication::OnMouseDrag(const math::Point2& pos)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDrag(pos);
+        (void)mFrameManager->OnMouseDrag(pos);
 }
 
 void GameApplication::OnMouseWheel(const math::Point2& pos, int delta)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseWheel(pos, delta);
+        (void)mFrameManager->OnMouseWheel(pos, delta);
 }
 
 void GameApplication::OnKeyDown(int key)
 {
     if (mFrameManager)
-        mFrameManager->OnKeyDown(key);
+        (void)mFrameManager->OnKeyDown(key);
 }
 
 void GameApplication::OnKeyUp(int key)
 {
     if (mFrameManager)
-        mFrameManager->OnKeyUp(key);
+        (void)mFrameManager->OnKeyUp(key);
 }
 
 void GameApplication::OnChar(wchar_t ch)
 {
     if (mFrameManager)
-        mFrameManager->OnChar(ch);
+        (void)mFrameManager->OnChar(ch);
 }
 
 void GameApplication::OnTouchBegin(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDown({touch.x, touch.y}, 1);
+        (void)mFrameManager->OnMouseDown({touch.x, touch.y}, 1);
 }
 
 void GameApplication::OnTouchMove(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseDrag({touch.x, touch.y});
+        (void)mFrameManager->OnMouseDrag({touch.x, touch.y});
 }
 
 void GameApplication::OnTouchEnd(const input::Touch& touch)
 {
     if (mFrameManager)
-        mFrameManager->OnMouseUp({touch.x, touch.y}, 1);
+        (void)mFrameManager->OnMouseUp({touch.x, touch.y}, 1);
 }
 
 void GameApplication::OnTouchCancel(const input::Touch& touch) { OnTouchEnd(touch); }

@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     LWResultEnum started = application->PlatformInit();
     if (Failed(started))
         return static_cast<int>(started);
-    application->RunApplication();
+    (void)application->RunApplication(); // a failed start-up sets the exit code
     return application->GetExitCode();
 }

@@ -26,6 +26,9 @@ function(lw_add_layer name dir)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${arg_LAYERS} ${arg_PUBLIC_PACKAGES} PRIVATE ${arg_PACKAGES})
+    # The engine's own code builds without a warning; packages' headers come
+    # in as system headers and do not count.
+    target_compile_options(${name} PRIVATE -Werror)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${root})

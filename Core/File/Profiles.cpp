@@ -36,8 +36,9 @@ Profiles::Profiles() = default;
 
 Profiles::~Profiles()
 {
+    // A destructor cannot report; a failed save logs itself.
     if (mDocument && !mOtherInstanceRunning)
-        Save();
+        (void)Save();
 }
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies()

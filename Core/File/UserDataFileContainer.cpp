@@ -8,8 +8,7 @@ namespace file
 LWResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& root)
 {
     mRoot = root;
-    file::CreateFolderPath(root);
-    return LWResultEnum::Ok;
+    return CreateFolderPath(root);
 }
 
 base::Stream* UserDataFileContainerWin32::OpenStream(const std::wstring& path)
@@ -29,7 +28,8 @@ void UserDataFileContainerWin32::DoListFiles(const std::wstring& base, const std
                                              std::vector<std::wstring>& names, bool relativeNames)
 {
     size_t first = names.size();
-    FileManager::Instance()->ListFiles(mRoot + folder + relativePart, recursive, names, true);
+    // A folder that cannot be listed adds no names.
+    (void)FileManager::Instance()->ListFiles(mRoot + folder + relativePart, recursive, names, true);
     if (!relativeNames)
         for (size_t i = first; i < names.size(); ++i)
             names[i] = base + relativePart + names[i];
@@ -39,7 +39,7 @@ void UserDataFileContainerWin32::DoListFolders(const std::wstring& base, const s
                                                std::vector<std::wstring>& names, bool relativeNames)
 {
     size_t first = names.size();
-    FileManager::Instance()->ListFolders(mRoot + folder, names, true);
+    (void)FileManager::Instance()->ListFolders(mRoot + folder, names, true); // none when it cannot be listed
     if (!relativeNames)
         for (size_t i = first; i < names.size(); ++i)
             names[i] = base + names[i];

@@ -142,7 +142,7 @@ public:
                                                 uint32_t vertexCount) = 0;
     virtual void OnResetState() {}
     // Canvas units to device pixels with the pending view scale and offset.
-    virtual LWResultEnum ToDeviceRect(const math::RectF& rect, math::Rect& out);
+    virtual void ToDeviceRect(const math::RectF& rect, math::Rect& out);
 
     // Starts a frame: drops whatever a failed frame left behind (an open
     // scene with begun caches, unreplayed commands), then asks the device.

@@ -93,7 +93,7 @@ Sound* SoundSystem::CreateSound(const std::string& name)
     if (!sample)
         return nullptr;
     if (!sample->IsLoaded())
-        sample->Load(); // a failure leaves sample 0: the sound plays nothing
+        (void)sample->Load(); // a failure leaves sample 0: the sound plays nothing
     HSAMPLE handle = sample.As<resource::ResourceSound>()->GetSample();
     return new Sound(sample, BASS_SampleGetChannel(handle, TRUE));
 }

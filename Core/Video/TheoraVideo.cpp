@@ -99,7 +99,7 @@ LWResultEnum TheoraVideo::ShowFrame(render::Image* image)
         if (rowPixels < static_cast<unsigned>(frame.y_width) ||
             pixelCount < rowPixels * static_cast<unsigned>(frame.y_height))
         {
-            texture->Unlock();
+            (void)texture->Unlock(); // the size is the failure reported
             LW_LOG(L"Video: the frame image is smaller than the video.\n");
             return LWResultEnum::Error;
         }

@@ -140,7 +140,7 @@ void FrameManager::RemoveAllFrames(bool deleteFrames, bool clearChildren)
 
     if (deleteFrames || clearChildren)
         for (const StackEntry& entry : mStack)
-            Detach(entry.frame);
+            (void)Detach(entry.frame); // every frame goes, also one that fails to leave
     mStack.clear();
     for (int i = 0; i < 2; ++i)
     {

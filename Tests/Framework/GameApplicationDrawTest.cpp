@@ -83,7 +83,7 @@ public:
         mCanvasHeight = 768;
         mWideCanvasWidth = 1366;
         mRender = mCapture = new CapturingRender;
-        mCapture->Init();
+        EXPECT_EQ(mCapture->Init(), LWResultEnum::Ok);
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
 

@@ -31,7 +31,7 @@ public:
         mCanvasHeight = 768;
         mWideCanvasWidth = 1366;
         mRender = mFakeRender = new SwitchableRender;
-        mFakeRender->Init();
+        EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
     }

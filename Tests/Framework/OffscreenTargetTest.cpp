@@ -43,7 +43,7 @@ public:
     OffscreenApplication()
     {
         mRender = mFake = new SizedTextureRender;
-        mFake->Init();
+        EXPECT_EQ(mFake->Init(), LWResultEnum::Ok);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }

@@ -90,7 +90,7 @@ LWResultEnum ApplicationWin32::DefaultInit()
     return LWResultEnum::Ok;
 }
 
-LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
+void ApplicationWin32::InitLogFile(const std::wstring& folder)
 {
     mLogFolder = folder;
     std::wstring path = folder + L"log.html";
@@ -101,9 +101,8 @@ LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
     if (!mLogLock)
     {
         LW_LOG(L"%s(0): in use by another instance or not writable; this run logs to stderr only\n") << path;
-        return LWResultEnum::Ok;
+        return;
     }
     base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(path));
-    return LWResultEnum::Ok;
 }
 }

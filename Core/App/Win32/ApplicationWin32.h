@@ -31,7 +31,7 @@ public:
 
     // Opens "log.html" in the folder as an HTML output of the main log. A
     // second process finds the file locked by the first and leaves it alone.
-    LWResultEnum InitLogFile(const std::wstring& folder);
+    void InitLogFile(const std::wstring& folder);
 
     HMODULE GetModule() const { return mModule; }
     const std::wstring& GetUserAppDataFolder() const { return mUserAppDataFolder; }

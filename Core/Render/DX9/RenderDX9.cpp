@@ -226,7 +226,7 @@ LWResultEnum RenderDX9::InitDeviceState()
     return LWResultEnum::Ok;
 }
 
-LWResultEnum RenderDX9::LostDevice()
+void RenderDX9::LostDevice()
 {
     LW_LOG(L"RenderDX9::LostDevice()\n");
     DropCommands();
@@ -237,7 +237,6 @@ LWResultEnum RenderDX9::LostDevice()
     for (ShaderImpl* shader : mShaderImpls)
         shader->ReleaseDevice();
     ReleaseBackBuffer();
-    return LWResultEnum::Ok;
 }
 
 LWResultEnum RenderDX9::ResetDevice()
@@ -322,7 +321,8 @@ bool RenderDX9::IsDeviceReady()
 LWResultEnum RenderDX9::PrepareSwitchScreenMode()
 {
     mLost = true;
-    return LostDevice();
+    LostDevice();
+    return LWResultEnum::Ok;
 }
 
 LWResultEnum RenderDX9::SwitchScreenMode(app::RenderInitParam& param)

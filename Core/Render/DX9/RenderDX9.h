@@ -50,7 +50,7 @@ public:
                                         uint32_t vertexCount) override;
 
     LWResultEnum InitDeviceState();
-    LWResultEnum LostDevice();
+    void LostDevice();
     LWResultEnum ResetDevice();
 
     IDirect3DDevice9* GetDevice() const { return mDevice; }

@@ -20,7 +20,7 @@ bool UpdateUntil(app::Application& application, Condition done)
     {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        application.Update(0.0f);
+        EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     }
     return true;
 }
@@ -70,7 +70,7 @@ TEST(AppThread, ThreadThatCannotBeCreatedIsNotListed)
 
     EXPECT_TRUE(application.Threads().empty());
     // So the application is done at its first update.
-    application.Update(0.0f);
+    EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
 }
 
@@ -89,7 +89,7 @@ TEST(AppThread, StartedThreadRunsItsTreeAndLeavesTheListWhenDone)
         return deleted.load();
     }));
     EXPECT_TRUE(application.Threads().empty());
-    application.Update(0.0f);
+    EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
 }
 

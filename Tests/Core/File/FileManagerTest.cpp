@@ -53,13 +53,13 @@ TEST_F(FileTest, ListingsNormaliseTheFolderAndSort)
     EXPECT_EQ(files->ListFiles(L"pz\\sub", true, names, false), LWResultEnum::Ok);
     EXPECT_EQ(names, (Names{L"pz/sub/a.txt", L"pz/sub/a/c.txt", L"pz/sub/b", L"pz/sub/deeper/file"}));
     names.clear();
-    files->ListFiles(L"pz/sub/", true, names, true);
+    EXPECT_EQ(files->ListFiles(L"pz/sub/", true, names, true), LWResultEnum::Ok);
     EXPECT_EQ(names, (Names{L"a.txt", L"a/c.txt", L"b", L"deeper/file"}));
     names.clear();
-    files->ListFiles(L"pz/sub", false, names, true);
+    EXPECT_EQ(files->ListFiles(L"pz/sub", false, names, true), LWResultEnum::Ok);
     EXPECT_EQ(names, (Names{L"a.txt", L"b"}));
     names.clear();
-    files->ListFolders(L"pz/sub", names, false);
+    EXPECT_EQ(files->ListFolders(L"pz/sub", names, false), LWResultEnum::Ok);
     EXPECT_EQ(names, (Names{L"pz/sub/a", L"pz/sub/deeper"}));
     names.clear();
     EXPECT_EQ(files->ListFiles(L"missing", true, names, true), LWResultEnum::Ok);
@@ -116,8 +116,12 @@ TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
     ASSERT_TRUE(info);
     EXPECT_EQ(ReadAll(info->OpenStream()), "one");
     Names names;
-    user->ListFiles(L"saves", true, names, false);
+    EXPECT_EQ(user->ListFiles(L"saves", true, names, false), LWResultEnum::Ok);
     EXPECT_EQ(names, (Names{L"saves/one.txt"}));
+
+    // A file in the way of the root: the folder cannot be made, and says so.
+    folder.Write("blocked", "a file");
+    EXPECT_EQ(user->SetRootPath(platform::Utf8ToWide(folder / "blocked/MossgateRampart/")), LWResultEnum::Error);
     delete file::UserDataFileContainer::Existing();
 }
 

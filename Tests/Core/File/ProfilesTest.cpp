@@ -22,7 +22,8 @@ protected:
     {
         FileTest::SetUp();
         base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
-        file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(folder / "user/"));
+        EXPECT_EQ(file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(folder / "user/")),
+                  LWResultEnum::Ok);
         file::profilesReset = false;
         log.clear();
     }

@@ -46,7 +46,7 @@ public:
         return LWResultEnum::Ok;
     }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
-    LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
     LWResultEnum CheckLocked() override { return mLocked ? LWResultEnum::Ok : LWResultEnum::Error; }
     uint32_t GetFormatId() const override { return mFormatId; }
     // What was written into the buffer, kept after the unlock.
@@ -70,7 +70,7 @@ public:
     LWResultEnum CreateDynamic(uint32_t w, uint32_t h) override { return SetSize(w, h); }
     bool HitTest(int32_t, int32_t) const override { return false; }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
-    LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
     bool IsLockable() const override { return true; }
     LWResultEnum Lock(unsigned*, int*, void**) override { return LWResultEnum::Error; }
     LWResultEnum Unlock() override { return LWResultEnum::Error; }

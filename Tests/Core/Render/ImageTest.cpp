@@ -492,7 +492,7 @@ TEST_F(RenderTargetTest, DrawnIntoAndReadBack)
     EXPECT_EQ(mTarget->GetWidth(), 16);
     EXPECT_EQ(mTarget->GetHeight(), 8);
     math::Matrix4 ortho;
-    mRender.MakeOrthoProjection(16, 8, true, ortho);
+    EXPECT_EQ(mRender.MakeOrthoProjection(16, 8, true, ortho), LWResultEnum::Ok);
     EXPECT_EQ(std::memcmp(&mTarget->GetProjection(), &ortho, sizeof(ortho)), 0);
 
     DrawFrame(*mTarget, *mTile);
@@ -514,7 +514,7 @@ TEST_F(RenderTargetTest, DeviceLossKeepsImagesUsable)
     ASSERT_EQ(mRender.CreateDynamicImage(4, 4, &dynamicCreated), LWResultEnum::Ok);
     std::unique_ptr<Image> dynamic(dynamicCreated);
 
-    ASSERT_EQ(mRender.LostDevice(), LWResultEnum::Ok);
+    mRender.LostDevice();
     EXPECT_EQ(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);
     ASSERT_EQ(mRender.ResetDevice(), LWResultEnum::Ok);
     ASSERT_NE(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);

@@ -359,7 +359,7 @@ TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_TRUE(mRender.BeginFrame());
     EXPECT_EQ(mRender.mSleeps, 0);
-    mRender.ExecuteCommands();
+    EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 }
 
 TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
@@ -385,7 +385,7 @@ TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.IsLost());
     EXPECT_TRUE(mRender.BeginFrame());
-    mRender.ExecuteCommands();
+    EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 }
 
 TEST_F(RenderDX9Test, DeactivatedFullScreenIsRestoredWhenTheDeviceReportsOk)

@@ -97,7 +97,7 @@ TEST_F(FontGenTest, GeneratedFontLoadsMeasuresAndDraws)
 
         ASSERT_TRUE(render.BeginFrame());
         Graphics g(target.get());
-        g.Clear(ClearTarget, Color(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
         g.SetFont(font);
         g.SetColor(Color(1, 1, 1, 1));
         g.DrawText(text).Translate(4, 4);
