@@ -12,6 +12,8 @@
 #include <climits>
 #include <memory>
 
+namespace sound
+{
 namespace
 {
 // The music lock and the live system outlive the system itself: a notification
@@ -89,12 +91,12 @@ void SoundSystem::OnSoundDestroyed(Sound* sound)
 Sound* SoundSystem::CreateSound(const std::string& name)
 {
     std::wstring path = base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8);
-    resource::ResourcePtr sample = resource::ResourceManager::Instance()->Get<resource::ResourceSound>(path);
+    resource::ResourcePtr sample = resource::ResourceManager::Instance()->Get<sound::ResourceSound>(path);
     if (!sample)
         return nullptr;
     if (!sample->IsLoaded())
         (void)sample->Load(); // a failure leaves sample 0: the sound plays nothing
-    HSAMPLE handle = sample.As<resource::ResourceSound>()->GetSample();
+    HSAMPLE handle = sample.As<sound::ResourceSound>()->GetSample();
     return new Sound(sample, BASS_SampleGetChannel(handle, TRUE));
 }
 
@@ -223,4 +225,5 @@ void SoundSystem::Pause()
 void SoundSystem::Resume()
 {
     BASS_Start();
+}
 }

@@ -19,6 +19,9 @@
 
 namespace
 {
+using sound::Sound;
+using sound::SoundSystem;
+
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024;
 
@@ -103,7 +106,7 @@ TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
     std::unique_ptr<Sound> second(mSystem->CreateSound("sound/beep"));
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->GetChannel(), second->GetChannel());
-    auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
+    auto& registry = resource::ResourceManager::Instance()->GetMap<sound::ResourceSound>();
     ASSERT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry.begin()->second.counter->count, 2);
 

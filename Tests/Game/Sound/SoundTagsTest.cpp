@@ -20,6 +20,9 @@
 
 namespace
 {
+using sound::Sound;
+using sound::SoundSystem;
+
 constexpr int kRate = 44100;
 
 class FixedVolumes : public zv::SoundVolumeSource
@@ -99,7 +102,7 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
     EXPECT_NE(test::CapturedLog().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
 
     // Rows naming the same file share one sample.
-    auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
+    auto& registry = resource::ResourceManager::Instance()->GetMap<sound::ResourceSound>();
     ASSERT_EQ(registry.count(L"pz/data/sound/click"), 1u);
     EXPECT_EQ(registry[L"pz/data/sound/click"].counter->count, 2);
 
