@@ -2,6 +2,7 @@
 
 #include "Core/Widget/FrameManager.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
+#include "Tests/Support/CanvasApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,14 @@ public:
 
 // The engine's application with only a frame manager, as start-up leaves it
 // for the game's initialisation.
-class BoardApplication : public framework::GameApplication
+class BoardApplication : public ::test::CanvasApplication
 {
 public:
     BoardApplication()
     {
-        mCanvasWidth = 1024;
-        mCanvasHeight = 768;
-        mWideCanvasWidth = 1366;
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
         mFrameManager = new widget::FrameManager();
     }
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
 };
 
 class ApplicationBoards : public ::testing::Test

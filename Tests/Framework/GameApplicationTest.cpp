@@ -2,7 +2,8 @@
 
 #include "Core/Input/Win32/InputWin32.h"
 #include "Framework/GameWindow.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/CanvasApplication.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,17 @@ public:
 
 // The engine's application with a fake renderer, an input object and an
 // uncreated window; drawing can be made to fail.
-class TestGameApplication : public framework::GameApplication
+class TestGameApplication : public ::test::CanvasApplication
 {
 public:
     TestGameApplication()
     {
-        mCanvasWidth = 1024;
-        mCanvasHeight = 768;
-        mWideCanvasWidth = 1366;
         mRender = mFakeRender = new SwitchableRender;
         EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
     }
 
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override
     {
         ++mGameUpdates;

@@ -1,4 +1,4 @@
-#include "AnimFiles.h"
+#include "Tests/Support/AnimFiles.h"
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/MeshLibrary.h"

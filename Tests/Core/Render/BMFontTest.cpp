@@ -6,7 +6,7 @@
 #include "Core/Render/Image.h"
 #include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"

@@ -1,4 +1,4 @@
-#include "FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 
 #include "Core/Render/DX9/RenderDX9.h"

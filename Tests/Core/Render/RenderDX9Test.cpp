@@ -1,4 +1,5 @@
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/QuadFrame.h"
 
 #include "Core/App/Application.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -71,43 +72,14 @@ protected:
     // onto the back buffer.
     LWResultEnum Frame()
     {
-        if (!mRender.BeginFrame())
-            return LWResultEnum::Ok;
-        LWResultEnum r = mRender.BeginScene();
-        if (!Failed(r))
-            r = mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        if (!Failed(r))
-            r = Quad();
-        for (LWResultEnum step : {mRender.EndScene(), mRender.Present(), mRender.ExecuteCommands()})
-            if (!Failed(r))
-                r = step;
-        return r;
+        return ::test::RunFrame(mRender, [this] { return Quad(); });
     }
 
     LWResultEnum Quad()
     {
-        SVertex2D* v = nullptr;
-        BufferLocation<VertexBuffer<SVertex2D>> vl;
-        unsigned short* i = nullptr;
-        BufferLocation<IndexBuffer<unsigned short>> il;
-        if (Failed(mRender.GetVertexCache<SVertex2D>()->Allocate(4, &v, vl)) ||
-            Failed(mRender.GetIndexCache16()->Allocate(6, &i, il)))
-            return LWResultEnum::Error;
-        const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
-        for (int k = 0; k < 4; ++k)
-            v[k] = SVertex2D{corners[k][0] - 0.5f, corners[k][1] - 0.5f, 0, 1, 0xFFFFFFFFu, 0xFF00u, 0, 0};
-        const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; ++k)
-            i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
-        ShaderTextured* shader = mRender.GetTexturedMultShader();
-        shader->SetProjection(&mRender.GetProjection());
-        shader->SetTexture(mTarget);
-        mState.mShader = shader->GetImpl();
-        mState.mVertexBuffer = vl.mBuffer->GetBuffer();
-        mState.mIndexBuffer = il.mBuffer->GetBuffer();
+        mRender.GetTexturedMultShader()->SetTexture(mTarget);
         mState.mBlendMode = BlendAlpha;
-        mRender.SetState(mState);
-        return mRender.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
+        return ::test::DrawImageQuad(mRender, mState);
     }
 
     TestRenderDX9 mRender;

@@ -7,7 +7,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Video/TheoraDecoder.h"
 #include "Core/Video/TheoraVideo.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
-#include "Tests/Core/Animation/AnimFiles.h"
+#include "Tests/Support/AnimFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 

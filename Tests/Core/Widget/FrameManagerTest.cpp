@@ -1,5 +1,5 @@
 #include "Core/Render/Graphics.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <benchmark/benchmark.h>
 
