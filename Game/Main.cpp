@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv)
 {
-    platform::SetCommandLine(argc, argv);
-    const std::vector<std::wstring>& commandLine = platform::GetCommandLineArguments();
+    win32::SetCommandLine(argc, argv);
+    const std::vector<std::wstring>& commandLine = win32::GetCommandLineArguments();
     std::vector<std::wstring> arguments;
     if (commandLine.size() >= 2)
         arguments.assign(commandLine.begin() + 1, commandLine.end());

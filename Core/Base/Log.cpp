@@ -44,13 +44,13 @@ void WritePlatformLine(const std::wstring& line)
 
 MainLog::MainLog()
 {
-    platform::SetLogSink(&WritePlatformLine);
+    win32::SetLogSink(&WritePlatformLine);
 }
 
 MainLog::~MainLog()
 {
-    if (platform::GetLogSink() == &WritePlatformLine)
-        platform::SetLogSink(nullptr);
+    if (win32::GetLogSink() == &WritePlatformLine)
+        win32::SetLogSink(nullptr);
 }
 
 Log::~Log()

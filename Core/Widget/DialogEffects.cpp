@@ -25,7 +25,7 @@ bool HasOneRecord(const resource::ResourcePtr& handle)
     return handle && AnimOf(handle)->GetLayers().size() == 1;
 }
 
-std::wstring Wide(const char* text) { return platform::Utf8ToWide(text ? text : ""); }
+std::wstring Wide(const char* text) { return win32::Utf8ToWide(text ? text : ""); }
 }
 
 // DialogEffects --------------------------------------------------------------

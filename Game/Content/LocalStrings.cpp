@@ -66,7 +66,7 @@ void LocalStrings::parse(const std::string& text, const std::wstring& source)
 
 void LocalStrings::appendMissingKey(const std::wstring& key)
 {
-    const std::string path = platform::WideToUtf8(kSheetPath);
+    const std::string path = win32::WideToUtf8(kSheetPath);
     std::FILE* file = std::fopen(path.c_str(), "r+b");
     if (!file)
         return;

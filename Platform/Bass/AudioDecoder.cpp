@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::bass
+namespace bass
 {
 MemorySource::MemorySource(const void* data, size_t size)
     : mData(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size)

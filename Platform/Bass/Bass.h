@@ -95,7 +95,7 @@ BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD t
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
 BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
 
-namespace platform::bass
+namespace bass
 {
 // While on, the output device plays silence and takes nothing from the mixer,
 // so that tests pull every block through Render themselves.

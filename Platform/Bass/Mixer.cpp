@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::bass
+namespace bass
 {
 namespace
 {
@@ -243,7 +243,7 @@ bool HasOutputDevice()
 }
 }
 
-using namespace platform::bass;
+using namespace bass;
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, void* clsid)
 {

@@ -545,7 +545,7 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 // ---------------------------------------------------------------------------
 // Controls of this layer that Direct3D 9 has no call for.
 
-namespace platform
+namespace d3d9
 {
 // The SDL window behind a window handle, or null: by default the window
 // layer's lookup, null restores it. Where it gives none, devices draw into a

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace platform
+namespace d3d9
 {
 void D3D9Log(const char* format, ...)
 {
@@ -20,6 +20,6 @@ void D3D9Log(const char* format, ...)
     std::string text(size_t(length > 0 ? length : 0), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
-    PlatformLog(Utf8ToWide(text));
+    win32::PlatformLog(win32::Utf8ToWide(text));
 }
 }

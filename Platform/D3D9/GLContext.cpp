@@ -6,16 +6,16 @@
 
 #include <SDL2/SDL.h>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {
-D3D9WindowResolver gWindowResolver = SdlWindowFromHwnd;
+D3D9WindowResolver gWindowResolver = win32::SdlWindowFromHwnd;
 }
 
 void D3D9SetWindowResolver(D3D9WindowResolver resolver)
 {
-    gWindowResolver = resolver ? resolver : SdlWindowFromHwnd;
+    gWindowResolver = resolver ? resolver : win32::SdlWindowFromHwnd;
 }
 
 SDL_Window* ResolveD3D9Window(HWND window)

@@ -18,7 +18,7 @@
 #include <mutex>
 #include <optional>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

@@ -130,7 +130,7 @@ HM_FILE Magic_OpenFileInMemory(const void* data, size_t size)
     std::string error;
     if (!magic::ReadPtc(data, size, *contents, error))
     {
-        platform::PlatformLog(L"particle file refused: " + platform::Utf8ToWide(error) + L"\n");
+        win32::PlatformLog(L"particle file refused: " + win32::Utf8ToWide(error) + L"\n");
         return 0;
     }
     auto file = std::make_unique<OpenFile>();

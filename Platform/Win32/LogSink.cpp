@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace platform
+namespace win32
 {
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform
+namespace win32
 {
 using LogSink = void (*)(const std::wstring& line);
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform
+namespace win32
 {
 // Never destroyed: windows may still be destroyed by exit-time teardown that
 // runs after the statics of this file are gone.
@@ -60,7 +60,7 @@ SDL_Window* SdlWindowFromHwnd(HWND hwnd)
 }
 }
 
-using namespace platform;
+using namespace win32;
 
 namespace
 {

@@ -64,7 +64,7 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
-namespace platform
+namespace win32
 {
 // The SDL window behind a window handle (null for a window of another process
 // or a destroyed one); the OpenGL device is created on it.

@@ -25,10 +25,10 @@ struct HWND__
     DWORD style = 0;
     LONG_PTR userData = 0;
     bool hasPointer = false;  // between SDL's enter and leave events
-    platform::InstanceLock instance;
+    win32::InstanceLock instance;
 };
 
-namespace platform
+namespace win32
 {
 struct WindowClass
 {

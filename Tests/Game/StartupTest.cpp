@@ -246,8 +246,8 @@ TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
     // This process plays the running instance: it holds the log.
     test::TempFolder home;
     home.Write("share/Brasko/MossgateRampart/log.html", "the running game's log");
-    HANDLE held = platform::TryLockFileExclusive(
-        platform::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
+    HANDLE held = win32::TryLockFileExclusive(
+        win32::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
     ASSERT_NE(held, nullptr);
     RunResult run = RunGame(home, {"--data_path", home.Path()}, home / "share");
     CloseHandle(held);

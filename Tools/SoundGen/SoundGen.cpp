@@ -242,8 +242,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<unsigned cha
 bool WriteSound(const std::filesystem::path& path, const Samples& samples, int serial)
 {
     bool ogg = path.extension() == ".ogg";
-    std::vector<unsigned char> bytes = ogg ? platform::bass::EncodeOggVorbis(samples, 1, kRate, 0.3f, serial)
-                                           : platform::bass::EncodeWav16(samples, 1, kRate);
+    std::vector<unsigned char> bytes = ogg ? bass::EncodeOggVorbis(samples, 1, kRate, 0.3f, serial)
+                                           : bass::EncodeWav16(samples, 1, kRate);
     return !bytes.empty() && WriteFile(path, bytes);
 }
 }

@@ -97,7 +97,7 @@ void ApplicationWin32::InitLogFile(const std::wstring& folder)
     LW_LOG(L"%s(0): Html log file\n") << path;
     // The lock keeps a second instance, which is about to find our window
     // and end, from truncating the log of the running one.
-    mLogLock = platform::TryLockFileExclusive(path);
+    mLogLock = win32::TryLockFileExclusive(path);
     if (!mLogLock)
     {
         LW_LOG(L"%s(0): in use by another instance or not writable; this run logs to stderr only\n") << path;

@@ -79,7 +79,7 @@ protected:
         setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
         ASSERT_EQ(mWindow.Create({20, 10}, {640, 480}, {640, 480}, true, L"Input test"), LWResultEnum::Ok);
         ASSERT_TRUE(mWindow.IsCreated());
-        mSdl = platform::SdlWindowFromHwnd(mWindow.GetHandle());
+        mSdl = win32::SdlWindowFromHwnd(mWindow.GetHandle());
         ASSERT_NE(mSdl, nullptr);
         Pump();
         mRecorder.events.clear();

@@ -104,7 +104,7 @@ TEST_F(FileTest, HandleSeekFailureKeepsThePositionAndCloseTwiceFails)
 TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
 {
     file::UserDataFileContainer* user = file::UserDataFileContainer::Instance();
-    const std::wstring root = platform::Utf8ToWide(folder / "home/Brasko/MossgateRampart/");
+    const std::wstring root = win32::Utf8ToWide(folder / "home/Brasko/MossgateRampart/");
     EXPECT_EQ(user->SetRootPath(root), LWResultEnum::Ok);
     EXPECT_TRUE(folder.Exists("home/Brasko/MossgateRampart"));
     EXPECT_EQ(user->GetRootPath(), root);
@@ -121,7 +121,7 @@ TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
 
     // A file in the way of the root: the folder cannot be made, and says so.
     folder.Write("blocked", "a file");
-    EXPECT_EQ(user->SetRootPath(platform::Utf8ToWide(folder / "blocked/MossgateRampart/")), LWResultEnum::Error);
+    EXPECT_EQ(user->SetRootPath(win32::Utf8ToWide(folder / "blocked/MossgateRampart/")), LWResultEnum::Error);
     delete file::UserDataFileContainer::Existing();
 }
 

@@ -113,7 +113,7 @@ TEST_F(ImageTest, EachFormatDecodesUprightWithItsMask)
     {
         SCOPED_TRACE(c.file);
         mFolder.Write(c.file, c.bytes);
-        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(c.file));
+        std::unique_ptr<Image> image = Load(win32::Utf8ToWide(c.file));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->GetWidth(), 2);
         EXPECT_EQ(image->GetHeight(), 2);
@@ -240,7 +240,7 @@ TEST_F(ImageTest, CompressedDdsMasksFollowTheBlockAlpha)
         SCOPED_TRACE(n);
         const std::string name = "block" + std::to_string(n++) + ".dds";
         mFolder.Write(name, ::test::EncodeDds(4, 4, 1, c.fourCC, c.data));
-        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(name));
+        std::unique_ptr<Image> image = Load(win32::Utf8ToWide(name));
         ASSERT_TRUE(image);
         const std::vector<bool> hits = HitMask(*image);
         EXPECT_EQ(std::vector<bool>(hits.begin(), hits.begin() + 4), c.firstRow);
@@ -297,7 +297,7 @@ TEST_F(ImageTest, DamagedFilesAreLoggedAndRefused)
         SCOPED_TRACE(c.file);
         mFolder.Write(c.file, c.bytes);
         LogCapture::Clear();
-        EXPECT_FALSE(Load(platform::Utf8ToWide(c.file)));
+        EXPECT_FALSE(Load(win32::Utf8ToWide(c.file)));
         EXPECT_TRUE(LogCapture::Contains(L"cannot be decoded"));
         EXPECT_EQ(RegisteredTextures(), before);
     }

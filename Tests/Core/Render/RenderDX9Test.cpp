@@ -57,10 +57,10 @@ class RenderDX9Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::D3D9SetStrictValidation(true);
+        d3d9::D3D9SetStrictValidation(true);
         LogCapture::Clear();
     }
-    void TearDown() override { platform::D3D9SetStrictValidation(false); }
+    void TearDown() override { d3d9::D3D9SetStrictValidation(false); }
 
     LWResultEnum Start(bool windowed = true)
     {
@@ -194,9 +194,9 @@ TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
     EXPECT_EQ(texture->Lock(nullptr, nullptr, nullptr), LWResultEnum::Error); // only dynamic textures lock
 
     IDirect3DTexture9* before = static_cast<TextureDX9*>(texture)->GetD3DTexture();
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(static_cast<TextureDX9*>(texture)->GetD3DTexture(), before); // managed: kept
     delete texture;
@@ -236,8 +236,8 @@ TEST_F(RenderDX9Test, CardCheck)
         {"MaxVertexIndex 65534", [](D3DCAPS9& c) { c.MaxVertexIndex = 65534; }, false},
     };
     static std::string shownCaption, shownText;
-    platform::ProcessApi saved = platform::Process();
-    platform::Process().ShowMessageBox = [](const std::string& caption, const std::string& text, bool) {
+    win32::ProcessApi saved = win32::Process();
+    win32::Process().ShowMessageBox = [](const std::string& caption, const std::string& text, bool) {
         shownCaption = caption;
         shownText = text;
         return true;
@@ -262,7 +262,7 @@ TEST_F(RenderDX9Test, CardCheck)
                                               "shaders 1.1 and(or) pixel shaders 2.0"
                                             : "");
     }
-    platform::Process() = saved;
+    win32::Process() = saved;
 }
 
 TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
@@ -273,7 +273,7 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     LogCapture::Clear();
 
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(mRender.mSleeps, 2);
@@ -281,7 +281,7 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     EXPECT_EQ(LogCapture::Records(), std::vector<std::wstring>{L"RenderDX9::LostDevice()\n"});
     EXPECT_EQ(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr);
 
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame()); // the reset frame
     const std::vector<std::wstring> expected = {L"RenderDX9::LostDevice()\n", L"RenderDX9::ResetDevice()\n",
                                                 L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
@@ -301,7 +301,7 @@ TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
     ASSERT_EQ(Quad(), LWResultEnum::Ok);
     ASSERT_EQ(mRender.EndScene(), LWResultEnum::Ok);
     ASSERT_EQ(mRender.Present(), LWResultEnum::Ok);
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     LogCapture::Clear();
     EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Error);
     const std::vector<std::wstring> expected = {L"mDevice->Present failed\n", L"\tD3DERR_DEVICELOST\n",
@@ -309,7 +309,7 @@ TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_FALSE(mRender.BeginFrame()); // the next frame notices the loss
     EXPECT_TRUE(mRender.IsLost());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
 }
@@ -319,9 +319,9 @@ TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
     ASSERT_EQ(Start(), LWResultEnum::Ok);
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     mRender.mMinimized = true;
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     mRender.mMinimized = false;
     LogCapture::Clear();
 
@@ -342,8 +342,8 @@ TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
     ASSERT_EQ(mRender.GetDevice()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                                  &stray, nullptr),
               D3D_OK);
-    platform::D3D9LoseDevice(mRender.GetDevice());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     LogCapture::Clear();
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.BeginFrame());

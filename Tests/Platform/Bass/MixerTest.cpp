@@ -14,8 +14,8 @@
 
 namespace
 {
-using platform::bass::EncodeOggVorbis;
-using platform::bass::EncodeWav16;
+using bass::EncodeOggVorbis;
+using bass::EncodeWav16;
 using test::Sine;
 
 std::vector<float> Render(int frames)
@@ -78,11 +78,11 @@ protected:
     static void SetUpTestSuite()
     {
         BASS_Init(-1, kRate, 0, nullptr, nullptr);
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
     }
     void SetUp() override
     {
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
         BASS_Start();
     }
     void TearDown() override
@@ -101,8 +101,8 @@ protected:
 
 TEST_F(MixerTest, InitOpensTheDummyDeviceOnceAtTheGivenRate)
 {
-    EXPECT_TRUE(platform::bass::HasOutputDevice());
-    EXPECT_EQ(platform::bass::OutputRate(), kRate);
+    EXPECT_TRUE(bass::HasOutputDevice());
+    EXPECT_EQ(bass::OutputRate(), kRate);
     EXPECT_FALSE(BASS_Init(-1, kRate, 0, nullptr, nullptr));
 }
 
@@ -395,11 +395,11 @@ TEST_F(MixerTest, DeviceCallbackDrivesTheMixer)
     std::atomic<int> ends{0};
     BASS_ChannelSetSync(channel, BASS_SYNC_END, 0, CountOnDeviceThread, &ends);
     BASS_ChannelPlay(channel, TRUE);
-    platform::bass::SetManualRendering(false);
+    bass::SetManualRendering(false);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (BASS_ChannelIsActive(channel) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    platform::bass::SetManualRendering(true);
+    bass::SetManualRendering(true);
     EXPECT_FALSE(BASS_ChannelIsActive(channel));
     // The sync runs on the device thread right after its block; wait for it.
     while (ends == 0 && std::chrono::steady_clock::now() < deadline)

@@ -100,11 +100,11 @@ TEST(PsdReaderFile, LoadsFromDiskAndRefusesOtherFormats)
 
     psd::Document document;
     std::string error;
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "doc.psd"), document, &error), true);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "doc.psd"), document, &error), true);
     EXPECT_EQ(document.layers.size(), 5u);
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "deep.psd"), document, &error), false);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "deep.psd"), document, &error), false);
     EXPECT_EQ(error, "only 8-bit RGB documents are supported");
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "missing.psd"), document, &error), false);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "missing.psd"), document, &error), false);
 }
 
 TEST(PsdReaderFile, InflatedCountsAndSizesAreRefused)

@@ -40,7 +40,7 @@ TEST(SoundGenTest, WritesTheSameDecodableSoundsEveryRun)
         8);
     EXPECT_NE(std::find(names.begin(), names.end(), "pz/data/music/main_menu.ogg"), names.end());
 
-    platform::bass::SetManualRendering(true);
+    bass::SetManualRendering(true);
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
