@@ -148,8 +148,8 @@ LWResultEnum AnimData::ResolveMeshes()
         if (!handle)
         {
             const std::wstring path = folder + base::ToWide(layer->library, base::TextEncoding::Byte) + L".lib";
-            handle = resource::ResourceManager::Instance()->Get<lightwave::MeshLibrary>(path);
-            lightwave::MeshLibrary* library = handle.As<lightwave::MeshLibrary>();
+            handle = resource::ResourceManager::Instance()->Get<animation::MeshLibrary>(path);
+            animation::MeshLibrary* library = handle.As<animation::MeshLibrary>();
             if (!library)
                 return LWResultEnum::Error;
             library->SetRender(mRender);
@@ -160,7 +160,7 @@ LWResultEnum AnimData::ResolveMeshes()
                     return result;
             }
         }
-        layer->resolvedMesh = handle.As<lightwave::MeshLibrary>()->FindMesh(layer->mesh);
+        layer->resolvedMesh = handle.As<animation::MeshLibrary>()->FindMesh(layer->mesh);
         if (!layer->resolvedMesh)
         {
             LW_LOG(L"Animation '%s': mesh '%s' is not in its library\n") << mName

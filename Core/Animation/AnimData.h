@@ -24,13 +24,10 @@ namespace render
 class Render;
 }
 
-namespace lightwave
-{
-struct LibraryMesh;
-}
-
 namespace animation
 {
+struct LibraryMesh;
+
 enum MotionChannel : int
 {
     MotionPositionX = 0,
@@ -68,7 +65,7 @@ struct AnimLayer
     bool hasColor = false;
     Envelope color[ColorChannelCount];
     Envelope motion[MotionChannelCount];
-    const lightwave::LibraryMesh* resolvedMesh = nullptr; // owned by the library
+    const animation::LibraryMesh* resolvedMesh = nullptr; // owned by the library
 };
 
 class AnimData : public resource::Resource
