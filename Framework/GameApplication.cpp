@@ -110,7 +110,7 @@ LWResultEnum GameApplication::Init()
             return LWResultEnum::Error;
         }
         // Showing the pack board builds the archives.
-        gui::PackScreen* pack = new gui::PackScreen(mArguments[1]);
+        PackScreen* pack = new PackScreen(mArguments[1]);
         result = ShowBoard(pack);
         if (Failed(result))
         {
