@@ -1,3 +1,11 @@
+// The device-independent renderer: commands are recorded during the scene and
+// replayed to the device at its end.
+//
+// Sections: registries and start-up (RegisterBuffer to ReleaseResources);
+// view and state reset; frames and scenes (BeginFrame to Clear); state
+// recording (SetTarget to FlushState); draws and their batching; replay
+// (ReplayOne, ExecuteCommands).
+
 #include "Core/Render/Render.h"
 
 #include "Core/Base/Log.h"

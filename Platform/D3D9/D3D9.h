@@ -5,6 +5,9 @@
 // arguments and results follow Direct3D 9 so the renderer reads as it would on
 // Windows. Objects are reference counted: AddRef/Release, the last Release
 // frees the object.
+//
+// Sections: results; enumerations; flags; structures; interfaces; controls
+// of this layer that Direct3D 9 has no call for.
 
 #include "Platform/Win32/Types.h"
 

@@ -1,5 +1,8 @@
 // Creation and lifetime of the device, loss and reset, presentation,
 // resource creation, render targets, scenes and clears.
+//
+// Sections: helpers and the layer's controls; creation and lifetime; caps,
+// cooperation, reset, present; resources; targets, scene, clear.
 
 #include "Platform/D3D9/D3D9Device.h"
 

@@ -1,3 +1,10 @@
+// The renderer over the Direct3D 9 device.
+//
+// Sections: device queries and present parameters; start-up and default
+// states; loss, reset and readiness (LostDevice to IsDeviceReady); screen-mode
+// switch; resource and shader creation; the device operations the replay
+// calls (DoClear to DoDrawIndexedPrimitive).
+
 #include "Core/Render/DX9/RenderDX9.h"
 
 #include "Core/App/Application.h"

@@ -1,3 +1,8 @@
+// Images: decoding, sharing, hit masks, atlases and render targets.
+//
+// Sections: decoders and their masks (ImageTest); regions of an atlas
+// (AtlasTest); drawing into render targets and device loss (RenderTargetTest).
+
 #include "Tests/Support/LogCapture.h"
 
 #include "Core/File/FileManager.h"

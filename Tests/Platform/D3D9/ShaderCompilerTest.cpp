@@ -1,3 +1,8 @@
+// The HLSL compiler and its results.
+//
+// Sections: compiling and reflecting (ShaderCompiler); constant tables;
+// shader blobs; linking and running in an OpenGL 3.3 context (GLContextTest).
+
 #include "Platform/D3D9/D3DX9.h"
 #include "Platform/D3D9/GL.h"
 #include "Platform/D3D9/ShaderBlob.h"
