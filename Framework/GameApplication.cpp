@@ -1,8 +1,8 @@
 #include "Framework/GameApplication.h"
 
-#include "Core/File/FileHelpers.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/App/MonitorList.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Base/Result.h"
 #include "Core/Math/Matrix.h"
 #include "Core/Math/Point.h"
 #include "Core/Math/Rect.h"
-#include "Core/App/RenderInitParam.h"
 
 #include <cstdint>
 #include <functional>

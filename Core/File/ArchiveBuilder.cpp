@@ -1,10 +1,10 @@
 #include "Core/File/ArchiveBuilder.h"
 
-#include "Core/File/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Path.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/FileStream.h"
 #include "Core/File/SafeSave.h"
 #include "Platform/Win32/Files.h"
 

@@ -1,7 +1,7 @@
 #include "Core/File/Archiver.h"
 
-#include "Core/File/FileStream.h"
 #include "Core/Base/Log.h"
+#include "Core/File/FileStream.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "Core/File/FileManager.h"
 
-#include "Core/File/FileStream.h"
 #include "Core/Base/Path.h"
 #include "Core/File/FileInfo.h"
+#include "Core/File/FileStream.h"
 #include "Platform/Win32/Files.h"
 
 #include <algorithm>

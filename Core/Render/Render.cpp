@@ -8,9 +8,9 @@
 
 #include "Core/Render/Render.h"
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Base/Log.h"
 #include "Core/Render/BufferDoubleCache.h"
-#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"

@@ -1,9 +1,9 @@
 #include "Game/Content/LocalStrings.h"
 
-#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
+#include "Core/File/FileHelpers.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <utf8cpp/utf8.h>

@@ -1,9 +1,9 @@
 #include "Game/Sound/SoundTags.h"
 
-#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
 

@@ -4,10 +4,10 @@
 // operation is written to a call log, so recording and replay can be checked
 // byte by byte.
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Render.h"
-#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Core/Render/Render.h"
 #include "Core/App/RenderInitParam.h"
+#include "Core/Render/Render.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace render

@@ -1,5 +1,5 @@
-#include "Core/File/FileHelpers.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/FileHelpers.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Core/Render/Graphics.h"
-#include "Tests/Support/FakeRender.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <gtest/gtest.h>
 
