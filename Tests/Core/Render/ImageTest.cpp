@@ -4,6 +4,7 @@
 // (AtlasTest); drawing into render targets and device loss (RenderTargetTest).
 
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/QuadFrame.h"
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -427,31 +428,11 @@ TEST_F(AtlasTest, AMissingAtlasFailsTheRegion)
 LWResultEnum DrawImage(Render& render, RenderState& state, const Image& image, const math::Matrix4& projection,
                        float x, float y)
 {
-    SVertex2D* v = nullptr;
-    BufferLocation<VertexBuffer<SVertex2D>> vl;
-    unsigned short* i = nullptr;
-    BufferLocation<IndexBuffer<unsigned short>> il;
-    if (Failed(render.GetVertexCache<SVertex2D>()->Allocate(4, &v, vl)) ||
-        Failed(render.GetIndexCache16()->Allocate(6, &i, il)))
-        return LWResultEnum::Error;
-    const float w = static_cast<float>(image.GetWidth());
-    const float h = static_cast<float>(image.GetHeight());
-    const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
-    for (int k = 0; k < 4; ++k)
-        v[k] = SVertex2D{x + corners[k][0] - 0.5f, y + corners[k][1] - 0.5f, 0, 1, 0xFFFFFFFFu, 0xFF00u,
-                         corners[k][2], corners[k][3]};
-    const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
-    for (int k = 0; k < 6; ++k)
-        i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
-    ShaderTextured* shader = render.GetTexturedMultShader();
-    shader->SetProjection(&projection);
-    shader->SetTexture(image.GetTexture());
-    state.mShader = shader->GetImpl();
-    state.mVertexBuffer = vl.mBuffer->GetBuffer();
-    state.mIndexBuffer = il.mBuffer->GetBuffer();
+    render.GetTexturedMultShader()->SetTexture(image.GetTexture());
     state.mBlendMode = BlendAlpha;
-    render.SetState(state);
-    return render.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
+    return ::test::DrawImageQuad(render, state,
+                                 {x, y, static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight()),
+                                  1.0f, &projection});
 }
 
 // A 2 x 2 image and a 16 x 8 render target to draw it into.
