@@ -4,6 +4,7 @@
 // seek, plus the memory stream and the window over another stream. Short
 // transfers are reported through the returned counts.
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
 
 #include <vector>
@@ -72,7 +73,6 @@ class FrameStream : public Stream
 {
 public:
     FrameStream(Stream* inner, bool ownsInner, unsigned start, unsigned size);
-    ~FrameStream() override;
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
 
@@ -83,8 +83,7 @@ public:
     unsigned Seek(int offset, SeekOrigin origin) override;
 
 private:
-    Stream* mInner;
-    bool mOwnsInner;
+    MaybeOwned<Stream> mInner;
     unsigned mStart;
     unsigned mPosition = 0;
     unsigned mSize;
@@ -103,15 +102,13 @@ class FrameStreamCreator : public StreamCreator
 {
 public:
     FrameStreamCreator(StreamCreator* inner, bool ownsInner, unsigned start, unsigned size);
-    ~FrameStreamCreator() override;
     FrameStreamCreator(const FrameStreamCreator&) = delete;
     FrameStreamCreator& operator=(const FrameStreamCreator&) = delete;
 
     LWResultEnum Create(Stream** out) override;
 
 private:
-    StreamCreator* mInner;
-    bool mOwnsInner;
+    MaybeOwned<StreamCreator> mInner;
     unsigned mStart;
     unsigned mSize;
 };
