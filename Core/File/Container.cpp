@@ -55,19 +55,17 @@ FileInfo* FileContainer::Open(const std::wstring& path, const std::wstring* exte
     return new FileInfo(base::GetFileName(path), fullPath, this, mPacked);
 }
 
-LWResultEnum FileContainer::ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
-                                      bool relativeNames)
+void FileContainer::ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
+                              bool relativeNames)
 {
     std::wstring folder = base::NormalizeFolderPath(path);
     ListFilesUnder(folder, folder, recursive, names, relativeNames);
-    return LWResultEnum::Ok;
 }
 
-LWResultEnum FileContainer::ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames)
+void FileContainer::ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames)
 {
     std::wstring folder = base::NormalizeFolderPath(path);
     ListFoldersUnder(folder, folder, names, relativeNames);
-    return LWResultEnum::Ok;
 }
 
 // The listing keeps the caller's folder as the prefix of its names, also when

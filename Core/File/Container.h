@@ -50,11 +50,11 @@ public:
                    int* index = nullptr) override;
 
     // Appends the files under a folder (normalised first): relative names, or
-    // the normalised folder followed by the relative name. Always Ok.
-    virtual LWResultEnum ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
-                                   bool relativeNames);
+    // the normalised folder followed by the relative name.
+    virtual void ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
+                           bool relativeNames);
     // Appends the direct sub-folders of a folder, without a trailing '/'.
-    virtual LWResultEnum ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames);
+    virtual void ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames);
     virtual bool FileExists(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
                             int* index = nullptr);
     virtual bool FolderExists(const std::wstring& path);

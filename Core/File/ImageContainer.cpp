@@ -136,8 +136,8 @@ const base::ImageInfo* PsdFolder::FindImageInfo(const std::wstring& name)
     return it == mImages.end() ? nullptr : &it->second;
 }
 
-LWResultEnum PsdFolder::ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                                   bool relativeNames)
+void PsdFolder::ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                           bool relativeNames)
 {
     const std::wstring prefix = FolderKey(folder);
     for (const base::ImageInfo* info : mOrder)
@@ -149,10 +149,9 @@ LWResultEnum PsdFolder::ListImages(const std::wstring& folder, bool recursive, s
             continue;
         names.push_back(relativeNames ? remainder : info->mName);
     }
-    return LWResultEnum::Ok;
 }
 
-LWResultEnum PsdFolder::ListFolders(const std::wstring& folder, std::vector<std::wstring>& names)
+void PsdFolder::ListFolders(const std::wstring& folder, std::vector<std::wstring>& names)
 {
     const std::wstring prefix = FolderKey(folder);
     std::wstring last;
@@ -166,7 +165,6 @@ LWResultEnum PsdFolder::ListFolders(const std::wstring& folder, std::vector<std:
             names.push_back(sub);
         last = sub;
     }
-    return LWResultEnum::Ok;
 }
 
 bool PsdFolder::HasImage(const std::wstring& name)

@@ -51,9 +51,9 @@ public:
     // In file order; i must be below the count.
     virtual const base::ImageInfo* GetImageInfoAt(int i) = 0;
     virtual int GetImageCount() = 0;
-    virtual LWResultEnum ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                                    bool relativeNames) = 0;
-    virtual LWResultEnum ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
+    virtual void ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                            bool relativeNames) = 0;
+    virtual void ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
     virtual bool HasImage(const std::wstring& name) = 0;
     virtual bool FileExists(const std::wstring& name) = 0;
     virtual bool HasFolder(const std::wstring& path) = 0;

@@ -33,11 +33,8 @@ public:
     const base::ImageInfo* FindImageInfo(const std::wstring& name) override;
     const base::ImageInfo* GetImageInfoAt(int i) override { return mOrder[static_cast<size_t>(i)]; }
     int GetImageCount() override { return static_cast<int>(mOrder.size()); }
-    LWResultEnum ListImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) override
-    {
-        return LWResultEnum::Ok;
-    }
-    LWResultEnum ListFolders(const std::wstring&, std::vector<std::wstring>&) override { return LWResultEnum::Ok; }
+    void ListImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) override {}
+    void ListFolders(const std::wstring&, std::vector<std::wstring>&) override {}
     bool HasImage(const std::wstring&) override { return false; }
     bool FileExists(const std::wstring&) override { return false; }
     bool HasFolder(const std::wstring&) override { return false; }

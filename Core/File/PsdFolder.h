@@ -28,9 +28,9 @@ public:
     const base::ImageInfo* FindImageInfo(const std::wstring& name) override;
     const base::ImageInfo* GetImageInfoAt(int i) override { return mOrder[static_cast<size_t>(i)]; }
     int GetImageCount() override { return static_cast<int>(mOrder.size()); }
-    LWResultEnum ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                            bool relativeNames) override;
-    LWResultEnum ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) override;
+    void ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                    bool relativeNames) override;
+    void ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) override;
     bool HasImage(const std::wstring& name) override;
     bool FileExists(const std::wstring& name) override;
     bool HasFolder(const std::wstring& path) override;

@@ -28,8 +28,7 @@ void UserDataFileContainerWin32::DoListFiles(const std::wstring& base, const std
                                              std::vector<std::wstring>& names, bool relativeNames)
 {
     size_t first = names.size();
-    // A folder that cannot be listed adds no names.
-    (void)FileManager::Instance()->ListFiles(mRoot + folder + relativePart, recursive, names, true);
+    FileManager::Instance()->ListFiles(mRoot + folder + relativePart, recursive, names, true);
     if (!relativeNames)
         for (size_t i = first; i < names.size(); ++i)
             names[i] = base + relativePart + names[i];
@@ -39,7 +38,7 @@ void UserDataFileContainerWin32::DoListFolders(const std::wstring& base, const s
                                                std::vector<std::wstring>& names, bool relativeNames)
 {
     size_t first = names.size();
-    (void)FileManager::Instance()->ListFolders(mRoot + folder, names, true); // none when it cannot be listed
+    FileManager::Instance()->ListFolders(mRoot + folder, names, true);
     if (!relativeNames)
         for (size_t i = first; i < names.size(); ++i)
             names[i] = base + names[i];

@@ -129,22 +129,22 @@ TEST_F(Archive, WhileTheArchiveExistsItAloneAnswers)
     EXPECT_FALSE(files->FolderExists(L"pz/levels/x"));
 
     Names names;
-    EXPECT_EQ(files->ListFiles(L"pz\\levels", false, names, false), LWResultEnum::Ok);
+    files->ListFiles(L"pz\\levels", false, names, false);
     EXPECT_EQ(names, (Names{L"pz/levels/a.xml", L"pz/levels/x"}));
     names.clear();
-    EXPECT_EQ(files->ListFolders(L"pz/levels/", names, true), LWResultEnum::Ok);
+    files->ListFolders(L"pz/levels/", names, true);
     EXPECT_EQ(names, (Names{L"sub"}));
 
     // The same listing from the loose files, once the archive is gone.
     Names packed;
-    EXPECT_EQ(files->ListFiles(L"pz", true, packed, false), LWResultEnum::Ok);
+    files->ListFiles(L"pz", true, packed, false);
     delete file::FileManager::Existing();
     files = file::FileManager::Instance();
     DeleteFileW(L"data.dat");
     Mount();
     std::filesystem::remove(folder / "pz/levels/loose-only.xml");
     Names loose;
-    EXPECT_EQ(files->ListFiles(L"pz", true, loose, false), LWResultEnum::Ok);
+    files->ListFiles(L"pz", true, loose, false);
     EXPECT_EQ(loose, packed);
     EXPECT_EQ(file::readFileToString(L"pz/levels/a.xml"), "loose");
 }

@@ -50,19 +50,19 @@ TEST_F(FileTest, ListingsNormaliseTheFolderAndSort)
     folder.Write("pz/sub/a/c.txt", "");
 
     Names names;
-    EXPECT_EQ(files->ListFiles(L"pz\\sub", true, names, false), LWResultEnum::Ok);
+    files->ListFiles(L"pz\\sub", true, names, false);
     EXPECT_EQ(names, (Names{L"pz/sub/a.txt", L"pz/sub/a/c.txt", L"pz/sub/b", L"pz/sub/deeper/file"}));
     names.clear();
-    EXPECT_EQ(files->ListFiles(L"pz/sub/", true, names, true), LWResultEnum::Ok);
+    files->ListFiles(L"pz/sub/", true, names, true);
     EXPECT_EQ(names, (Names{L"a.txt", L"a/c.txt", L"b", L"deeper/file"}));
     names.clear();
-    EXPECT_EQ(files->ListFiles(L"pz/sub", false, names, true), LWResultEnum::Ok);
+    files->ListFiles(L"pz/sub", false, names, true);
     EXPECT_EQ(names, (Names{L"a.txt", L"b"}));
     names.clear();
-    EXPECT_EQ(files->ListFolders(L"pz/sub", names, false), LWResultEnum::Ok);
+    files->ListFolders(L"pz/sub", names, false);
     EXPECT_EQ(names, (Names{L"pz/sub/a", L"pz/sub/deeper"}));
     names.clear();
-    EXPECT_EQ(files->ListFiles(L"missing", true, names, true), LWResultEnum::Ok);
+    files->ListFiles(L"missing", true, names, true);
     EXPECT_TRUE(names.empty());
 }
 
@@ -116,7 +116,7 @@ TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
     ASSERT_TRUE(info);
     EXPECT_EQ(ReadAll(info->OpenStream()), "one");
     Names names;
-    EXPECT_EQ(user->ListFiles(L"saves", true, names, false), LWResultEnum::Ok);
+    user->ListFiles(L"saves", true, names, false);
     EXPECT_EQ(names, (Names{L"saves/one.txt"}));
 
     // A file in the way of the root: the folder cannot be made, and says so.

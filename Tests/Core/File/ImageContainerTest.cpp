@@ -66,13 +66,13 @@ TEST_F(LayerDocuments, FolderListingsAndLookups)
 {
     file::ImageContainer* menu = OpenFolder(kMenuLayers);
     Names names;
-    EXPECT_EQ(menu->ListFolders(L"", names), LWResultEnum::Ok);
+    menu->ListFolders(L"", names);
     EXPECT_EQ(names, (Names{L"a", L"b"}));
     names.clear();
-    EXPECT_EQ(menu->ListImages(L"A\\", false, names, true), LWResultEnum::Ok);
+    menu->ListImages(L"A\\", false, names, true);
     EXPECT_EQ(names, (Names{L"x", L"y"}));
     names.clear();
-    EXPECT_EQ(menu->ListImages(L"", false, names, false), LWResultEnum::Ok);
+    menu->ListImages(L"", false, names, false);
     EXPECT_EQ(names, (Names{L"btn", L"c"}));
     EXPECT_TRUE(menu->HasFolder(L""));
     EXPECT_FALSE(menu->HasFolder(L"c"));
