@@ -147,7 +147,7 @@ std::wstring Archiver::FilePath() const
     return mParent->GetRootPath() + mArchiveFile;
 }
 
-base::Stream* Archiver::OpenStream(const std::wstring& name)
+std::unique_ptr<base::Stream> Archiver::OpenStream(const std::wstring& name)
 {
     const ArchiveEntry* entry = Find(name);
     if (!entry)
@@ -155,7 +155,7 @@ base::Stream* Archiver::OpenStream(const std::wstring& name)
     auto file = std::make_unique<file::FileStream>();
     if (Failed(file->Open(FilePath(), FileAccessRead, FileOpenExisting)))
         return nullptr;
-    return new base::FrameStream(file.release(), true, entry->offset, entry->size);
+    return std::make_unique<base::FrameStream>(file.release(), true, entry->offset, entry->size);
 }
 
 base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& name)

@@ -37,7 +37,7 @@ public:
     // a missing or damaged file leaves fewer or no entries and is logged.
     Archiver(const std::wstring& prefix, const std::wstring& archiveFile, FileContainer* parent);
 
-    base::Stream* OpenStream(const std::wstring& name) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& name) override;
     base::StreamCreator* CreateStreamCreator(const std::wstring& name) override;
     std::wstring GetRootPath() override;
 

@@ -9,9 +9,11 @@
 
 namespace file
 {
-base::Stream* FileInfo::OpenStream() const
+std::unique_ptr<base::Stream> FileInfo::OpenStream() const
 {
-    return mContainer ? mContainer->OpenStream(mFullPath) : nullptr;
+    if (!mContainer)
+        return nullptr;
+    return mContainer->OpenStream(mFullPath);
 }
 
 FileContainer::~FileContainer()
@@ -41,7 +43,8 @@ Archiver* FileContainer::FindMount(const std::wstring& path, std::wstring* rest)
     return nullptr;
 }
 
-FileInfo* FileContainer::Open(const std::wstring& path, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<FileInfo> FileContainer::Open(const std::wstring& path, const std::wstring* extensions, int count,
+                                               int* index)
 {
     std::wstring rest;
     if (Archiver* archive = FindMount(path, &rest))
@@ -52,7 +55,7 @@ FileInfo* FileContainer::Open(const std::wstring& path, const std::wstring* exte
     if (index && count > 0)
         *index = found;
     std::wstring fullPath = count > 0 ? path + extensions[found] : path;
-    return new FileInfo(base::GetFileName(path), fullPath, this, mPacked);
+    return std::make_unique<FileInfo>(base::GetFileName(path), fullPath, this, mPacked);
 }
 
 void FileContainer::ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
@@ -106,17 +109,17 @@ bool FileContainer::FolderExists(const std::wstring& path)
     return DoFolderExists(path);
 }
 
-ImageContainer* FileContainer::OpenImageContainer(const std::wstring& name)
+std::unique_ptr<ImageContainer> FileContainer::OpenImageContainer(const std::wstring& name)
 {
     std::wstring rest;
     if (Archiver* archive = FindMount(name, &rest))
         return archive->OpenImageContainer(rest);
     if (DoFolderExists(name))
-        return new PsdFolder(name, this);
+        return std::make_unique<PsdFolder>(name, this);
     static const std::wstring kPsdExtensions[] = {L".psd", L""};
     int found = 0;
     if (DoFileExists(name, kPsdExtensions, 2, &found))
-        return new PsdFile(name + kPsdExtensions[found], this);
+        return std::make_unique<PsdFile>(name + kPsdExtensions[found], this);
     return nullptr;
 }
 }

@@ -51,12 +51,12 @@ void CollectFiles(const std::wstring& base, const std::wstring& folder, const st
 }
 }
 
-base::Stream* FileManagerWin32::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> FileManagerWin32::OpenStream(const std::wstring& path)
 {
     auto stream = std::make_unique<file::FileStream>();
     if (Failed(stream->Open(path, FileAccessRead, FileOpenExisting)))
         return nullptr;
-    return stream.release();
+    return stream;
 }
 
 base::StreamCreator* FileManagerWin32::CreateStreamCreator(const std::wstring& path)

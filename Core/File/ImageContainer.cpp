@@ -101,7 +101,7 @@ void PsdFolder::Parse(const std::string& text)
     }
 }
 
-base::Stream* PsdFolder::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> PsdFolder::OpenStream(const std::wstring& path)
 {
     return mParent->OpenStream(mName + L"/" + path);
 }
@@ -111,7 +111,8 @@ base::StreamCreator* PsdFolder::CreateStreamCreator(const std::wstring& path)
     return mParent->CreateStreamCreator(mName + L"/" + path);
 }
 
-ImageFileInfo* PsdFolder::OpenImage(const std::wstring& name, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<ImageFileInfo> PsdFolder::OpenImage(const std::wstring& name, const std::wstring* extensions,
+                                                    int count, int* index)
 {
     auto it = mImages.find(name);
     if (it == mImages.end())
@@ -126,8 +127,8 @@ ImageFileInfo* PsdFolder::OpenImage(const std::wstring& name, const std::wstring
         if (index)
             *index = found;
     }
-    return new ImageFileInfo(base::GetFileNameWithoutExtension(name), fullPath, this, mParent->IsPacked(),
-                             it->second);
+    return std::make_unique<ImageFileInfo>(base::GetFileNameWithoutExtension(name), fullPath, this,
+                                           mParent->IsPacked(), it->second);
 }
 
 const base::ImageInfo* PsdFolder::FindImageInfo(const std::wstring& name)
@@ -233,16 +234,18 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
     }
 }
 
-base::Stream* PsdFile::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> PsdFile::OpenStream(const std::wstring& path)
 {
     auto it = mLayers.find(path);
     if (it == mLayers.end())
         return nullptr;
     const std::vector<uint32_t>& pixels = it->second.mLayer->pixels;
-    return new base::MemoryStream(pixels.data(), static_cast<unsigned>(pixels.size() * sizeof(uint32_t)));
+    return std::make_unique<base::MemoryStream>(pixels.data(),
+                                                static_cast<unsigned>(pixels.size() * sizeof(uint32_t)));
 }
 
-ImageFileInfo* PsdFile::OpenImage(const std::wstring& name, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<ImageFileInfo> PsdFile::OpenImage(const std::wstring& name, const std::wstring* extensions,
+                                                  int count, int* index)
 {
     auto it = mLayers.find(name);
     if (it == mLayers.end())
@@ -250,7 +253,7 @@ ImageFileInfo* PsdFile::OpenImage(const std::wstring& name, const std::wstring* 
     for (int i = 0; i < count; ++i)
         if (extensions[i].empty() && index)
             *index = i;
-    return new ImageFileInfo(base::GetFileName(name), name, this, true, it->second);
+    return std::make_unique<ImageFileInfo>(base::GetFileName(name), name, this, true, it->second);
 }
 
 const base::ImageInfo* PsdFile::FindImageInfo(const std::wstring& name)

@@ -25,11 +25,11 @@ public:
 
     // A copy of the layer's 32-bit pixels, width x height x 4 bytes; null when
     // the path is not a layer.
-    base::Stream* OpenStream(const std::wstring& path) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
     base::StreamCreator* CreateStreamCreator(const std::wstring&) override { return nullptr; }
 
-    ImageFileInfo* OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr, int count = 0,
-                             int* index = nullptr) override;
+    std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
+                                             int count = 0, int* index = nullptr) override;
     const base::ImageInfo* FindImageInfo(const std::wstring& name) override;
     const base::ImageInfo* GetImageInfoAt(int i) override { return mOrder[static_cast<size_t>(i)]; }
     int GetImageCount() override { return static_cast<int>(mOrder.size()); }

@@ -11,7 +11,7 @@ LWResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& root)
     return CreateFolderPath(root);
 }
 
-base::Stream* UserDataFileContainerWin32::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> UserDataFileContainerWin32::OpenStream(const std::wstring& path)
 {
     return FileManager::Instance()->FileManagerWin32::OpenStream(mRoot + path);
 }

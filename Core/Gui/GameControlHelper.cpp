@@ -27,7 +27,7 @@ LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, layer::Im
                                      widget::Widget* owner, layer::HitTestListener* hitListener, layer::Layer* target,
                                      bool ownsDocument)
 {
-    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath);
+    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath).release();
     if (!document)
         return LWResultEnum::Error;
     return InitWithFolder(document, factory, owner, hitListener, target, ownsDocument);

@@ -154,7 +154,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
     }
     std::unique_ptr<file::FileInfo> info(
         file::FileManager::Instance()->Open(base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8)));
-    base::Stream* fileStream = info ? info->OpenStream() : nullptr;
+    base::Stream* fileStream = info ? info->OpenStream().release() : nullptr;
     if (!fileStream)
     {
         mCurrentMusic.clear();

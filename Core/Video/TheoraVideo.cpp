@@ -23,7 +23,7 @@ LWResultEnum TheoraVideo::Open(const std::wstring& path)
     mDecoder = new TheoraDecoder();
     mFinished = true;
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
-    base::Stream* stream = info ? info->OpenStream() : nullptr;
+    base::Stream* stream = info ? info->OpenStream().release() : nullptr;
     if (!stream)
     {
         LW_LOG(L"Video file '%s' not found.\n") << path;

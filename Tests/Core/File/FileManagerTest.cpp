@@ -24,7 +24,7 @@ TEST_F(FileTest, OpenTriesExtensionsInOrder)
     EXPECT_EQ(ReadAll(info->OpenStream()), "jpg");
 
     folder.Write("pz/pic", "bare");
-    info.reset(files->Open(L"pz/pic", extensions, 3, &index));
+    info = files->Open(L"pz/pic", extensions, 3, &index);
     ASSERT_TRUE(info);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(info->mFullPath, L"pz/pic");

@@ -353,7 +353,7 @@ protected:
                       "<Layer name=\"loop\" x=\"0\" y=\"0\" width=\"8\" height=\"8\" opacity=\"255\" ind=\"3\""
                       " atlas=\"loop\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>"
                       "</Layers>");
-        mDoc.reset(file::FileManager::Instance()->OpenImageContainer(L"doc"));
+        mDoc = file::FileManager::Instance()->OpenImageContainer(L"doc");
         ASSERT_TRUE(mDoc);
     }
 
