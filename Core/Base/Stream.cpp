@@ -129,15 +129,15 @@ FrameStreamCreator::FrameStreamCreator(StreamCreator* inner, bool ownsInner, uns
 {
 }
 
-LWResultEnum FrameStreamCreator::Create(Stream** out)
+LWResultEnum FrameStreamCreator::Create(std::unique_ptr<Stream>& out)
 {
     if (!mInner.Get())
         return LWResultEnum::Error;
-    Stream* inner = nullptr;
-    LWResultEnum result = mInner.Get()->Create(&inner);
+    std::unique_ptr<Stream> inner;
+    LWResultEnum result = mInner.Get()->Create(inner);
     if (Failed(result))
         return result;
-    *out = new FrameStream(inner, true, mStart, mSize);
+    out = std::make_unique<FrameStream>(inner.release(), true, mStart, mSize);
     return LWResultEnum::Ok;
 }
 }

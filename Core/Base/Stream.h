@@ -7,6 +7,7 @@
 #include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <vector>
 
 namespace base
@@ -89,12 +90,12 @@ private:
     unsigned mSize;
 };
 
-// Opens a stream on demand; the created stream belongs to the caller.
+// Opens a stream on demand; out is left alone on failure.
 class StreamCreator
 {
 public:
     virtual ~StreamCreator() = default;
-    virtual LWResultEnum Create(Stream** out) = 0;
+    virtual LWResultEnum Create(std::unique_ptr<Stream>& out) = 0;
 };
 
 // Creates a FrameStream (owning its inner stream) over a stream of the inner creator.
@@ -105,7 +106,7 @@ public:
     FrameStreamCreator(const FrameStreamCreator&) = delete;
     FrameStreamCreator& operator=(const FrameStreamCreator&) = delete;
 
-    LWResultEnum Create(Stream** out) override;
+    LWResultEnum Create(std::unique_ptr<Stream>& out) override;
 
 private:
     MaybeOwned<StreamCreator> mInner;

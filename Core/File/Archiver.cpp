@@ -158,13 +158,13 @@ std::unique_ptr<base::Stream> Archiver::OpenStream(const std::wstring& name)
     return std::make_unique<base::FrameStream>(file.release(), true, entry->offset, entry->size);
 }
 
-base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& name)
+std::unique_ptr<base::StreamCreator> Archiver::CreateStreamCreator(const std::wstring& name)
 {
     const ArchiveEntry* entry = Find(name);
     if (!entry)
         return nullptr;
-    return new base::FrameStreamCreator(new file::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting),
-                                        true, entry->offset, entry->size);
+    return std::make_unique<base::FrameStreamCreator>(
+        new file::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting), true, entry->offset, entry->size);
 }
 
 std::wstring Archiver::GetRootPath()

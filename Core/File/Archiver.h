@@ -38,7 +38,7 @@ public:
     Archiver(const std::wstring& prefix, const std::wstring& archiveFile, FileContainer* parent);
 
     std::unique_ptr<base::Stream> OpenStream(const std::wstring& name) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& name) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& name) override;
     std::wstring GetRootPath() override;
 
     const ArchiveIndex& GetIndex() const { return mIndex; }

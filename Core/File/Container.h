@@ -30,8 +30,7 @@ public:
                                            int count = 0, int* index = nullptr) = 0;
     // Null when the file cannot be opened.
     virtual std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) = 0;
-    // The creator belongs to the caller.
-    virtual base::StreamCreator* CreateStreamCreator(const std::wstring& path) = 0;
+    virtual std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) = 0;
     virtual std::wstring GetRootPath() = 0;
 };
 

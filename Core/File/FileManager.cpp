@@ -59,9 +59,9 @@ std::unique_ptr<base::Stream> FileManagerWin32::OpenStream(const std::wstring& p
     return stream;
 }
 
-base::StreamCreator* FileManagerWin32::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> FileManagerWin32::CreateStreamCreator(const std::wstring& path)
 {
-    return new file::FileStreamCreator(path, FileAccessRead, FileOpenExisting);
+    return std::make_unique<file::FileStreamCreator>(path, FileAccessRead, FileOpenExisting);
 }
 
 LWResultEnum FileManagerWin32::CreateFolder(const std::wstring& path)

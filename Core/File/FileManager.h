@@ -19,7 +19,7 @@ class FileManagerWin32 : public FileContainer
 {
 public:
     std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) override;
 
     LWResultEnum CreateFolder(const std::wstring& path);
     LWResultEnum DeleteFile(const std::wstring& path);

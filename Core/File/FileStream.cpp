@@ -24,16 +24,13 @@ unsigned FileStream::Seek(int offset, base::SeekOrigin origin)
     return mHandle.Seek(offset, static_cast<int>(origin));
 }
 
-LWResultEnum FileStreamCreator::Create(base::Stream** out)
+LWResultEnum FileStreamCreator::Create(std::unique_ptr<base::Stream>& out)
 {
-    FileStream* stream = new FileStream();
+    auto stream = std::make_unique<FileStream>();
     LWResultEnum result = stream->Open(mPath, mAccess, mCreation);
     if (Failed(result))
-    {
-        delete stream;
         return result;
-    }
-    *out = stream;
+    out = std::move(stream);
     return LWResultEnum::Ok;
 }
 }

@@ -37,7 +37,7 @@ public:
     }
 
     // Hands out an open FileStream, or returns the open's failure.
-    LWResultEnum Create(base::Stream** out) override;
+    LWResultEnum Create(std::unique_ptr<base::Stream>& out) override;
 
 private:
     std::wstring mPath;

@@ -106,7 +106,7 @@ std::unique_ptr<base::Stream> PsdFolder::OpenStream(const std::wstring& path)
     return mParent->OpenStream(mName + L"/" + path);
 }
 
-base::StreamCreator* PsdFolder::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> PsdFolder::CreateStreamCreator(const std::wstring& path)
 {
     return mParent->CreateStreamCreator(mName + L"/" + path);
 }

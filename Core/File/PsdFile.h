@@ -26,7 +26,7 @@ public:
     // A copy of the layer's 32-bit pixels, width x height x 4 bytes; null when
     // the path is not a layer.
     std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring&) override { return nullptr; }
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring&) override { return nullptr; }
 
     std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
                                              int count = 0, int* index = nullptr) override;

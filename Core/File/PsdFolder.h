@@ -21,7 +21,7 @@ public:
     PsdFolder(const std::wstring& name, FileContainer* parent);
 
     std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) override;
 
     std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
                                              int count = 0, int* index = nullptr) override;

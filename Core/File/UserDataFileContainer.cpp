@@ -16,7 +16,7 @@ std::unique_ptr<base::Stream> UserDataFileContainerWin32::OpenStream(const std::
     return FileManager::Instance()->FileManagerWin32::OpenStream(mRoot + path);
 }
 
-base::StreamCreator* UserDataFileContainerWin32::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> UserDataFileContainerWin32::CreateStreamCreator(const std::wstring& path)
 {
     return FileManager::Instance()->FileManagerWin32::CreateStreamCreator(mRoot + path);
 }

@@ -48,16 +48,16 @@ private:
 class FailingCreator : public base::StreamCreator
 {
 public:
-    LWResultEnum Create(base::Stream**) override { return LWResultEnum::Error; }
+    LWResultEnum Create(std::unique_ptr<base::Stream>&) override { return LWResultEnum::Error; }
 };
 
 class MemoryCreator : public base::StreamCreator
 {
 public:
     explicit MemoryCreator(std::string text) : mText(std::move(text)) {}
-    LWResultEnum Create(base::Stream** out) override
+    LWResultEnum Create(std::unique_ptr<base::Stream>& out) override
     {
-        *out = new base::MemoryStream(mText.data(), static_cast<unsigned>(mText.size()));
+        out = std::make_unique<base::MemoryStream>(mText.data(), static_cast<unsigned>(mText.size()));
         return LWResultEnum::Ok;
     }
 
@@ -156,19 +156,18 @@ TEST(FrameStream, ReadsOnlyItsWindowAndNeverWrites)
 
 TEST(FrameStreamCreator, WrapsTheInnerStreamOrPassesItsFailure)
 {
-    base::Stream* out = nullptr;
+    std::unique_ptr<base::Stream> out;
     base::FrameStreamCreator none(nullptr, false, 0, 1);
-    EXPECT_EQ(none.Create(&out), LWResultEnum::Error);
+    EXPECT_EQ(none.Create(out), LWResultEnum::Error);
     base::FrameStreamCreator failing(new FailingCreator, true, 0, 1);
-    EXPECT_EQ(failing.Create(&out), LWResultEnum::Error);
+    EXPECT_EQ(failing.Create(out), LWResultEnum::Error);
     EXPECT_EQ(out, nullptr);
 
     base::FrameStreamCreator creator(new MemoryCreator("0123456789"), true, 7, 3);
-    ASSERT_EQ(creator.Create(&out), LWResultEnum::Ok);
+    ASSERT_EQ(creator.Create(out), LWResultEnum::Ok);
     char buffer[8] = {};
     EXPECT_EQ(out->Read(buffer, 8), 3u);
     EXPECT_EQ(std::string(buffer, 3), "789");
-    delete out;
 }
 
 TEST(StreamCopyFrom, CopiesTheRestOrTheWholeSource)
