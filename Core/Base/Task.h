@@ -2,6 +2,7 @@
 
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <vector>
 
 namespace base
@@ -63,6 +64,6 @@ private:
     bool mAutoDelete;
     bool mKeepsParentAlive;
     bool mStarted = false;
-    CriticalSection* mLock = nullptr;
+    std::unique_ptr<CriticalSection> mLock;
 };
 }

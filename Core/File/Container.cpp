@@ -16,11 +16,9 @@ std::unique_ptr<base::Stream> FileInfo::OpenStream() const
     return mContainer->OpenStream(mFullPath);
 }
 
-FileContainer::~FileContainer()
-{
-    for (auto& [name, archive] : mArchives)
-        delete archive;
-}
+FileContainer::FileContainer() = default;
+
+FileContainer::~FileContainer() = default;
 
 Archiver* FileContainer::FindMount(const std::wstring& path, std::wstring* rest)
 {
@@ -33,12 +31,12 @@ Archiver* FileContainer::FindMount(const std::wstring& path, std::wstring* rest)
     {
         if (path.compare(0, prefix.size(), prefix) != 0 || !DoFileExists(archiveFile, nullptr, 0, nullptr))
             continue;
-        Archiver*& archive = mArchives[archiveFile];
+        std::unique_ptr<Archiver>& archive = mArchives[archiveFile];
         if (!archive)
-            archive = new Archiver(prefix, archiveFile, this);
+            archive = std::make_unique<Archiver>(prefix, archiveFile, this);
         if (rest)
             *rest = path.substr(prefix.size());
-        return archive;
+        return archive.get();
     }
     return nullptr;
 }

@@ -40,6 +40,8 @@ public:
 class FileContainer : public Container
 {
 public:
+    // Both out of line, where an archive is a complete type.
+    FileContainer();
     ~FileContainer() override;
 
     std::unique_ptr<FileInfo> Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
@@ -75,7 +77,7 @@ protected:
     virtual bool DoFolderExists(const std::wstring& path) = 0;
 
     bool mPacked = false;
-    std::map<std::wstring, Archiver*> mArchives; // owned, by archive file name
+    std::map<std::wstring, std::unique_ptr<Archiver>> mArchives; // by archive file name
 
 private:
     void ListFilesUnder(const std::wstring& base, const std::wstring& folder, bool recursive,
