@@ -1,5 +1,7 @@
 #pragma once
 
+// The renderer's start-up parameters, the tail of the screen layout.
+
 #include "Core/Math/Matrix.h"
 
 #include <cstdint>

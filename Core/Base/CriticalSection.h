@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's lock type and the scope that holds it.
+
 #include "Core/Base/Win32/CriticalSectionWin32.h"
 
 namespace base

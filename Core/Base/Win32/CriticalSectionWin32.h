@@ -1,5 +1,7 @@
 #pragma once
 
+// The critical section over the platform's threads.
+
 #include "Platform/Win32/Thread.h"
 
 namespace base
