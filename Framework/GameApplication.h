@@ -15,21 +15,8 @@
 
 #include <string>
 
-namespace base
-{
-class ImageInfo;
-}
-
-namespace file
-{
-class ImageContainer;
-}
-
-namespace layer
-{
-class ImageLayer;
-}
-
+// base::ImageInfo, file::ImageContainer and layer::ImageLayer come with the
+// image-layer factory.
 namespace render
 {
 class Graphics;
