@@ -10,6 +10,8 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -141,8 +143,18 @@ std::string LogPath(const std::string& dataHome)
     return dataHome + "/Brasko/MossgateRampart/log.html";
 }
 
+// Whether the game's renderer has logged its device: the window exists by
+// then. Earlier records (a damaged archive's, read before the window) do
+// not count, since SIGTERM before the window would kill the game.
+bool LogHasRecords(const std::string& dataHome)
+{
+    std::ifstream log(LogPath(dataHome));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    return text.find("D3D9: ") != std::string::npos;
+}
+
 // Waits for the game to end. With closeOnceLogged, a game still running a
-// moment after its log exists is asked to close its window (SIGTERM becomes
+// moment after its log has records is asked to close its window (SIGTERM becomes
 // the window's close message); otherwise it must end by itself.
 RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::string& dataHome,
                       const std::string& errorsName, bool closeOnceLogged)
@@ -153,7 +165,9 @@ RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::stri
     while (waitpid(child, &status, WNOHANG) == 0)
     {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        bool logged = access(LogPath(dataHome).c_str(), F_OK) == 0 && elapsed > std::chrono::milliseconds(500);
+        // The renderer's first records follow the window's creation; before
+        // the window, SIGTERM is not yet a close message and would kill it.
+        bool logged = elapsed > std::chrono::milliseconds(500) && LogHasRecords(dataHome);
         if (closeOnceLogged && !askedToClose && (logged || elapsed > std::chrono::seconds(20)))
         {
             kill(child, SIGTERM);
