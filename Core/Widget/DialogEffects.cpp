@@ -132,7 +132,7 @@ LWResultEnum DialogAnimEffects::Start(const resource::ResourcePtr& handle, State
         return LWResultEnum::Error;
     animation::AnimData* data = AnimOf(handle);
     StopAnim();
-    mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front());
+    mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front().get());
     mTime = data->GetStartTime();
     mEndTime = data->GetEndTime();
     mAnim->SetTime(mTime);
