@@ -10,10 +10,10 @@
 
 #include "Framework/GameApplication.h"
 
-#include "Core/Base/FileHelpers.h"
 #include "Core/Base/ImageInfo.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Path.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/File/FileManager.h"
 #include "Core/File/Profiles.h"
 #include "Core/File/UserDataFileContainer.h"
@@ -100,9 +100,7 @@ LWResultEnum GameApplication::Init()
         return LWResultEnum::Error;
     }
 
-    result = InitLogFile(mUserDataFolder);
-    if (Failed(result))
-        return result;
+    InitLogFile(mUserDataFolder);
     if (!rootEntered)
     {
         LW_LOG(L"Start-up failed: the data folder '%s' cannot be entered\n") << root;
@@ -150,7 +148,7 @@ LWResultEnum GameApplication::Init()
             return LWResultEnum::Error;
         }
         // Showing the pack board builds the archives.
-        gui::PackScreen* pack = new gui::PackScreen(mArguments[1]);
+        PackScreen* pack = new PackScreen(mArguments[1]);
         result = ShowBoard(pack);
         if (Failed(result))
         {
@@ -214,14 +212,14 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
 
 LWResultEnum GameApplication::LoadGameXml()
 {
-    std::string text = base::ReadTextFile(L"data/game.xml");
+    std::string text = file::ReadTextFile(L"data/game.xml");
     if (mGameXml.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS && !text.empty())
         LW_LOG(L"data/game.xml(%d): the file is damaged and is ignored\n") << mGameXml.ErrorLineNum();
     tinyxml2::XMLElement* root = mGameXml.FirstChildElement("Game");
     tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
     if (!effects)
         return LWResultEnum::Ok;
-    LWResultEnum result = widget::DialogEffectsManager::Instance()->Load(*effects);
+    LWResultEnum result = widget::DialogEffectsManager::Instance()->Load(*effects, mRender);
     if (Failed(result))
         LW_LOG(L"Start-up failed: the dialog effects of data/game.xml cannot be loaded\n");
     return result;

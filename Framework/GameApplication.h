@@ -7,6 +7,7 @@
 #include "Core/Input/CoordConverter.h"
 #include "Core/Input/InputListener.h"
 #include "Core/Base/DeferredDelete.h"
+#include "Core/Layer/ImageLayerFactory.h"
 #include "Core/Math/Point.h"
 #include "Core/Math/Rect.h"
 
@@ -14,21 +15,8 @@
 
 #include <string>
 
-namespace base
-{
-class ImageInfo;
-}
-
-namespace file
-{
-class ImageContainer;
-}
-
-namespace layer
-{
-class ImageLayer;
-}
-
+// base::ImageInfo, file::ImageContainer and layer::ImageLayer come with the
+// image-layer factory.
 namespace render
 {
 class Graphics;
@@ -63,7 +51,8 @@ extern GameApplication* gGameApplication;
 class GameApplication : public app::Application,
                         public base::DeferredDeleteManager,
                         public input::InputListener,
-                        public input::CoordConverter
+                        public input::CoordConverter,
+                        public layer::ImageLayerFactory
 {
 public:
     GameApplication();
@@ -103,11 +92,8 @@ public:
     // An image file, or an image of a layer document when a container is
     // given; null when it cannot be loaded. The caller owns the image.
     render::Image* LoadImage(const std::wstring& path, file::ImageContainer* container);
-    // A new layer owning the loaded image, placed where the description puts
-    // the image; info, when given, receives the description. A failed load
-    // creates nothing and is returned.
     LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
-                                  layer::ImageLayer** out, base::ImageInfo* info = nullptr);
+                                  layer::ImageLayer** out, base::ImageInfo* info = nullptr) override;
 
     math::Point2 WindowToGame(const math::Point2& window) override;
     math::Point2 Rotate(const math::Point2& point, int orientation) override;

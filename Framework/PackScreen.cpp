@@ -2,7 +2,7 @@
 
 #include "Core/File/ArchiveBuilder.h"
 
-namespace gui
+namespace framework
 {
 LWResultEnum PackScreen::Init(const math::RectF&)
 {

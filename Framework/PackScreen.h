@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace gui
+namespace framework
 {
 // The board that "--pack" shows instead of the game: showing it packs the
 // loose files of every mounted prefix into that prefix's archive. It draws

@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv)
 {
-    platform::SetCommandLine(argc, argv);
-    const std::vector<std::wstring>& commandLine = platform::GetCommandLineArguments();
+    win32::SetCommandLine(argc, argv);
+    const std::vector<std::wstring>& commandLine = win32::GetCommandLineArguments();
     std::vector<std::wstring> arguments;
     if (commandLine.size() >= 2)
         arguments.assign(commandLine.begin() + 1, commandLine.end());
@@ -18,6 +18,6 @@ int main(int argc, char** argv)
     LWResultEnum started = application->PlatformInit();
     if (Failed(started))
         return static_cast<int>(started);
-    application->RunApplication();
+    (void)application->RunApplication(); // a failed start-up sets the exit code
     return application->GetExitCode();
 }

@@ -106,8 +106,6 @@ LWResultEnum AnimData::DoUnLoad()
 
 void AnimData::Clear()
 {
-    for (AnimLayer* layer : mLayers)
-        delete layer;
     mLayers.clear();
     mLibraries.clear();
 }
@@ -126,7 +124,7 @@ LWResultEnum AnimData::ReadFile(base::Stream& stream)
     mLayers.reserve(layerCount);
     for (uint32_t i = 0; i < layerCount; ++i)
     {
-        mLayers.push_back(new AnimLayer());
+        mLayers.push_back(std::make_unique<AnimLayer>());
         if (!ReadLayer(in, *mLayers.back()))
         {
             LW_LOG(L"Animation '%s' is damaged: layer record %d\n") << mName << int(i);
@@ -140,7 +138,7 @@ LWResultEnum AnimData::ReadFile(base::Stream& stream)
 LWResultEnum AnimData::ResolveMeshes()
 {
     const std::wstring folder = base::GetFolder(mName);
-    for (AnimLayer* layer : mLayers)
+    for (const std::unique_ptr<AnimLayer>& layer : mLayers)
     {
         if (!HasMesh(*layer))
             continue;
@@ -148,8 +146,8 @@ LWResultEnum AnimData::ResolveMeshes()
         if (!handle)
         {
             const std::wstring path = folder + base::ToWide(layer->library, base::TextEncoding::Byte) + L".lib";
-            handle = resource::ResourceManager::Instance()->Get<lightwave::MeshLibrary>(path);
-            lightwave::MeshLibrary* library = handle.As<lightwave::MeshLibrary>();
+            handle = resource::ResourceManager::Instance()->Get<animation::MeshLibrary>(path);
+            animation::MeshLibrary* library = handle.As<animation::MeshLibrary>();
             if (!library)
                 return LWResultEnum::Error;
             library->SetRender(mRender);
@@ -160,7 +158,7 @@ LWResultEnum AnimData::ResolveMeshes()
                     return result;
             }
         }
-        layer->resolvedMesh = handle.As<lightwave::MeshLibrary>()->FindMesh(layer->mesh);
+        layer->resolvedMesh = handle.As<animation::MeshLibrary>()->FindMesh(layer->mesh);
         if (!layer->resolvedMesh)
         {
             LW_LOG(L"Animation '%s': mesh '%s' is not in its library\n") << mName

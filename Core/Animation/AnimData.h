@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,10 @@ namespace render
 class Render;
 }
 
-namespace lightwave
-{
-struct LibraryMesh;
-}
-
 namespace animation
 {
+struct LibraryMesh;
+
 enum MotionChannel : int
 {
     MotionPositionX = 0,
@@ -68,7 +66,7 @@ struct AnimLayer
     bool hasColor = false;
     Envelope color[ColorChannelCount];
     Envelope motion[MotionChannelCount];
-    const lightwave::LibraryMesh* resolvedMesh = nullptr; // owned by the library
+    const animation::LibraryMesh* resolvedMesh = nullptr; // owned by the library
 };
 
 class AnimData : public resource::Resource
@@ -88,7 +86,7 @@ public:
     const std::string& GetAnimName() const { return mAnimName; }
     float GetStartTime() const { return mStartTime; }
     float GetEndTime() const { return mEndTime; }
-    const std::vector<AnimLayer*>& GetLayers() const { return mLayers; }
+    const std::vector<std::unique_ptr<AnimLayer>>& GetLayers() const { return mLayers; }
     const std::map<std::string, resource::ResourcePtr>& GetLibraries() const { return mLibraries; }
 
 private:
@@ -99,7 +97,7 @@ private:
     std::string mAnimName;
     float mStartTime = 0.0f;
     float mEndTime = 0.0f;
-    std::vector<AnimLayer*> mLayers; // owned
+    std::vector<std::unique_ptr<AnimLayer>> mLayers;
     std::map<std::string, resource::ResourcePtr> mLibraries;
 };
 }

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace lightwave
+namespace animation
 {
 namespace
 {

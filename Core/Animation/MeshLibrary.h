@@ -25,7 +25,7 @@ class Render;
 class Image;
 }
 
-namespace lightwave
+namespace animation
 {
 struct LibraryMesh
 {

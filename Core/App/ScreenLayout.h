@@ -1,11 +1,11 @@
 #pragma once
 
 #include "Core/App/MonitorList.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Base/Result.h"
 #include "Core/Math/Matrix.h"
 #include "Core/Math/Point.h"
 #include "Core/Math/Rect.h"
-#include "Core/Render/RenderInitParam.h"
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +38,7 @@ struct ScreenLayout
     WindowPoint mWindowPosition;
     WindowSize mFramedSize;
     // Client size, mode, and the direct-drawing projection and view.
-    render::RenderInitParam mRender;
+    app::RenderInitParam mRender;
     // A window was asked for, but it does not fit the work area.
     bool mDidNotFit = false;
     // The client area shows the canvas taller than it is: draw into an

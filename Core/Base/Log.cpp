@@ -2,6 +2,7 @@
 
 #include "Core/Base/TextEncoding.h"
 #include "Platform/Win32/Debug.h"
+#include "Platform/Win32/LogSink.h"
 
 namespace base
 {
@@ -31,6 +32,25 @@ void LogUtf8File::Write(const std::wstring& text)
 {
     mStream << ToNarrow(text, TextEncoding::Utf8);
     mStream.flush();
+}
+
+namespace
+{
+void WritePlatformLine(const std::wstring& line)
+{
+    LW_LOG(L"%s") << line;
+}
+}
+
+MainLog::MainLog()
+{
+    win32::SetLogSink(&WritePlatformLine);
+}
+
+MainLog::~MainLog()
+{
+    if (win32::GetLogSink() == &WritePlatformLine)
+        win32::SetLogSink(nullptr);
 }
 
 Log::~Log()

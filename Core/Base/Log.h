@@ -76,9 +76,13 @@ private:
     std::vector<std::unique_ptr<LogOutput>> mPlainOutputs;
 };
 
-// The process log: "log.html" and the debugger output.
+// The process log: "log.html" and the debugger output. While it exists it is
+// also the sink of the platform layers' log lines.
 class MainLog : public Singletone<MainLog>, public Log
 {
+public:
+    MainLog();
+    ~MainLog() override;
 };
 
 // An HTML decoration: <div class="name"> ... </div>.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The result of every fallible engine operation. A caller that receives a
-// non-zero result returns it unchanged at once.
-enum class LWResultEnum : int
+// non-zero result returns it unchanged at once; none may be dropped silently
+// (a deliberate discard is a (void) cast with a comment saying why).
+enum class [[nodiscard]] LWResultEnum : int
 {
     Ok = 0,
     Error = 1,

@@ -102,23 +102,18 @@ void MemoryStream::Resize(unsigned size, bool keep)
 }
 
 FrameStream::FrameStream(Stream* inner, bool ownsInner, unsigned start, unsigned size)
-    : mInner(inner), mOwnsInner(ownsInner), mStart(start), mSize(size)
+    : mInner(inner, ownsInner), mStart(start), mSize(size)
 {
-}
-
-FrameStream::~FrameStream()
-{
-    if (mOwnsInner)
-        delete mInner;
 }
 
 unsigned FrameStream::Read(void* buffer, unsigned count)
 {
     unsigned n = std::min(mSize - mPosition, count);
-    if (n == 0 || !mInner)
+    Stream* inner = mInner.Get();
+    if (n == 0 || !inner)
         return 0;
-    mInner->Seek(static_cast<int>(mStart + mPosition), SeekOrigin::Begin);
-    unsigned got = mInner->Read(buffer, n);
+    inner->Seek(static_cast<int>(mStart + mPosition), SeekOrigin::Begin);
+    unsigned got = inner->Read(buffer, n);
     mPosition += got;
     return got;
 }
@@ -130,25 +125,19 @@ unsigned FrameStream::Seek(int offset, SeekOrigin origin)
 }
 
 FrameStreamCreator::FrameStreamCreator(StreamCreator* inner, bool ownsInner, unsigned start, unsigned size)
-    : mInner(inner), mOwnsInner(ownsInner), mStart(start), mSize(size)
+    : mInner(inner, ownsInner), mStart(start), mSize(size)
 {
 }
 
-FrameStreamCreator::~FrameStreamCreator()
+LWResultEnum FrameStreamCreator::Create(std::unique_ptr<Stream>& out)
 {
-    if (mOwnsInner)
-        delete mInner;
-}
-
-LWResultEnum FrameStreamCreator::Create(Stream** out)
-{
-    if (!mInner)
+    if (!mInner.Get())
         return LWResultEnum::Error;
-    Stream* inner = nullptr;
-    LWResultEnum result = mInner->Create(&inner);
+    std::unique_ptr<Stream> inner;
+    LWResultEnum result = mInner.Get()->Create(inner);
     if (Failed(result))
         return result;
-    *out = new FrameStream(inner, true, mStart, mSize);
+    out = std::make_unique<FrameStream>(inner.release(), true, mStart, mSize);
     return LWResultEnum::Ok;
 }
 }

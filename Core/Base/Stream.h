@@ -4,8 +4,10 @@
 // seek, plus the memory stream and the window over another stream. Short
 // transfers are reported through the returned counts.
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <vector>
 
 namespace base
@@ -72,7 +74,6 @@ class FrameStream : public Stream
 {
 public:
     FrameStream(Stream* inner, bool ownsInner, unsigned start, unsigned size);
-    ~FrameStream() override;
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
 
@@ -83,19 +84,18 @@ public:
     unsigned Seek(int offset, SeekOrigin origin) override;
 
 private:
-    Stream* mInner;
-    bool mOwnsInner;
+    MaybeOwned<Stream> mInner;
     unsigned mStart;
     unsigned mPosition = 0;
     unsigned mSize;
 };
 
-// Opens a stream on demand; the created stream belongs to the caller.
+// Opens a stream on demand; out is left alone on failure.
 class StreamCreator
 {
 public:
     virtual ~StreamCreator() = default;
-    virtual LWResultEnum Create(Stream** out) = 0;
+    virtual LWResultEnum Create(std::unique_ptr<Stream>& out) = 0;
 };
 
 // Creates a FrameStream (owning its inner stream) over a stream of the inner creator.
@@ -103,15 +103,13 @@ class FrameStreamCreator : public StreamCreator
 {
 public:
     FrameStreamCreator(StreamCreator* inner, bool ownsInner, unsigned start, unsigned size);
-    ~FrameStreamCreator() override;
     FrameStreamCreator(const FrameStreamCreator&) = delete;
     FrameStreamCreator& operator=(const FrameStreamCreator&) = delete;
 
-    LWResultEnum Create(Stream** out) override;
+    LWResultEnum Create(std::unique_ptr<Stream>& out) override;
 
 private:
-    StreamCreator* mInner;
-    bool mOwnsInner;
+    MaybeOwned<StreamCreator> mInner;
     unsigned mStart;
     unsigned mSize;
 };

@@ -1,3 +1,9 @@
+// The printf-style formatting of the log and of message texts.
+//
+// Sections: digits and numbers (AppendDigits to PutGeneral); directive
+// parsing; FormatSpec, which writes one padded value; StringFormatter, which
+// walks the format text.
+
 #include "Core/Base/StringFormatter.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Core/Base/Task.h"
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 
 #include <algorithm>
 
@@ -12,13 +12,10 @@ Task::Task(bool autoDelete, bool finishWhenChildrenDone, bool keepsParentAlive, 
     , mKeepsParentAlive(keepsParentAlive)
 {
     if (withLock)
-        mLock = new app::CriticalSection;
+        mLock = std::make_unique<CriticalSection>();
 }
 
-Task::~Task()
-{
-    delete mLock;
-}
+Task::~Task() = default;
 
 LWResultEnum Task::OnStart()
 {
@@ -53,7 +50,7 @@ LWResultEnum Task::Update(float dt)
     if (Failed(result))
         return result;
 
-    app::CriticalSectionLock lock(mLock);
+    CriticalSectionLock lock(mLock.get());
     if (!mFinishRequested && mPending.empty() && mFinishWhenChildrenDone && !HasBlockingChild())
         Finish();
     return LWResultEnum::Ok;
@@ -70,7 +67,7 @@ LWResultEnum Task::UpdateChildren(float dt)
             return result;
     }
     {
-        app::CriticalSectionLock lock(mLock);
+        CriticalSectionLock lock(mLock.get());
         mChildren.insert(mChildren.end(), mPending.begin(), mPending.end());
         mPending.clear();
     }
@@ -91,7 +88,7 @@ LWResultEnum Task::UpdateChildren(float dt)
 
 bool Task::AddChild(Task* child)
 {
-    app::CriticalSectionLock lock(mLock);
+    CriticalSectionLock lock(mLock.get());
     mPending.push_back(child);
     return true;
 }
@@ -113,7 +110,7 @@ void Task::DeleteChildren()
 {
     std::vector<Task*> doomed;
     {
-        app::CriticalSectionLock lock(mLock);
+        CriticalSectionLock lock(mLock.get());
         doomed.swap(mChildren);
         doomed.insert(doomed.end(), mPending.begin(), mPending.end());
         mPending.clear();

@@ -2,15 +2,13 @@
 
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <vector>
-
-namespace app
-{
-class CriticalSection;
-}
 
 namespace base
 {
+class CriticalSection;
+
 // A node of the update tree. Update runs OnStart once, then the children,
 // then OnUpdate. Children added during an update wait in a pending list and
 // join at the end of the next children pass; finished childless children
@@ -66,6 +64,6 @@ private:
     bool mAutoDelete;
     bool mKeepsParentAlive;
     bool mStarted = false;
-    app::CriticalSection* mLock = nullptr;
+    std::unique_ptr<CriticalSection> mLock;
 };
 }

@@ -111,7 +111,7 @@ std::wstring ToWide(const std::string& text, TextEncoding encoding)
         return out;
     }
     case TextEncoding::Utf8:
-        return platform::Utf8ToWide(text);
+        return win32::Utf8ToWide(text);
     case TextEncoding::Ansi:
         return DecodeCodePage(kAnsi, text);
     case TextEncoding::Oem:
@@ -133,7 +133,7 @@ std::string ToNarrow(const std::wstring& text, TextEncoding encoding)
         return out;
     }
     case TextEncoding::Utf8:
-        return platform::WideToUtf8(text);
+        return win32::WideToUtf8(text);
     case TextEncoding::Ansi:
         return EncodeCodePage(kAnsi, text);
     case TextEncoding::Oem:

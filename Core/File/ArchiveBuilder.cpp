@@ -1,10 +1,10 @@
 #include "Core/File/ArchiveBuilder.h"
 
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Path.h"
 #include "Core/File/Archiver.h"
 #include "Core/File/FileManager.h"
+#include "Core/File/FileStream.h"
 #include "Core/File/SafeSave.h"
 #include "Platform/Win32/Files.h"
 
@@ -19,7 +19,7 @@ LWResultEnum MeasureFiles(const std::wstring& prefix, const std::vector<std::wst
 {
     for (const std::wstring& name : names)
     {
-        base::FileStream source;
+        file::FileStream source;
         if (Failed(source.Open(prefix + name, FileAccessRead, FileOpenExisting)))
         {
             LW_LOG(L"Cannot pack '%s': the file cannot be opened.\n") << prefix + name;
@@ -43,7 +43,7 @@ LWResultEnum MeasureFiles(const std::wstring& prefix, const std::vector<std::wst
 
 // Exactly the measured bytes of every file; a file that shrank since it was
 // measured, or any short write, fails the pack.
-LWResultEnum WriteArchive(const std::wstring& prefix, const ArchiveIndex& index, base::FileStream& archive)
+LWResultEnum WriteArchive(const std::wstring& prefix, const ArchiveIndex& index, file::FileStream& archive)
 {
     if (Failed(Archiver::WriteIndex(archive, index)))
     {
@@ -52,7 +52,7 @@ LWResultEnum WriteArchive(const std::wstring& prefix, const ArchiveIndex& index,
     }
     for (const auto& [name, entry] : index)
     {
-        base::FileStream source;
+        file::FileStream source;
         if (Failed(source.Open(prefix + name, FileAccessRead, FileOpenExisting)) ||
             archive.CopyFrom(source, entry.size) != entry.size)
         {
@@ -82,7 +82,7 @@ LWResultEnum BuildArchive(const std::wstring& mountPrefix, const std::wstring& a
         return LWResultEnum::Error;
 
     const std::wstring temporary = TemporaryPathFor(archiveFile);
-    base::FileStream archive;
+    file::FileStream archive;
     if (Failed(archive.Open(temporary, FileAccessWrite, FileCreateAlways)))
     {
         LW_LOG(L"Cannot create '%s'.\n") << temporary;

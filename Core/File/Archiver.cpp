@@ -1,7 +1,7 @@
 #include "Core/File/Archiver.h"
 
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Log.h"
+#include "Core/File/FileStream.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <memory>
@@ -57,12 +57,12 @@ Archiver::Archiver(const std::wstring& prefix, const std::wstring& archiveFile, 
     : mParent(parent), mPrefix(prefix), mArchiveFile(archiveFile)
 {
     mPacked = true;
-    base::FileStream stream;
+    file::FileStream stream;
     std::string why = "cannot open the file";
     if (Failed(stream.Open(FilePath(), FileAccessRead, FileOpenExisting)) ||
         Failed(ReadIndex(stream, mIndex, &why)))
         LW_LOG(L"Damaged archive '%s': %s; %u entries usable.\n")
-            << FilePath() << platform::Utf8ToWide(why) << static_cast<unsigned>(mIndex.size());
+            << FilePath() << win32::Utf8ToWide(why) << static_cast<unsigned>(mIndex.size());
 }
 
 LWResultEnum Archiver::ReadIndex(base::Stream& stream, ArchiveIndex& index, std::string* why)
@@ -102,7 +102,7 @@ LWResultEnum Archiver::ReadIndex(base::Stream& stream, ArchiveIndex& index, std:
         entry.reserved = Le32(fields + 9);
         if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize)
             return Damaged(why, "file data beyond the end of the archive");
-        index.emplace(platform::Utf16ToWide(name), entry); // the first of two equal names stays
+        index.emplace(win32::Utf16ToWide(name), entry); // the first of two equal names stays
     }
     return LWResultEnum::Ok;
 }
@@ -113,7 +113,7 @@ LWResultEnum Archiver::WriteIndex(base::Stream& stream, const ArchiveIndex& inde
               WriteU32(stream, static_cast<uint32_t>(index.size()));
     for (auto it = index.begin(); ok && it != index.end(); ++it)
     {
-        std::u16string name = platform::WideToUtf16(it->first);
+        std::u16string name = win32::WideToUtf16(it->first);
         std::vector<uint8_t> bytes;
         for (char16_t c : name)
         {
@@ -132,7 +132,7 @@ uint64_t Archiver::GetIndexSize(const ArchiveIndex& index)
 {
     uint64_t size = 4 + kTagLength + 4;
     for (const auto& [name, entry] : index)
-        size += kEntryFixedSize + 2 * platform::WideToUtf16(name).size();
+        size += kEntryFixedSize + 2 * win32::WideToUtf16(name).size();
     return size;
 }
 
@@ -147,24 +147,24 @@ std::wstring Archiver::FilePath() const
     return mParent->GetRootPath() + mArchiveFile;
 }
 
-base::Stream* Archiver::OpenStream(const std::wstring& name)
+std::unique_ptr<base::Stream> Archiver::OpenStream(const std::wstring& name)
 {
     const ArchiveEntry* entry = Find(name);
     if (!entry)
         return nullptr;
-    auto file = std::make_unique<base::FileStream>();
+    auto file = std::make_unique<file::FileStream>();
     if (Failed(file->Open(FilePath(), FileAccessRead, FileOpenExisting)))
         return nullptr;
-    return new base::FrameStream(file.release(), true, entry->offset, entry->size);
+    return std::make_unique<base::FrameStream>(file.release(), true, entry->offset, entry->size);
 }
 
-base::StreamCreator* Archiver::CreateStreamCreator(const std::wstring& name)
+std::unique_ptr<base::StreamCreator> Archiver::CreateStreamCreator(const std::wstring& name)
 {
     const ArchiveEntry* entry = Find(name);
     if (!entry)
         return nullptr;
-    return new base::FrameStreamCreator(new base::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting),
-                                        true, entry->offset, entry->size);
+    return std::make_unique<base::FrameStreamCreator>(
+        new file::FileStreamCreator(FilePath(), FileAccessRead, FileOpenExisting), true, entry->offset, entry->size);
 }
 
 std::wstring Archiver::GetRootPath()

@@ -37,8 +37,8 @@ public:
     // a missing or damaged file leaves fewer or no entries and is logged.
     Archiver(const std::wstring& prefix, const std::wstring& archiveFile, FileContainer* parent);
 
-    base::Stream* OpenStream(const std::wstring& name) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& name) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& name) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& name) override;
     std::wstring GetRootPath() override;
 
     const ArchiveIndex& GetIndex() const { return mIndex; }

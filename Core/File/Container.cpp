@@ -9,16 +9,16 @@
 
 namespace file
 {
-base::Stream* FileInfo::OpenStream() const
+std::unique_ptr<base::Stream> FileInfo::OpenStream() const
 {
-    return mContainer ? mContainer->OpenStream(mFullPath) : nullptr;
+    if (!mContainer)
+        return nullptr;
+    return mContainer->OpenStream(mFullPath);
 }
 
-FileContainer::~FileContainer()
-{
-    for (auto& [name, archive] : mArchives)
-        delete archive;
-}
+FileContainer::FileContainer() = default;
+
+FileContainer::~FileContainer() = default;
 
 Archiver* FileContainer::FindMount(const std::wstring& path, std::wstring* rest)
 {
@@ -31,17 +31,18 @@ Archiver* FileContainer::FindMount(const std::wstring& path, std::wstring* rest)
     {
         if (path.compare(0, prefix.size(), prefix) != 0 || !DoFileExists(archiveFile, nullptr, 0, nullptr))
             continue;
-        Archiver*& archive = mArchives[archiveFile];
+        std::unique_ptr<Archiver>& archive = mArchives[archiveFile];
         if (!archive)
-            archive = new Archiver(prefix, archiveFile, this);
+            archive = std::make_unique<Archiver>(prefix, archiveFile, this);
         if (rest)
             *rest = path.substr(prefix.size());
-        return archive;
+        return archive.get();
     }
     return nullptr;
 }
 
-FileInfo* FileContainer::Open(const std::wstring& path, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<FileInfo> FileContainer::Open(const std::wstring& path, const std::wstring* extensions, int count,
+                                               int* index)
 {
     std::wstring rest;
     if (Archiver* archive = FindMount(path, &rest))
@@ -52,22 +53,20 @@ FileInfo* FileContainer::Open(const std::wstring& path, const std::wstring* exte
     if (index && count > 0)
         *index = found;
     std::wstring fullPath = count > 0 ? path + extensions[found] : path;
-    return new FileInfo(base::GetFileName(path), fullPath, this, mPacked);
+    return std::make_unique<FileInfo>(base::GetFileName(path), fullPath, this, mPacked);
 }
 
-LWResultEnum FileContainer::ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
-                                      bool relativeNames)
+void FileContainer::ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
+                              bool relativeNames)
 {
     std::wstring folder = base::NormalizeFolderPath(path);
     ListFilesUnder(folder, folder, recursive, names, relativeNames);
-    return LWResultEnum::Ok;
 }
 
-LWResultEnum FileContainer::ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames)
+void FileContainer::ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames)
 {
     std::wstring folder = base::NormalizeFolderPath(path);
     ListFoldersUnder(folder, folder, names, relativeNames);
-    return LWResultEnum::Ok;
 }
 
 // The listing keeps the caller's folder as the prefix of its names, also when
@@ -108,17 +107,17 @@ bool FileContainer::FolderExists(const std::wstring& path)
     return DoFolderExists(path);
 }
 
-ImageContainer* FileContainer::OpenImageContainer(const std::wstring& name)
+std::unique_ptr<ImageContainer> FileContainer::OpenImageContainer(const std::wstring& name)
 {
     std::wstring rest;
     if (Archiver* archive = FindMount(name, &rest))
         return archive->OpenImageContainer(rest);
     if (DoFolderExists(name))
-        return new PsdFolder(name, this);
+        return std::make_unique<PsdFolder>(name, this);
     static const std::wstring kPsdExtensions[] = {L".psd", L""};
     int found = 0;
     if (DoFileExists(name, kPsdExtensions, 2, &found))
-        return new PsdFile(name + kPsdExtensions[found], this);
+        return std::make_unique<PsdFile>(name + kPsdExtensions[found], this);
     return nullptr;
 }
 }

@@ -5,16 +5,12 @@
 // folder-backed ones.
 
 #include "Core/Base/Result.h"
+#include "Core/Base/Stream.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
-
-namespace base
-{
-class Stream;
-class StreamCreator;
-}
 
 namespace file
 {
@@ -29,12 +25,12 @@ public:
 
     // count 0 tests the path itself; otherwise path + extensions[i] for
     // i = 0, 1, ... and the first existing file wins (its i goes to index).
-    // The result belongs to the caller; null when nothing exists.
-    virtual FileInfo* Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
-                           int* index = nullptr) = 0;
-    // Both results belong to the caller; OpenStream gives null when the file cannot be opened.
-    virtual base::Stream* OpenStream(const std::wstring& path) = 0;
-    virtual base::StreamCreator* CreateStreamCreator(const std::wstring& path) = 0;
+    // Null when nothing exists.
+    virtual std::unique_ptr<FileInfo> Open(const std::wstring& path, const std::wstring* extensions = nullptr,
+                                           int count = 0, int* index = nullptr) = 0;
+    // Null when the file cannot be opened.
+    virtual std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) = 0;
+    virtual std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) = 0;
     virtual std::wstring GetRootPath() = 0;
 };
 
@@ -44,17 +40,19 @@ public:
 class FileContainer : public Container
 {
 public:
+    // Both out of line, where an archive is a complete type.
+    FileContainer();
     ~FileContainer() override;
 
-    FileInfo* Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
-                   int* index = nullptr) override;
+    std::unique_ptr<FileInfo> Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
+                                   int* index = nullptr) override;
 
     // Appends the files under a folder (normalised first): relative names, or
-    // the normalised folder followed by the relative name. Always Ok.
-    virtual LWResultEnum ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
-                                   bool relativeNames);
+    // the normalised folder followed by the relative name.
+    virtual void ListFiles(const std::wstring& path, bool recursive, std::vector<std::wstring>& names,
+                           bool relativeNames);
     // Appends the direct sub-folders of a folder, without a trailing '/'.
-    virtual LWResultEnum ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames);
+    virtual void ListFolders(const std::wstring& path, std::vector<std::wstring>& names, bool relativeNames);
     virtual bool FileExists(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
                             int* index = nullptr);
     virtual bool FolderExists(const std::wstring& path);
@@ -63,8 +61,8 @@ public:
     // rest; null when no mount applies.
     Archiver* FindMount(const std::wstring& path, std::wstring* rest);
     // A layer document by name: a folder with "layers.xml" wins over a .psd
-    // file. The caller owns the result; null when neither exists.
-    ImageContainer* OpenImageContainer(const std::wstring& name);
+    // file; null when neither exists.
+    std::unique_ptr<ImageContainer> OpenImageContainer(const std::wstring& name);
 
     bool IsPacked() const { return mPacked; }
 
@@ -79,7 +77,7 @@ protected:
     virtual bool DoFolderExists(const std::wstring& path) = 0;
 
     bool mPacked = false;
-    std::map<std::wstring, Archiver*> mArchives; // owned, by archive file name
+    std::map<std::wstring, std::unique_ptr<Archiver>> mArchives; // by archive file name
 
 private:
     void ListFilesUnder(const std::wstring& base, const std::wstring& folder, bool recursive,

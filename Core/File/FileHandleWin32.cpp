@@ -32,12 +32,12 @@ DWORD Disposition(int creation)
 
 FileHandleWin32::~FileHandleWin32()
 {
-    Close();
+    (void)Close(); // Error only when nothing was open
 }
 
 LWResultEnum FileHandleWin32::Open(const std::wstring& name, int access, int creation)
 {
-    Close();
+    (void)Close(); // Error only when nothing was open
     mName = name;
     DWORD desired = 0;
     DWORD share = 0;

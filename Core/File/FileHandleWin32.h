@@ -1,6 +1,6 @@
 #pragma once
 
-// A file opened through the platform's CreateFileW: what base::FileStream and
+// A file opened through the platform's CreateFileW: what file::FileStream and
 // the archive code read and write through.
 
 #include "Core/Base/Result.h"

@@ -1,14 +1,12 @@
 #pragma once
 
 // What Open finds: the file's name and its full path within the container that
-// found it. The caller owns it.
+// found it.
 
+#include "Core/Base/Stream.h"
+
+#include <memory>
 #include <string>
-
-namespace base
-{
-class Stream;
-}
 
 namespace file
 {
@@ -23,8 +21,8 @@ public:
     }
     virtual ~FileInfo() = default;
 
-    // A new stream on the file (the caller owns it), or null.
-    base::Stream* OpenStream() const;
+    // A new stream on the file, or null.
+    std::unique_ptr<base::Stream> OpenStream() const;
 
     std::wstring mName;       // after the last separator, without the extension that matched
     std::wstring mFullPath;   // the path within the container, with that extension

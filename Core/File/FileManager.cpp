@@ -1,8 +1,8 @@
 #include "Core/File/FileManager.h"
 
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Path.h"
 #include "Core/File/FileInfo.h"
+#include "Core/File/FileStream.h"
 #include "Platform/Win32/Files.h"
 
 #include <algorithm>
@@ -51,17 +51,17 @@ void CollectFiles(const std::wstring& base, const std::wstring& folder, const st
 }
 }
 
-base::Stream* FileManagerWin32::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> FileManagerWin32::OpenStream(const std::wstring& path)
 {
-    auto stream = std::make_unique<base::FileStream>();
+    auto stream = std::make_unique<file::FileStream>();
     if (Failed(stream->Open(path, FileAccessRead, FileOpenExisting)))
         return nullptr;
-    return stream.release();
+    return stream;
 }
 
-base::StreamCreator* FileManagerWin32::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> FileManagerWin32::CreateStreamCreator(const std::wstring& path)
 {
-    return new base::FileStreamCreator(path, FileAccessRead, FileOpenExisting);
+    return std::make_unique<file::FileStreamCreator>(path, FileAccessRead, FileOpenExisting);
 }
 
 LWResultEnum FileManagerWin32::CreateFolder(const std::wstring& path)

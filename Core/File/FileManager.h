@@ -18,8 +18,8 @@ namespace file
 class FileManagerWin32 : public FileContainer
 {
 public:
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) override;
 
     LWResultEnum CreateFolder(const std::wstring& path);
     LWResultEnum DeleteFile(const std::wstring& path);

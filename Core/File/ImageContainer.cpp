@@ -45,8 +45,8 @@ bool StartsWith(const std::wstring& text, const std::wstring& prefix)
 std::wstring LayerName(const psd::Layer& layer)
 {
     if (!layer.unicodeName.empty())
-        return platform::Utf16ToWide(layer.unicodeName);
-    return base::ToWide(layer.name, platform::IsValidUtf8(layer.name) ? base::TextEncoding::Utf8
+        return win32::Utf16ToWide(layer.unicodeName);
+    return base::ToWide(layer.name, win32::IsValidUtf8(layer.name) ? base::TextEncoding::Utf8
                                                                       : base::TextEncoding::Ansi);
 }
 }
@@ -112,17 +112,18 @@ void PsdFolder::Parse(const std::string& text)
     }
 }
 
-base::Stream* PsdFolder::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> PsdFolder::OpenStream(const std::wstring& path)
 {
     return mParent->OpenStream(mName + L"/" + path);
 }
 
-base::StreamCreator* PsdFolder::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> PsdFolder::CreateStreamCreator(const std::wstring& path)
 {
     return mParent->CreateStreamCreator(mName + L"/" + path);
 }
 
-ImageFileInfo* PsdFolder::OpenImage(const std::wstring& name, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<ImageFileInfo> PsdFolder::OpenImage(const std::wstring& name, const std::wstring* extensions,
+                                                    int count, int* index)
 {
     auto it = mImages.find(name);
     if (it == mImages.end())
@@ -137,8 +138,8 @@ ImageFileInfo* PsdFolder::OpenImage(const std::wstring& name, const std::wstring
         if (index)
             *index = found;
     }
-    return new ImageFileInfo(base::GetFileNameWithoutExtension(name), fullPath, this, mParent->IsPacked(),
-                             it->second);
+    return std::make_unique<ImageFileInfo>(base::GetFileNameWithoutExtension(name), fullPath, this,
+                                           mParent->IsPacked(), it->second);
 }
 
 const base::ImageInfo* PsdFolder::FindImageInfo(const std::wstring& name)
@@ -147,8 +148,8 @@ const base::ImageInfo* PsdFolder::FindImageInfo(const std::wstring& name)
     return it == mImages.end() ? nullptr : &it->second;
 }
 
-LWResultEnum PsdFolder::ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                                   bool relativeNames)
+void PsdFolder::ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                           bool relativeNames)
 {
     const std::wstring prefix = FolderKey(folder);
     for (const base::ImageInfo* info : mOrder)
@@ -160,10 +161,9 @@ LWResultEnum PsdFolder::ListImages(const std::wstring& folder, bool recursive, s
             continue;
         names.push_back(relativeNames ? remainder : info->mName);
     }
-    return LWResultEnum::Ok;
 }
 
-LWResultEnum PsdFolder::ListFolders(const std::wstring& folder, std::vector<std::wstring>& names)
+void PsdFolder::ListFolders(const std::wstring& folder, std::vector<std::wstring>& names)
 {
     const std::wstring prefix = FolderKey(folder);
     std::wstring last;
@@ -177,7 +177,6 @@ LWResultEnum PsdFolder::ListFolders(const std::wstring& folder, std::vector<std:
             names.push_back(sub);
         last = sub;
     }
-    return LWResultEnum::Ok;
 }
 
 bool PsdFolder::HasImage(const std::wstring& name)
@@ -202,7 +201,7 @@ bool PsdFolder::HasFolder(const std::wstring& path)
 PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContainer(path, parent)
 {
     std::string error;
-    if (Failed(psd::LoadDocument(path, mDocument, &error)))
+    if (!psd::LoadDocument(path, mDocument, &error))
     {
         LW_LOG(L"Cannot read the layer document '%s': %s.\n") << path << base::ToWide(error, base::TextEncoding::Utf8);
         return;
@@ -246,16 +245,18 @@ PsdFile::PsdFile(const std::wstring& path, FileContainer* parent) : ImageContain
     }
 }
 
-base::Stream* PsdFile::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> PsdFile::OpenStream(const std::wstring& path)
 {
     auto it = mLayers.find(path);
     if (it == mLayers.end())
         return nullptr;
     const std::vector<uint32_t>& pixels = it->second.mLayer->pixels;
-    return new base::MemoryStream(pixels.data(), static_cast<unsigned>(pixels.size() * sizeof(uint32_t)));
+    return std::make_unique<base::MemoryStream>(pixels.data(),
+                                                static_cast<unsigned>(pixels.size() * sizeof(uint32_t)));
 }
 
-ImageFileInfo* PsdFile::OpenImage(const std::wstring& name, const std::wstring* extensions, int count, int* index)
+std::unique_ptr<ImageFileInfo> PsdFile::OpenImage(const std::wstring& name, const std::wstring* extensions,
+                                                  int count, int* index)
 {
     auto it = mLayers.find(name);
     if (it == mLayers.end())
@@ -263,7 +264,7 @@ ImageFileInfo* PsdFile::OpenImage(const std::wstring& name, const std::wstring* 
     for (int i = 0; i < count; ++i)
         if (extensions[i].empty() && index)
             *index = i;
-    return new ImageFileInfo(base::GetFileName(name), name, this, true, it->second);
+    return std::make_unique<ImageFileInfo>(base::GetFileName(name), name, this, true, it->second);
 }
 
 const base::ImageInfo* PsdFile::FindImageInfo(const std::wstring& name)

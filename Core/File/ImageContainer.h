@@ -36,24 +36,24 @@ class ImageContainer : public Container
 public:
     ImageContainer(const std::wstring& name, FileContainer* parent) : mName(name), mParent(parent) {}
 
-    FileInfo* Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
-                   int* index = nullptr) override
+    std::unique_ptr<FileInfo> Open(const std::wstring& path, const std::wstring* extensions = nullptr, int count = 0,
+                                   int* index = nullptr) override
     {
         return OpenImage(path, extensions, count, index);
     }
     // The parent's root, the document's name and '/'.
     std::wstring GetRootPath() override;
 
-    // The image of exactly this name, or null; the caller owns the result.
-    virtual ImageFileInfo* OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
-                                     int count = 0, int* index = nullptr) = 0;
+    // The image of exactly this name, or null.
+    virtual std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
+                                                     int count = 0, int* index = nullptr) = 0;
     virtual const base::ImageInfo* FindImageInfo(const std::wstring& name) = 0;
     // In file order; i must be below the count.
     virtual const base::ImageInfo* GetImageInfoAt(int i) = 0;
     virtual int GetImageCount() = 0;
-    virtual LWResultEnum ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                                    bool relativeNames) = 0;
-    virtual LWResultEnum ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
+    virtual void ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                            bool relativeNames) = 0;
+    virtual void ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) = 0;
     virtual bool HasImage(const std::wstring& name) = 0;
     virtual bool FileExists(const std::wstring& name) = 0;
     virtual bool HasFolder(const std::wstring& path) = 0;

@@ -36,6 +36,7 @@ Profiles::Profiles() = default;
 
 Profiles::~Profiles()
 {
+    // A destructor cannot report; a failed save logs itself.
     if (mDocument && !mOtherInstanceRunning)
         (void)Save(); // a failure is already logged, and nothing is left to try at exit
 }

@@ -25,19 +25,16 @@ public:
 
     // A copy of the layer's 32-bit pixels, width x height x 4 bytes; null when
     // the path is not a layer.
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring&) override { return nullptr; }
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring&) override { return nullptr; }
 
-    ImageFileInfo* OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr, int count = 0,
-                             int* index = nullptr) override;
+    std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
+                                             int count = 0, int* index = nullptr) override;
     const base::ImageInfo* FindImageInfo(const std::wstring& name) override;
     const base::ImageInfo* GetImageInfoAt(int i) override { return mOrder[static_cast<size_t>(i)]; }
     int GetImageCount() override { return static_cast<int>(mOrder.size()); }
-    LWResultEnum ListImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) override
-    {
-        return LWResultEnum::Ok;
-    }
-    LWResultEnum ListFolders(const std::wstring&, std::vector<std::wstring>&) override { return LWResultEnum::Ok; }
+    void ListImages(const std::wstring&, bool, std::vector<std::wstring>&, bool) override {}
+    void ListFolders(const std::wstring&, std::vector<std::wstring>&) override {}
     bool HasImage(const std::wstring&) override { return false; }
     bool FileExists(const std::wstring&) override { return false; }
     bool HasFolder(const std::wstring&) override { return false; }

@@ -20,17 +20,17 @@ public:
     // A missing or unreadable "layers.xml" gives an empty container.
     PsdFolder(const std::wstring& name, FileContainer* parent);
 
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) override;
 
-    ImageFileInfo* OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr, int count = 0,
-                             int* index = nullptr) override;
+    std::unique_ptr<ImageFileInfo> OpenImage(const std::wstring& name, const std::wstring* extensions = nullptr,
+                                             int count = 0, int* index = nullptr) override;
     const base::ImageInfo* FindImageInfo(const std::wstring& name) override;
     const base::ImageInfo* GetImageInfoAt(int i) override { return mOrder[static_cast<size_t>(i)]; }
     int GetImageCount() override { return static_cast<int>(mOrder.size()); }
-    LWResultEnum ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
-                            bool relativeNames) override;
-    LWResultEnum ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) override;
+    void ListImages(const std::wstring& folder, bool recursive, std::vector<std::wstring>& names,
+                    bool relativeNames) override;
+    void ListFolders(const std::wstring& folder, std::vector<std::wstring>& names) override;
     bool HasImage(const std::wstring& name) override;
     bool FileExists(const std::wstring& name) override;
     bool HasFolder(const std::wstring& path) override;

@@ -1,6 +1,6 @@
 #include "Core/File/UserDataFileContainer.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/File/FileManager.h"
 
 namespace file
@@ -8,16 +8,15 @@ namespace file
 LWResultEnum UserDataFileContainerWin32::SetRootPath(const std::wstring& root)
 {
     mRoot = root;
-    base::CreateFolderPath(root);
-    return LWResultEnum::Ok;
+    return CreateFolderPath(root);
 }
 
-base::Stream* UserDataFileContainerWin32::OpenStream(const std::wstring& path)
+std::unique_ptr<base::Stream> UserDataFileContainerWin32::OpenStream(const std::wstring& path)
 {
     return FileManager::Instance()->FileManagerWin32::OpenStream(mRoot + path);
 }
 
-base::StreamCreator* UserDataFileContainerWin32::CreateStreamCreator(const std::wstring& path)
+std::unique_ptr<base::StreamCreator> UserDataFileContainerWin32::CreateStreamCreator(const std::wstring& path)
 {
     return FileManager::Instance()->FileManagerWin32::CreateStreamCreator(mRoot + path);
 }

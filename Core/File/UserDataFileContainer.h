@@ -17,8 +17,8 @@ public:
     LWResultEnum SetRootPath(const std::wstring& root);
     std::wstring GetRootPath() override { return mRoot; }
 
-    base::Stream* OpenStream(const std::wstring& path) override;
-    base::StreamCreator* CreateStreamCreator(const std::wstring& path) override;
+    std::unique_ptr<base::Stream> OpenStream(const std::wstring& path) override;
+    std::unique_ptr<base::StreamCreator> CreateStreamCreator(const std::wstring& path) override;
 
 protected:
     void DoListFiles(const std::wstring& base, const std::wstring& folder, const std::wstring& relativePart,

@@ -4,9 +4,9 @@
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Layer/ImageLayerFactory.h"
 #include "Core/Widget/TrapHitTestListener.h"
 #include "Core/Widget/Widget.h"
-#include "Framework/GameApplication.h"
 
 namespace gui
 {
@@ -23,23 +23,25 @@ GameControlHelper::~GameControlHelper()
         delete mDocument;
 }
 
-LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, widget::Widget* owner,
-                                     layer::HitTestListener* hitListener, layer::Layer* target, bool ownsDocument)
+LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, layer::ImageLayerFactory* factory,
+                                     widget::Widget* owner, layer::HitTestListener* hitListener, layer::Layer* target,
+                                     bool ownsDocument)
 {
-    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath);
+    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath).release();
     if (!document)
         return LWResultEnum::Error;
-    return InitWithFolder(document, owner, hitListener, target, ownsDocument);
+    return InitWithFolder(document, factory, owner, hitListener, target, ownsDocument);
 }
 
-LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, widget::Widget* owner,
-                                               layer::HitTestListener* hitListener, layer::Layer* target,
-                                               bool ownsDocument)
+LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, layer::ImageLayerFactory* factory,
+                                               widget::Widget* owner, layer::HitTestListener* hitListener,
+                                               layer::Layer* target, bool ownsDocument)
 {
     if (mOwnsDocument && mDocument != document)
         delete mDocument;
     mDocument = document;
     mOwnsDocument = ownsDocument;
+    mFactory = factory;
     mOwner = owner;
     mHitListener = hitListener;
     mTarget = target ? target : (owner ? owner->GetLayer() : nullptr);
@@ -48,11 +50,11 @@ LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, w
 
 LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::RectF* rect, layer::ImageLayer** out)
 {
-    if (!framework::gGameApplication)
+    if (!mFactory)
         return LWResultEnum::Error;
     base::ImageInfo info;
     layer::ImageLayer* created = nullptr;
-    LWResultEnum result = framework::gGameApplication->CreateImageLayer(name, mDocument, &created, &info);
+    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument, &created, &info);
     if (Failed(result))
         return result;
     created->SetListener(mHitListener);

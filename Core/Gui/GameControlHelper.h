@@ -18,6 +18,7 @@ namespace layer
 {
 class HitTestListener;
 class ImageLayer;
+class ImageLayerFactory;
 class Layer;
 }
 
@@ -48,10 +49,11 @@ public:
     GameControlHelper& operator=(const GameControlHelper&) = delete;
 
     // Opens the layer document through the file manager; Error when it does
-    // not exist. The target layer defaults to the owner widget's layer.
-    LWResultEnum Init(const std::wstring& documentPath, widget::Widget* owner, layer::HitTestListener* hitListener,
-                      layer::Layer* target = nullptr, bool ownsDocument = true);
-    LWResultEnum InitWithFolder(file::ImageContainer* document, widget::Widget* owner,
+    // not exist. The factory makes the image layers (it outlives the helper);
+    // the target layer defaults to the owner widget's layer.
+    LWResultEnum Init(const std::wstring& documentPath, layer::ImageLayerFactory* factory, widget::Widget* owner,
+                      layer::HitTestListener* hitListener, layer::Layer* target = nullptr, bool ownsDocument = true);
+    LWResultEnum InitWithFolder(file::ImageContainer* document, layer::ImageLayerFactory* factory, widget::Widget* owner,
                                 layer::HitTestListener* hitListener, layer::Layer* target = nullptr,
                                 bool ownsDocument = false);
 
@@ -83,6 +85,7 @@ private:
     std::vector<layer::Layer*> mCreated;
     file::ImageContainer* mDocument = nullptr;
     bool mOwnsDocument = false;
+    layer::ImageLayerFactory* mFactory = nullptr;
     widget::Widget* mOwner = nullptr;
     layer::Layer* mTarget = nullptr;
     layer::HitTestListener* mHitListener = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Layer/Layer.h"
-#include "Core/Layer/MaybeOwned.h"
 
 #include <cstdint>
 
@@ -36,7 +36,7 @@ protected:
     // Where the anchors put the picture's top-left corner, relative to the origin.
     math::Point2 AnchorOffset() const;
 
-    MaybeOwned<render::Image> mImage;
+    base::MaybeOwned<render::Image> mImage;
     uint32_t mHAnchor = 0;
     uint32_t mVAnchor = 0;
 };

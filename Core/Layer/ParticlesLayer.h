@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Layer/Layer.h"
-#include "Core/Layer/MaybeOwned.h"
 
 namespace render
 {
@@ -24,6 +24,6 @@ public:
     LWResultEnum DrawSelf(render::Graphics& graphics) override;
 
 private:
-    MaybeOwned<render::ParticleEmitter> mEmitter;
+    base::MaybeOwned<render::ParticleEmitter> mEmitter;
 };
 }

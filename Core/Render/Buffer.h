@@ -22,7 +22,7 @@ public:
     virtual LWResultEnum Lock() = 0;
     virtual LWResultEnum Unlock() = 0;
     virtual LWResultEnum Restore() = 0;
-    virtual LWResultEnum ReleaseDevice() = 0;
+    virtual void ReleaseDevice() = 0;
     // Error when there is no device buffer or it is not locked.
     virtual LWResultEnum CheckLocked() = 0;
     // The vertex-format id of a vertex buffer (0 for index buffers).

@@ -88,7 +88,7 @@ protected:
         if (!mOwnsPayload)
             return;
         mOwnsPayload = false;
-        payload.Execute(*this);
+        (void)payload.Execute(*this);
     }
     // Ownership for a parameter that takes the payload from source.
     bool TakeOwnership(DrawParam& source)

@@ -83,7 +83,9 @@ Graphics::Graphics(RenderTarget* target)
     mState.mBlendMode = BlendAlpha;
     if (!mRender->IsSceneOpen())
     {
-        mRender->BeginScene();
+        // A constructor cannot report; a scene that did not open fails the
+        // draws recorded into it.
+        (void)mRender->BeginScene();
         mOwnsScene = true;
     }
 }
@@ -92,8 +94,9 @@ Graphics::~Graphics()
 {
     if (!mOwnsScene)
         return;
-    mRender->EndScene();
-    mRender->ExecuteCommands();
+    // A destructor cannot report; a failing replay logs its command.
+    (void)mRender->EndScene();
+    (void)mRender->ExecuteCommands();
 }
 
 LWResultEnum Graphics::Flush()

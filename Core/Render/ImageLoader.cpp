@@ -26,8 +26,9 @@ ImageData* ImageLoader::Load(base::Stream& stream, const std::wstring& suffix, c
     else if (SuffixIs(suffix, L".bmp") || SuffixIs(suffix, L".jpg") || SuffixIs(suffix, L".gif") ||
              SuffixIs(suffix, L".png") || SuffixIs(suffix, L".tga"))
         image = new ImageDataDevil();
+    // A failed decoder reports a 0 x 0 image, which no texture accepts.
     if (image)
-        image->Load(stream, suffix);
+        (void)image->Load(stream, suffix);
     return image;
 }
 }

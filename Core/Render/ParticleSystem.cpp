@@ -58,7 +58,7 @@ void ParticleSystem::LoadFile(HM_FILE file, Render* render)
         if (Magic_GetStaticAtlas(file, i, &atlas) && render)
         {
             const std::wstring path = base::ToWide(mFolder + atlas.file, base::TextEncoding::Byte);
-            render->LoadImage(path, nullptr, &image);
+            (void)render->LoadImage(path, nullptr, &image); // a missing atlas stays null
         }
         mAtlases.push_back(image);
     }

@@ -1,8 +1,16 @@
+// The device-independent renderer: commands are recorded during the scene and
+// replayed to the device at its end.
+//
+// Sections: registries and start-up (RegisterBuffer to ReleaseResources);
+// view and state reset; frames and scenes (BeginFrame to Clear); state
+// recording (SetTarget to FlushState); draws and their batching; replay
+// (ReplayOne, ExecuteCommands).
+
 #include "Core/Render/Render.h"
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Base/Log.h"
 #include "Core/Render/BufferDoubleCache.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"
@@ -42,7 +50,7 @@ template <class S>
 void DeleteShader(S*& shader)
 {
     if (shader && shader->IsLoaded())
-        shader->UnLoad();
+        (void)shader->UnLoad(); // deleted whether or not it unloads
     delete shader;
     shader = nullptr;
 }
@@ -109,7 +117,7 @@ LWResultEnum Render::CreateBuiltInShaders()
     return mTexturedTintShader->InitVariables();
 }
 
-LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
+LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param)
 {
     LWResultEnum r = CreateBuiltInShaders();
     if (Failed(r))
@@ -135,10 +143,11 @@ LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
     return LWResultEnum::Ok;
 }
 
-void Render::TakeView(const RenderInitParam& param)
+void Render::TakeView(const app::RenderInitParam& param)
 {
+    // The projection of a size cannot fail.
     if (param.mMakeOrtho)
-        MakeOrthoProjection(static_cast<float>(param.mWidth), static_cast<float>(param.mHeight), false,
+        (void)MakeOrthoProjection(static_cast<float>(param.mWidth), static_cast<float>(param.mHeight), false,
                             mProjection);
     else
         mProjection = param.mProjection;
@@ -170,13 +179,12 @@ LWResultEnum Render::MakeOrthoProjection(float width, float height, bool renderT
     return LWResultEnum::Ok;
 }
 
-LWResultEnum Render::ToDeviceRect(const math::RectF& rect, math::Rect& out)
+void Render::ToDeviceRect(const math::RectF& rect, math::Rect& out)
 {
     out.x = static_cast<int32_t>(rect.x * mPending.mViewScaleX + mPending.mViewOffsetX);
     out.y = static_cast<int32_t>(rect.y * mPending.mViewScaleY + mPending.mViewOffsetY);
     out.width = static_cast<int32_t>(rect.width * mPending.mViewScaleX);
     out.height = static_cast<int32_t>(rect.height * mPending.mViewScaleY);
-    return LWResultEnum::Ok;
 }
 
 void Render::ResetState()
@@ -206,7 +214,8 @@ bool Render::BeginFrame()
 {
     if (mSceneOpen)
     {
-        ForEachCache(&BufferDoubleCacheBase::End);
+        // A scene left open by a failed frame: its caches start over.
+        (void)ForEachCache(&BufferDoubleCacheBase::End);
         mSceneOpen = false;
     }
     if (mCommands.Position() != 0)
@@ -595,10 +604,11 @@ LWResultEnum Render::ExecuteCommands()
         if (!mReplayFailed)
             LW_LOG(L"Render::ExecuteCommands: command %u failed\n") << failedOp;
         mReplayFailed = true;
+        // The replay's failure is the one reported; these only keep the picture.
         if (sceneOpen)
-            DoEndScene();
+            (void)DoEndScene();
         if (mPresentRecorded && !presented)
-            DoPresent();
+            (void)DoPresent();
         mStateUnknown = true;
         mStateDirty = true;
     }

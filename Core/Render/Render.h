@@ -13,6 +13,7 @@
 
 namespace app
 {
+struct RenderInitParam;
 class Window;
 }
 
@@ -33,7 +34,6 @@ class ImageInfo;
 
 namespace render
 {
-struct RenderInitParam;
 struct VertexFormat;
 class Buffer;
 class Texture;
@@ -107,9 +107,9 @@ public:
     Render& operator=(const Render&) = delete;
 
     // The back end's override creates the device first, then calls this.
-    virtual LWResultEnum InitRender(app::Window* window, RenderInitParam& param);
+    virtual LWResultEnum InitRender(app::Window* window, app::RenderInitParam& param);
     virtual LWResultEnum PrepareSwitchScreenMode() = 0;
-    virtual LWResultEnum SwitchScreenMode(RenderInitParam& param) = 0;
+    virtual LWResultEnum SwitchScreenMode(app::RenderInitParam& param) = 0;
     // Canvas origin top-left, y down; renderTarget is accepted and ignored.
     virtual LWResultEnum MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out);
     virtual LWResultEnum CreateTexture(Texture** out) = 0;
@@ -142,7 +142,7 @@ public:
                                                 uint32_t vertexCount) = 0;
     virtual void OnResetState() {}
     // Canvas units to device pixels with the pending view scale and offset.
-    virtual LWResultEnum ToDeviceRect(const math::RectF& rect, math::Rect& out);
+    virtual void ToDeviceRect(const math::RectF& rect, math::Rect& out);
 
     // Starts a frame: drops whatever a failed frame left behind (an open
     // scene with begun caches, unreplayed commands), then asks the device.
@@ -224,7 +224,7 @@ protected:
     // set is unknown, so the next draw sends its whole state again.
     void DropCommands();
     // Projection, view scale and offset from a start-up or mode-switch parameter.
-    void TakeView(const RenderInitParam& param);
+    void TakeView(const app::RenderInitParam& param);
 
     RenderCaps mCaps;
     bool mReemitClip = false;

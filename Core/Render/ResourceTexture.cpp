@@ -71,7 +71,8 @@ LWResultEnum ResourceTexture::DoLoad()
     }
     else
     {
-        found.reset(file::FileManager::Instance()->Open(Resource::mName, file::kImageSuffixes, file::kImageSuffixCount, &index));
+        found = file::FileManager::Instance()->Open(Resource::mName, file::kImageSuffixes, file::kImageSuffixCount,
+                                                    &index);
         if (!found)
         {
             LW_LOG_BLOCK(L"Image '%s' not found\n") << Resource::mName;

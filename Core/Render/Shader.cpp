@@ -1,6 +1,6 @@
 #include "Core/Render/Shader.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Render/Render.h"
 
 namespace render
@@ -34,8 +34,8 @@ LWResultEnum Shader::DoLoad()
 {
     if (!mRender)
         return LWResultEnum::Error;
-    const std::string pixelText = base::ReadTextFile(mName + L"PS.hlsl", nullptr);
-    const std::string vertexText = base::ReadTextFile(mName + L"VS.hlsl", nullptr);
+    const std::string pixelText = file::ReadTextFile(mName + L"PS.hlsl", nullptr);
+    const std::string vertexText = file::ReadTextFile(mName + L"VS.hlsl", nullptr);
     LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, &mImpl);
     if (Failed(r))
         return r;

@@ -25,11 +25,6 @@ LWResultEnum ShaderImpl::Restore()
     return LWResultEnum::Ok;
 }
 
-LWResultEnum ShaderImpl::ReleaseDevice()
-{
-    return LWResultEnum::Ok;
-}
-
 void ShaderImpl::OnActivate()
 {
 }

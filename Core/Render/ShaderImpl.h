@@ -56,7 +56,7 @@ public:
 
     // After a device reset every value is sent again.
     virtual LWResultEnum Restore();
-    virtual LWResultEnum ReleaseDevice();
+    virtual void ReleaseDevice() {}
     virtual void OnActivate();
     // Variables are sent again when the pair comes back.
     virtual void OnDeactivate();

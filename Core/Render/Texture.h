@@ -24,7 +24,7 @@ public:
     virtual LWResultEnum CreateDynamic(uint32_t width, uint32_t height) = 0;
     virtual bool HitTest(int32_t x, int32_t y) const = 0;
     virtual LWResultEnum Restore() = 0;
-    virtual LWResultEnum ReleaseDevice() = 0;
+    virtual void ReleaseDevice() = 0;
     virtual bool IsLockable() const = 0;
     virtual LWResultEnum Lock(unsigned* pixelCount, int* pitch, void** bits) = 0;
     virtual LWResultEnum Unlock() = 0;

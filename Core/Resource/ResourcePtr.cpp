@@ -49,7 +49,7 @@ void ResourcePtr::Release()
     if (!counter || --counter->count > 0)
         return;
     if (counter->registered)
-        resource->Release(); // the registry frees the counter with the resource
+        (void)resource->Release(); // the registry frees the counter with the resource; a release has no caller to tell
     else
         delete counter; // the registry is gone; the resource stays, as at teardown
 }

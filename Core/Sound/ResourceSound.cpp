@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-namespace resource
+namespace sound
 {
 LWResultEnum ResourceSound::Release()
 {
-    return ResourceManager::Instance()->Release<ResourceSound>(this);
+    return resource::ResourceManager::Instance()->Release<ResourceSound>(this);
 }
 
 LWResultEnum ResourceSound::DoLoad()

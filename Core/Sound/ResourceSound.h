@@ -6,9 +6,9 @@
 #include "Core/Resource/Resource.h"
 #include "Platform/Bass/Bass.h"
 
-namespace resource
+namespace sound
 {
-class ResourceSound : public Resource
+class ResourceSound : public resource::Resource
 {
 public:
     LWResultEnum Release() override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace sound
+{
 Sound::Sound(const resource::ResourcePtr& sample, HCHANNEL channel) : mSample(sample), mChannel(channel)
 {
 }
@@ -28,4 +30,5 @@ void Sound::SetVolume(float volume, float seconds)
                                    static_cast<DWORD>(std::min(seconds * 1000.0f, 4.0e9f)));
     else
         BASS_ChannelSetAttribute(mChannel, BASS_ATTRIB_VOL, volume);
+}
 }

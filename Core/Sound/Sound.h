@@ -5,6 +5,8 @@
 #include "Core/Resource/ResourcePtr.h"
 #include "Platform/Bass/Bass.h"
 
+namespace sound
+{
 class Sound
 {
 public:
@@ -35,3 +37,4 @@ public:
     virtual ~SoundListener() = default;
     virtual void OnSoundDestroyed(Sound* sound) = 0;
 };
+}

@@ -1,6 +1,6 @@
 #include "Core/Sound/SoundSystem.h"
 
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/File/FileInfo.h"
@@ -12,13 +12,15 @@
 #include <climits>
 #include <memory>
 
+namespace sound
+{
 namespace
 {
 // The music lock and the live system outlive the system itself: a notification
 // already on its way when the system goes must find it gone, not destroyed.
-app::CriticalSection& MusicSection()
+base::CriticalSection& MusicSection()
 {
-    static app::CriticalSection* section = new app::CriticalSection();
+    static base::CriticalSection* section = new base::CriticalSection();
     return *section;
 }
 
@@ -55,13 +57,13 @@ SoundSystem::SoundSystem()
 {
     BASS_Init(-1, 44100, 0, nullptr, nullptr);
     BASS_SetConfig(34, 4);
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     sLiveSystem = this;
 }
 
 SoundSystem::~SoundSystem()
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     sLiveSystem = nullptr;
     StopMusicStream();
     for (Sound* sound : mSounds)
@@ -89,25 +91,25 @@ void SoundSystem::OnSoundDestroyed(Sound* sound)
 Sound* SoundSystem::CreateSound(const std::string& name)
 {
     std::wstring path = base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8);
-    resource::ResourcePtr sample = resource::ResourceManager::Instance()->Get<resource::ResourceSound>(path);
+    resource::ResourcePtr sample = resource::ResourceManager::Instance()->Get<sound::ResourceSound>(path);
     if (!sample)
         return nullptr;
     if (!sample->IsLoaded())
-        sample->Load(); // a failure leaves sample 0: the sound plays nothing
-    HSAMPLE handle = sample.As<resource::ResourceSound>()->GetSample();
+        (void)sample->Load(); // a failure leaves sample 0: the sound plays nothing
+    HSAMPLE handle = sample.As<sound::ResourceSound>()->GetSample();
     return new Sound(sample, BASS_SampleGetChannel(handle, TRUE));
 }
 
 void SoundSystem::PlayMusic(const std::string& name)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mPlaylist.clear();
     SwitchMusic(name);
 }
 
 void SoundSystem::PlayMusicList(const std::vector<std::string>& names)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mPlaylist = names;
     if (!mPlaylist.empty())
         SwitchMusic(mPlaylist.front());
@@ -127,7 +129,7 @@ void SoundSystem::StopMusicStream()
 
 void SoundSystem::SwitchMusic(const std::string& name)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     if (mFading && !name.empty())
     {
         // The fade is already running: the last request is what starts when
@@ -161,7 +163,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
     }
     std::unique_ptr<file::FileInfo> info(
         file::FileManager::Instance()->Open(base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8)));
-    base::Stream* fileStream = info ? info->OpenStream() : nullptr;
+    base::Stream* fileStream = info ? info->OpenStream().release() : nullptr;
     if (!fileStream)
     {
         mCurrentMusic.clear();
@@ -193,7 +195,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
 
 void SoundSystem::OnMusicSync(HSYNC, DWORD channel, DWORD, void*)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     SoundSystem* system = sLiveSystem;
     // A notification that waited for the lock while the main thread replaced
     // its stream is stale: acting on it would cut the new piece.
@@ -205,13 +207,13 @@ void SoundSystem::OnMusicSync(HSYNC, DWORD channel, DWORD, void*)
 
 std::string SoundSystem::GetQueuedMusic()
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     return mQueuedMusic;
 }
 
 void SoundSystem::SetMusicVolume(float volume)
 {
-    app::CriticalSectionLock lock(&MusicSection());
+    base::CriticalSectionLock lock(&MusicSection());
     mMusicVolume = volume;
     if (mStream)
         BASS_ChannelSetAttribute(mStream, BASS_ATTRIB_VOL, volume);
@@ -232,4 +234,5 @@ void SoundSystem::Pause()
 void SoundSystem::Resume()
 {
     BASS_Start();
+}
 }

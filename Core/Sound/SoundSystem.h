@@ -19,6 +19,8 @@ namespace base
 class Stream;
 }
 
+namespace sound
+{
 class SoundSystem : public base::Singletone<SoundSystem>, public SoundListener
 {
 public:
@@ -66,3 +68,4 @@ private:
     float mSoundVolume = 1.0f;
     std::vector<Sound*> mSounds; // owned
 };
+}

@@ -23,7 +23,7 @@ LWResultEnum TheoraVideo::Open(const std::wstring& path)
     mDecoder = new TheoraDecoder();
     mFinished = true;
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
-    base::Stream* stream = info ? info->OpenStream() : nullptr;
+    base::Stream* stream = info ? info->OpenStream().release() : nullptr;
     if (!stream)
     {
         LW_LOG(L"Video file '%s' not found.\n") << path;
@@ -99,7 +99,7 @@ LWResultEnum TheoraVideo::ShowFrame(render::Image* image)
         if (rowPixels < static_cast<unsigned>(frame.y_width) ||
             pixelCount < rowPixels * static_cast<unsigned>(frame.y_height))
         {
-            texture->Unlock();
+            (void)texture->Unlock(); // the size is the failure reported
             LW_LOG(L"Video: the frame image is smaller than the video.\n");
             return LWResultEnum::Error;
         }

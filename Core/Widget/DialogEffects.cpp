@@ -6,7 +6,6 @@
 #include "Core/Base/Log.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Core/Widget/Dialog.h"
-#include "Framework/GameApplication.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <tinyxml2.h>
@@ -26,7 +25,7 @@ bool HasOneRecord(const resource::ResourcePtr& handle)
     return handle && AnimOf(handle)->GetLayers().size() == 1;
 }
 
-std::wstring Wide(const char* text) { return platform::Utf8ToWide(text ? text : ""); }
+std::wstring Wide(const char* text) { return win32::Utf8ToWide(text ? text : ""); }
 }
 
 // DialogEffects --------------------------------------------------------------
@@ -55,7 +54,8 @@ void DialogEffects::Detach()
 
 // DialogAnimEffectsData ------------------------------------------------------
 
-LWResultEnum DialogAnimEffectsData::LoadAnim(const std::wstring& name, resource::ResourcePtr& handle)
+LWResultEnum DialogAnimEffectsData::LoadAnim(const std::wstring& name, render::Render* render,
+                                             resource::ResourcePtr& handle)
 {
     handle = resource::ResourceManager::Instance()->Get<animation::AnimData>(name);
     if (!handle)
@@ -63,12 +63,13 @@ LWResultEnum DialogAnimEffectsData::LoadAnim(const std::wstring& name, resource:
     animation::AnimData* data = AnimOf(handle);
     if (data->IsLoaded())
         return LWResultEnum::Ok;
-    data->SetRender(framework::gGameApplication ? framework::gGameApplication->GetRender() : nullptr);
+    data->SetRender(render);
     return data->Load();
 }
 
-LWResultEnum DialogAnimEffectsData::Read(const tinyxml2::XMLElement& element)
+LWResultEnum DialogAnimEffectsData::Read(const tinyxml2::XMLElement& element, render::Render* render)
 {
+    mRender = render;
     const char* show = element.Attribute("show_anim_data");
     const char* hide = element.Attribute("hide_anim_data");
     if (!show || !hide)
@@ -109,10 +110,10 @@ LWResultEnum DialogAnimEffects::AttachData(Dialog* dialog, DialogAnimEffectsData
     }
     else
     {
-        LWResultEnum result = DialogAnimEffectsData::LoadAnim(definition->GetShowName(), mShowData);
+        LWResultEnum result = DialogAnimEffectsData::LoadAnim(definition->GetShowName(), definition->GetRender(), mShowData);
         if (Failed(result))
             return result;
-        result = DialogAnimEffectsData::LoadAnim(definition->GetHideName(), mHideData);
+        result = DialogAnimEffectsData::LoadAnim(definition->GetHideName(), definition->GetRender(), mHideData);
         if (Failed(result))
             return result;
     }
@@ -131,7 +132,7 @@ LWResultEnum DialogAnimEffects::Start(const resource::ResourcePtr& handle, State
         return LWResultEnum::Error;
     animation::AnimData* data = AnimOf(handle);
     StopAnim();
-    mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front());
+    mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front().get());
     mTime = data->GetStartTime();
     mEndTime = data->GetEndTime();
     mAnim->SetTime(mTime);
@@ -222,7 +223,7 @@ const DialogEffectsData* DialogEffectsManager::FindDefinition(const std::string&
     return found == mDefinitions.end() ? nullptr : found->second;
 }
 
-LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& data)
+LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& data, render::Render* render)
 {
     for (const tinyxml2::XMLElement* element = data.FirstChildElement(); element;
          element = element->NextSiblingElement())
@@ -247,7 +248,7 @@ LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& d
             return LWResultEnum::Error;
         }
         DialogEffectsData* definition = creator->second->Create();
-        LWResultEnum result = definition->Read(*element);
+        LWResultEnum result = definition->Read(*element, render);
         if (Failed(result))
         {
             LW_LOG(L"data/game.xml(%d): the dialog effect \"%s\" cannot be read\n")
@@ -282,11 +283,11 @@ LWResultEnum DialogEffectsManager::LoadAssignments(const tinyxml2::XMLElement& d
     return LWResultEnum::Ok;
 }
 
-LWResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement& element)
+LWResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement& element, render::Render* render)
 {
     if (const tinyxml2::XMLElement* data = element.FirstChildElement("Data"))
     {
-        LWResultEnum result = LoadDefinitions(*data);
+        LWResultEnum result = LoadDefinitions(*data, render);
         if (Failed(result))
             return result;
     }

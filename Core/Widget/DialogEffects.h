@@ -25,6 +25,11 @@ namespace animation
 class LayerAnim;
 }
 
+namespace render
+{
+class Render;
+}
+
 namespace widget
 {
 class Dialog;
@@ -35,7 +40,8 @@ class DialogEffectsData
 {
 public:
     virtual ~DialogEffectsData() = default;
-    virtual LWResultEnum Read(const tinyxml2::XMLElement& element) = 0;
+    // The renderer loads the definition's animations; it outlives the definition.
+    virtual LWResultEnum Read(const tinyxml2::XMLElement& element, render::Render* render) = 0;
     // A new effects task bound to the dialog; nothing is handed out on failure.
     virtual LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out) = 0;
 };
@@ -81,22 +87,24 @@ class DialogAnimEffectsData : public DialogEffectsData
 public:
     // "show_anim_data" and "hide_anim_data" are required; with "preload"
     // both are loaded here.
-    LWResultEnum Read(const tinyxml2::XMLElement& element) override;
+    LWResultEnum Read(const tinyxml2::XMLElement& element, render::Render* render) override;
     LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out) override;
 
-    LWResultEnum LoadShowAnim() { return LoadAnim(mShowName, mShowData); }
-    LWResultEnum LoadHideAnim() { return LoadAnim(mHideName, mHideData); }
+    LWResultEnum LoadShowAnim() { return LoadAnim(mShowName, mRender, mShowData); }
+    LWResultEnum LoadHideAnim() { return LoadAnim(mHideName, mRender, mHideData); }
     // The animation data of the name into `handle`, loaded with the
-    // application's renderer unless it is loaded already.
-    static LWResultEnum LoadAnim(const std::wstring& name, resource::ResourcePtr& handle);
+    // renderer unless it is loaded already.
+    static LWResultEnum LoadAnim(const std::wstring& name, render::Render* render, resource::ResourcePtr& handle);
 
     const std::wstring& GetShowName() const { return mShowName; }
     const std::wstring& GetHideName() const { return mHideName; }
     const resource::ResourcePtr& GetShowData() const { return mShowData; }
     const resource::ResourcePtr& GetHideData() const { return mHideData; }
     bool IsPreloaded() const { return mPreload; }
+    render::Render* GetRender() const { return mRender; }
 
 private:
+    render::Render* mRender = nullptr;
     std::wstring mShowName;
     std::wstring mHideName;
     resource::ResourcePtr mShowData;
@@ -159,7 +167,7 @@ public:
 
     // Error on an unknown type, a missing attribute, a definition that does
     // not read, or a name given twice; what was read before stays.
-    LWResultEnum Load(const tinyxml2::XMLElement& element);
+    LWResultEnum Load(const tinyxml2::XMLElement& element, render::Render* render);
     // A dialog without an assignment gets none and Ok; an assignment to an
     // undefined effect is an Error.
     LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out);
@@ -170,7 +178,7 @@ public:
     const std::map<std::string, std::string>& GetAssignments() const { return mAssignments; }
 
 private:
-    LWResultEnum LoadDefinitions(const tinyxml2::XMLElement& data);
+    LWResultEnum LoadDefinitions(const tinyxml2::XMLElement& data, render::Render* render);
     LWResultEnum LoadAssignments(const tinyxml2::XMLElement& dialogs);
 
     std::map<std::string, DialogEffectsDataCreatorBase*> mCreators;

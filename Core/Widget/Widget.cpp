@@ -246,7 +246,7 @@ LWResultEnum Widget::RemoveChild(Widget* child, bool dropFocus)
                 return result;
         }
     }
-    WidgetContainer::RemoveChild(child);
+    (void)WidgetContainer::RemoveChild(child); // a child of this widget, checked above
     child->mParent = nullptr;
     if (child->mLayer && child->mLayer->GetParent())
         child->mLayer->GetParent()->RemoveChild(child->mLayer);

@@ -221,13 +221,13 @@ LWResultEnum Game::DrawFrames(render::Graphics& graphics)
 
 void Game::OnActivate()
 {
-    if (SoundSystem* sound = SoundSystem::Existing())
+    if (sound::SoundSystem* sound = sound::SoundSystem::Existing())
         sound->Resume();
 }
 
 void Game::OnDeactivate()
 {
-    if (SoundSystem* sound = SoundSystem::Existing())
+    if (sound::SoundSystem* sound = sound::SoundSystem::Existing())
         sound->Pause();
     if (zv::PZMap* map = getMap())
         map->pauseOnDeactivate();

@@ -1,6 +1,6 @@
 #include "Game/Combat/PZSpellSheet.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
@@ -30,7 +30,7 @@ PZSpellSheet::PZSpellSheet() : PZSpellSheet(kSheetPath) {}
 
 PZSpellSheet::PZSpellSheet(const std::wstring& path)
 {
-    parse(base::ReadTextFile(path), path);
+    parse(file::ReadTextFile(path), path);
 }
 
 void PZSpellSheet::parse(const std::string& text, const std::wstring& source)

@@ -1,6 +1,6 @@
 #include "Game/Combat/SheetReader.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
@@ -57,7 +57,7 @@ tinyxml2::XMLElement* parentFor(tinyxml2::XMLElement* sheet, int parentId)
 void loadSheetToXML(const std::string& path, tinyxml2::XMLElement* sheet, tinyxml2::XMLDocument& document)
 {
     const std::wstring widePath = base::ToWide(path, base::TextEncoding::Utf8);
-    appendSheetRows(base::ReadTextFile(widePath), widePath, sheet, document);
+    appendSheetRows(file::ReadTextFile(widePath), widePath, sheet, document);
 }
 
 void appendSheetRows(const std::string& text, const std::wstring& source, tinyxml2::XMLElement* sheet,

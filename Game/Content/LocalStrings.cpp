@@ -1,9 +1,9 @@
 #include "Game/Content/LocalStrings.h"
 
-#include "Core/Base/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
+#include "Core/File/FileHelpers.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <utf8cpp/utf8.h>
@@ -30,7 +30,7 @@ std::wstring LocalStrings::get(std::wstring key)
 
 void LocalStrings::load(const std::wstring& path)
 {
-    parse(base::ReadTextFile(path), path);
+    parse(file::ReadTextFile(path), path);
 }
 
 void LocalStrings::parse(const std::string& text, const std::wstring& source)
@@ -74,7 +74,7 @@ void LocalStrings::appendMissingKey(const std::wstring& key)
                                                                                                    << key;
         return;
     }
-    const std::string path = platform::WideToUtf8(kSheetPath);
+    const std::string path = win32::WideToUtf8(kSheetPath);
     std::FILE* file = std::fopen(path.c_str(), "r+b");
     if (!file)
         return;

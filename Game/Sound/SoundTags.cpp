@@ -1,9 +1,9 @@
 #include "Game/Sound/SoundTags.h"
 
-#include "Core/Base/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Base/Tokenizer.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Sound/Sound.h"
 #include "Core/Sound/SoundSystem.h"
 
@@ -36,7 +36,7 @@ void SoundTags::Clear()
 bool SoundTags::LoadSheet(const std::wstring& path)
 {
     Clear();
-    const std::string text = base::ReadTextFile(path);
+    const std::string text = file::ReadTextFile(path);
     size_t start = 0;
     for (int lineNumber = 1; start < text.size(); ++lineNumber)
     {
@@ -68,7 +68,7 @@ bool SoundTags::LoadSheet(const std::wstring& path)
         int ignored = 0;
         fields >> row->volume >> row->group >> ignored;
         if (!file.empty())
-            row->sound = SoundSystem::Instance()->CreateSound(kSoundFolder + file);
+            row->sound = sound::SoundSystem::Instance()->CreateSound(kSoundFolder + file);
         mRows.push_back(row);
     }
     return true;
@@ -92,7 +92,7 @@ bool SoundTags::PlaySound(const std::wstring& tag)
 
 void SoundTags::PlayMusic(const std::wstring& path)
 {
-    SoundSystem* system = SoundSystem::Instance();
+    sound::SoundSystem* system = sound::SoundSystem::Instance();
     system->PlayMusicList({base::ToNarrow(path, base::TextEncoding::Utf8)});
     system->SetMusicVolume(mVolumes ? mVolumes->getMusicVolume() : 1.0f);
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace sound
+{
 class Sound;
+}
 
 namespace zv
 {
@@ -31,7 +34,7 @@ struct SoundTagEntry
     std::wstring file; // under "pz/data/sound/"; may be empty
     int group = 0;
     float volume = 1.0f;
-    Sound* sound = nullptr; // owned; null when file is empty
+    sound::Sound* sound = nullptr; // owned; null when file is empty
 };
 
 class SoundTags : public base::Singletone<SoundTags>

@@ -1,6 +1,6 @@
 #include "Platform/Bass/AudioDecoder.h"
 
-#include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::bass
+namespace bass
 {
 MemorySource::MemorySource(const void* data, size_t size)
     : mData(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size)
@@ -71,9 +71,8 @@ bool RateUsable(uint64_t rate, const wchar_t* format)
 {
     if (rate >= static_cast<uint64_t>(kMinFileRate) && rate <= static_cast<uint64_t>(kMaxFileRate))
         return true;
-    LW_LOG(L"%s audio at %u Hz refused: only %d to %d Hz are played.\n")
-        << format << static_cast<unsigned>(std::min<uint64_t>(rate, 0xFFFFFFFFu)) << static_cast<int>(kMinFileRate)
-        << static_cast<int>(kMaxFileRate);
+    win32::PlatformLog(std::wstring(format) + L" audio at " + std::to_wstring(rate) + L" Hz refused: only " +
+                       std::to_wstring(kMinFileRate) + L" to " + std::to_wstring(kMaxFileRate) + L" Hz are played.\n");
     return false;
 }
 

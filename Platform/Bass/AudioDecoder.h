@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::bass
+namespace bass
 {
 class ByteSource
 {

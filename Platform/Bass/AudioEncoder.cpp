@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform::bass
+namespace bass
 {
 namespace
 {

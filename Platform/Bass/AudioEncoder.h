@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::bass
+namespace bass
 {
 // Samples are interleaved floats (-1..1) of channels channels.
 std::vector<unsigned char> EncodeWav16(const std::vector<float>& samples, int channels, int rate);

@@ -62,7 +62,7 @@ BOOL BASS_Pause();
 // Decodes a whole WAV (PCM 8/16/24/32-bit or float) or Ogg Vorbis file from
 // memory (mem TRUE; the data is not kept). max (1..65535) limits the sample's
 // channels. 0 on failure, and for a sample that decodes to more than
-// platform::bass::kMaxSampleSeconds (logged): longer pieces stream.
+// bass::kMaxSampleSeconds (logged): longer pieces stream.
 HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, DWORD max, DWORD flags);
 // Frees the sample and every channel made from it.
 BOOL BASS_SampleFree(HSAMPLE sample);
@@ -96,7 +96,7 @@ BOOL BASS_ChannelSlideAttribute(DWORD handle, DWORD attrib, float value, DWORD t
 HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD param, SYNCPROC* proc, void* user);
 BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync);
 
-namespace platform::bass
+namespace bass
 {
 // The longest sound a sample may hold.
 constexpr int kMaxSampleSeconds = 120;

@@ -1,7 +1,7 @@
 // The mixer behind the BASS_* calls: samples, channels and streams by handle,
 // mixed into float stereo by Render, which the SDL audio callback drives.
 
-#include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Bass/AudioDecoder.h"
 #include "Platform/Bass/Bass.h"
 #include "Platform/Win32/Thread.h"
@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::bass
+namespace bass
 {
 namespace
 {
@@ -244,7 +244,7 @@ bool HasOutputDevice()
 }
 }
 
-using namespace platform::bass;
+using namespace bass;
 
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, void* window, void* clsid)
 {
@@ -317,7 +317,8 @@ HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, QWORD offset, DWORD length, 
         size_t had = sample.frames.size();
         if (had > limit)
         {
-            LW_LOG(L"A sound sample longer than %d s refused; longer sounds are streamed.\n") << kMaxSampleSeconds;
+            win32::PlatformLog(L"A sound sample longer than " + std::to_wstring(kMaxSampleSeconds) +
+                               L" s refused; longer sounds are streamed.\n");
             return 0;
         }
         sample.frames.resize(had + 2 * kChunk);

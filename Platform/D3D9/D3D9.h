@@ -5,6 +5,9 @@
 // arguments and results follow Direct3D 9 so the renderer reads as it would on
 // Windows. Objects are reference counted: AddRef/Release, the last Release
 // frees the object.
+//
+// Sections: results; enumerations; flags; structures; interfaces; controls
+// of this layer that Direct3D 9 has no call for.
 
 #include "Platform/Win32/Types.h"
 
@@ -545,16 +548,13 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion);
 // ---------------------------------------------------------------------------
 // Controls of this layer that Direct3D 9 has no call for.
 
-namespace platform
+namespace d3d9
 {
-// The SDL window behind a window handle, or null. The window layer installs
-// its lookup here; without one, devices draw into a hidden window of their own.
+// The SDL window behind a window handle, or null: by default the window
+// layer's lookup, null restores it. Where it gives none, devices draw into a
+// hidden window of their own.
 using D3D9WindowResolver = SDL_Window* (*)(HWND window);
 void D3D9SetWindowResolver(D3D9WindowResolver resolver);
-// The window layer calls this before it frees a window's SDL window: devices
-// drawing on it drop their context, so nothing touches the freed window; their
-// later calls draw nothing.
-void D3D9WindowDestroyed(HWND window);
 
 // Strict validation fails what Direct3D 9 fails where this layer could go on:
 // BeginScene inside a scene (and EndScene or a draw outside one), Reset while

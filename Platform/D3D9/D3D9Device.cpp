@@ -1,18 +1,22 @@
 // Creation and lifetime of the device, loss and reset, presentation,
 // resource creation, render targets, scenes and clears.
+//
+// Sections: helpers and the layer's controls; creation and lifetime; caps,
+// cooperation, reset, present; resources; targets, scene, clear.
 
 #include "Platform/D3D9/D3D9Device.h"
 
 #include "Platform/D3D9/D3D9Log.h"
 #include "Platform/D3D9/D3D9VertexLayout.h"
 #include "Platform/D3D9/GL.h"
+#include "Platform/Win32/Window.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {
@@ -93,10 +97,16 @@ uint64_t D3D9DrawCallCount(IDirect3DDevice9* device)
     return device ? static_cast<D3D9Device*>(device)->DrawCalls() : 0;
 }
 
-void D3D9WindowDestroyed(HWND window)
+namespace
+{
+// Before the window layer frees a window's SDL window, devices drawing on it
+// drop their context, so nothing touches the freed window; their later calls
+// draw nothing.
+void ReleaseDestroyedWindow(HWND window)
 {
     for (D3D9Device* device : gDevices)
         device->ReleaseWindow(window);
+}
 }
 
 // ---------------------------------------------------------------------------
@@ -106,6 +116,7 @@ D3D9Device::D3D9Device(const D3D9AdapterInfo& adapter, HWND window)
     : mAdapter(adapter), mWindow(window), mBackBuffer(this)
 {
     gDevices.push_back(this);
+    win32::SetWindowDestroyedHook(&ReleaseDestroyedWindow);
 }
 
 SDL_Window* D3D9Device::SdlWindow() const

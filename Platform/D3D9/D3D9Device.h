@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform
+namespace d3d9
 {
 // What the adapter probe found out about OpenGL.
 struct D3D9AdapterInfo

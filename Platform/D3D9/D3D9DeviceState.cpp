@@ -1,5 +1,8 @@
 // The device's state setters, what they send to OpenGL before a draw, and
 // the draws.
+//
+// Sections: helpers; states; sending state to OpenGL before a draw, and the
+// draws.
 
 #include "Platform/D3D9/D3D9Device.h"
 
@@ -9,7 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

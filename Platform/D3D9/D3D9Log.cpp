@@ -1,13 +1,13 @@
 #include "Platform/D3D9/D3D9Log.h"
 
-#include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 
-namespace platform
+namespace d3d9
 {
 void D3D9Log(const char* format, ...)
 {
@@ -20,6 +20,6 @@ void D3D9Log(const char* format, ...)
     std::string text(size_t(length > 0 ? length : 0), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
-    LW_LOG(L"%s") << Utf8ToWide(text);
+    win32::PlatformLog(win32::Utf8ToWide(text));
 }
 }

@@ -9,7 +9,7 @@
 
 #include "Platform/D3D9/D3D9.h"
 
-namespace platform
+namespace d3d9
 {
 class D3D9Device;
 

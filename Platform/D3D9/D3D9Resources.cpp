@@ -1,3 +1,9 @@
+// The device's resources over OpenGL objects.
+//
+// Sections: formats and level layouts; read-only locks of
+// framebuffers; texture level surfaces; textures; the back buffer; vertex
+// and index buffers.
+
 #include "Platform/D3D9/D3D9Resources.h"
 
 #include "Platform/D3D9/D3D9Device.h"
@@ -7,7 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

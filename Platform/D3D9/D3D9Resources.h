@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform
+namespace d3d9
 {
 class D3D9BackBuffer;
 class D3D9Texture;

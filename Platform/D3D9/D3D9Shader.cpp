@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

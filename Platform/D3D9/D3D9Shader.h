@@ -6,7 +6,7 @@
 #include "Platform/D3D9/D3D9Object.h"
 #include "Platform/D3D9/ShaderBlob.h"
 
-namespace platform
+namespace d3d9
 {
 template <class Interface, ShaderStage Stage>
 class D3D9Shader final : public D3D9Object<Interface>

@@ -4,7 +4,7 @@
 #include "Platform/D3D9/GL.h"
 #include "Platform/D3D9/ShaderBlob.h"
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

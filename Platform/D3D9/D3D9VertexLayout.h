@@ -5,7 +5,7 @@
 
 #include "Platform/Win32/Types.h"
 
-namespace platform
+namespace d3d9
 {
 struct VertexAttribute
 {

@@ -9,10 +9,10 @@
 
 namespace
 {
-using platform::ShaderConstant;
-using platform::ShaderConstantClass;
-using platform::ShaderSampler;
-using platform::ShaderStage;
+using d3d9::ShaderConstant;
+using d3d9::ShaderConstantClass;
+using d3d9::ShaderSampler;
+using d3d9::ShaderStage;
 
 // The reference count of the compiler's objects.
 template <class Interface>
@@ -131,7 +131,7 @@ public:
         if (!c || !matrix)
             return D3DERR_INVALIDCALL;
         float registers[16];
-        const uint32_t count = platform::PackMatrixRegisters(*c, &matrix->m[0][0], registers);
+        const uint32_t count = d3d9::PackMatrixRegisters(*c, &matrix->m[0][0], registers);
         return Write(device, *c, registers, count);
     }
 
@@ -224,14 +224,14 @@ HRESULT D3DXCompileShader(LPCSTR pSrcData, UINT SrcDataLen, const D3DXMACRO* pDe
     // The text ends at its length or at a terminating zero within it.
     std::string_view source(pSrcData, SrcDataLen);
     source = source.substr(0, source.find('\0'));
-    platform::HlslCompileResult result =
-        platform::CompileHlsl(source, pFunctionName, profile->stage, profile->floatRegisters);
+    d3d9::HlslCompileResult result =
+        d3d9::CompileHlsl(source, pFunctionName, profile->stage, profile->floatRegisters);
     if (ppErrorMsgs && !result.messages.empty())
         *ppErrorMsgs = MessageBuffer(result.messages);
     if (!result.ok)
         return D3DXERR_INVALIDDATA;
 
-    *ppShader = new D3DXBuffer(platform::SerializeShaderBlob(result.blob));
+    *ppShader = new D3DXBuffer(d3d9::SerializeShaderBlob(result.blob));
     if (ppConstantTable)
         *ppConstantTable = new D3DXConstantTable(profile->stage, std::move(result.blob.constants),
                                                  std::move(result.blob.samplers));

@@ -121,7 +121,7 @@ struct ID3DXConstantTable : IUnknown
 };
 
 // Compiles the entry point `pFunctionName` of the HLSL text for "vs_1_1" or
-// "ps_2_0". The code buffer holds a serialized platform::ShaderBlob for
+// "ps_2_0". The code buffer holds a serialized d3d9::ShaderBlob for
 // CreateVertexShader / CreatePixelShader. A compile error fails with
 // D3DXERR_INVALIDDATA (bad arguments with D3DERR_INVALIDCALL) and, when
 // asked for, puts the compiler's messages as zero-terminated text into the

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {
@@ -178,8 +178,8 @@ IDirect3D9* Direct3DCreate9(UINT sdkVersion)
 {
     if (sdkVersion != D3D_SDK_VERSION)
         return nullptr;
-    platform::D3D9AdapterInfo adapter;
-    if (!platform::ProbeAdapter(adapter))
+    d3d9::D3D9AdapterInfo adapter;
+    if (!d3d9::ProbeAdapter(adapter))
         return nullptr;
-    return new platform::Direct3D9(adapter);
+    return new d3d9::Direct3D9(adapter);
 }

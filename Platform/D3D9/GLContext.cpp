@@ -2,24 +2,25 @@
 
 #include "Platform/D3D9/D3D9.h"
 #include "Platform/D3D9/D3D9Log.h"
+#include "Platform/Win32/Window.h"
 
 #include <SDL2/SDL.h>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {
-D3D9WindowResolver gWindowResolver = nullptr;
+D3D9WindowResolver gWindowResolver = win32::SdlWindowFromHwnd;
 }
 
 void D3D9SetWindowResolver(D3D9WindowResolver resolver)
 {
-    gWindowResolver = resolver;
+    gWindowResolver = resolver ? resolver : win32::SdlWindowFromHwnd;
 }
 
 SDL_Window* ResolveD3D9Window(HWND window)
 {
-    return (window && gWindowResolver) ? gWindowResolver(window) : nullptr;
+    return window ? gWindowResolver(window) : nullptr;
 }
 
 std::unique_ptr<GLContext> GLContext::Create(HWND window, int width, int height)

@@ -10,7 +10,7 @@
 
 struct SDL_Window;
 
-namespace platform
+namespace d3d9
 {
 class GLContext
 {

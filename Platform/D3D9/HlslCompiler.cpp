@@ -19,7 +19,7 @@
 #include <mutex>
 #include <optional>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform
+namespace d3d9
 {
 struct HlslCompileResult
 {

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

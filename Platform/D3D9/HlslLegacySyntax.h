@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform
+namespace d3d9
 {
 std::string RewriteLegacyHlsl(std::string_view source);
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform
+namespace d3d9
 {
 namespace
 {

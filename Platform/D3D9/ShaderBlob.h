@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-namespace platform
+namespace d3d9
 {
 enum class ShaderStage : uint32_t
 {

@@ -1,7 +1,7 @@
 #include "Platform/Magic/Magic.h"
 
-#include "Core/Base/Log.h"
 #include "Platform/Magic/EmitterSim.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Win32/Utf8.h"
 
 #include <cmath>
@@ -130,7 +130,7 @@ HM_FILE Magic_OpenFileInMemory(const void* data, size_t size)
     std::string error;
     if (!magic::ReadPtc(data, size, *contents, error))
     {
-        LW_LOG(L"particle file refused: %s\n") << platform::Utf8ToWide(error);
+        win32::PlatformLog(L"particle file refused: " + win32::Utf8ToWide(error) + L"\n");
         return 0;
     }
     auto file = std::make_unique<OpenFile>();

@@ -90,11 +90,11 @@ bool Fail(std::string* error, const char* why)
     return false;
 }
 
-LWResultEnum Refuse(Document& document, std::string* error, const char* why)
+bool Refuse(Document& document, std::string* error, const char* why)
 {
     document = Document();
     Fail(error, why);
-    return LWResultEnum::Error;
+    return false;
 }
 
 bool IsKey(const uint8_t* key, const char* name)
@@ -305,7 +305,7 @@ bool DecodeLayer(Reader& in, Layer& layer, const std::vector<ChannelInfo>& chann
 }
 }
 
-LWResultEnum ParseDocument(const uint8_t* data, size_t size, Document& document, std::string* error)
+bool ParseDocument(const uint8_t* data, size_t size, Document& document, std::string* error)
 {
     document = Document();
     Reader in(data, size);
@@ -329,12 +329,12 @@ LWResultEnum ParseDocument(const uint8_t* data, size_t size, Document& document,
     document.width = static_cast<int>(std::min<uint32_t>(width, kMaxSide));
     document.height = static_cast<int>(std::min<uint32_t>(height, kMaxSide));
     if (layerAndMaskLength == 0)
-        return LWResultEnum::Ok;
+        return true;
     uint32_t layerInfoLength = in.U32();
     if (!in.Ok() || layerInfoLength > in.Remaining())
         return Refuse(document, error, "layer section cut short");
     if (layerInfoLength == 0)
-        return LWResultEnum::Ok;
+        return true;
     int16_t rawCount = static_cast<int16_t>(in.U16());
     size_t count = static_cast<size_t>(rawCount < 0 ? -rawCount : rawCount);
     // A record takes at least 34 bytes, which bounds the count by the file.
@@ -351,12 +351,12 @@ LWResultEnum ParseDocument(const uint8_t* data, size_t size, Document& document,
     if (!ok)
     {
         document = Document();
-        return LWResultEnum::Error;
+        return false;
     }
-    return LWResultEnum::Ok;
+    return true;
 }
 
-LWResultEnum LoadDocument(const std::wstring& path, Document& document, std::string* error)
+bool LoadDocument(const std::wstring& path, Document& document, std::string* error)
 {
     document = Document();
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -5,8 +5,6 @@
 // records that open and close layer folders. Layers are decoded to 32-bit
 // pixels 0xAARRGGBB (B, G, R, A in memory), the texture format of the renderer.
 
-#include "Core/Base/Result.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +39,7 @@ struct Document
     std::vector<Layer> layers; // bottom of the stack first, as stored
 };
 
-// Error on a missing, damaged or unsupported file; error then says why.
-LWResultEnum LoadDocument(const std::wstring& path, Document& document, std::string* error);
-LWResultEnum ParseDocument(const uint8_t* data, size_t size, Document& document, std::string* error);
+// False on a missing, damaged or unsupported file; error then says why.
+[[nodiscard]] bool LoadDocument(const std::wstring& path, Document& document, std::string* error);
+[[nodiscard]] bool ParseDocument(const uint8_t* data, size_t size, Document& document, std::string* error);
 }

@@ -8,6 +8,6 @@ void OutputDebugStringW(LPCWSTR text)
 {
     if (!text)
         return;
-    std::string bytes = platform::WideToUtf8(text);
+    std::string bytes = win32::WideToUtf8(text);
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }

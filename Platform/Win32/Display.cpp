@@ -20,7 +20,7 @@ RECT ToRect(const SDL_Rect& r)
 
 BOOL EnumDisplayMonitors(HDC, const RECT*, MONITORENUMPROC callback, LPARAM data)
 {
-    if (!callback || !platform::EnsureVideo())
+    if (!callback || !win32::EnsureVideo())
         return FALSE;
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i)

@@ -40,7 +40,7 @@ std::string ToNativePath(LPCWSTR path)
 {
     std::wstring wide(path ? path : L"");
     std::replace(wide.begin(), wide.end(), L'\\', L'/');
-    return platform::WideToUtf8(wide);
+    return win32::WideToUtf8(wide);
 }
 
 DWORD ErrorFromErrno(int error)
@@ -284,7 +284,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* findData)
     }
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    std::wstring pattern = platform::Utf8ToWide(slash == std::string::npos ? path : path.substr(slash + 1));
+    std::wstring pattern = win32::Utf8ToWide(slash == std::string::npos ? path : path.substr(slash + 1));
 
     FindObject* find = new FindObject;
     if (pattern.find_first_of(L"*?") == std::wstring::npos)
@@ -299,7 +299,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, WIN32_FIND_DATAW* findData)
         while (dirent* item = readdir(dir))
         {
             FindEntry entry;
-            entry.name = platform::Utf8ToWide(item->d_name);
+            entry.name = win32::Utf8ToWide(item->d_name);
             if (MatchesPattern(pattern.c_str(), entry.name.c_str()) &&
                 StatEntry(folder + "/" + item->d_name, entry))
                 find->entries.push_back(entry);

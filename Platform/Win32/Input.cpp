@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace platform
+namespace win32
 {
 namespace
 {
@@ -122,7 +122,7 @@ BYTE VirtualKeyFromSdl(const SDL_Keysym& key)
 }
 }
 
-using namespace platform;
+using namespace win32;
 
 BOOL GetKeyboardState(BYTE* keyState)
 {

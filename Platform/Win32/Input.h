@@ -23,7 +23,7 @@ int ToUnicode(UINT virtualKey, UINT scanCode, const BYTE* keyState, LPWSTR buffe
 BOOL GetCursorPos(POINT* point);
 HWND WindowFromPoint(POINT point);
 
-namespace platform
+namespace win32
 {
 // The virtual key of an SDL key, with left and right kept apart (VK_LSHIFT,
 // VK_RCONTROL, ...); 0 for keys without one.

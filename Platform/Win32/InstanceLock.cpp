@@ -15,7 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform
+namespace win32
 {
 namespace
 {

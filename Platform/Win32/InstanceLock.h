@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform
+namespace win32
 {
 class InstanceLock
 {

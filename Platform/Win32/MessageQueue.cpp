@@ -8,7 +8,7 @@
 
 #include <SDL2/SDL.h>
 
-namespace platform
+namespace win32
 {
 BYTE GenericKey(BYTE vk)
 {
@@ -45,7 +45,7 @@ void SetKeyDown(BYTE* table, BYTE vk, bool down)
 }
 }
 
-using namespace platform;
+using namespace win32;
 
 namespace
 {
@@ -398,7 +398,7 @@ void AnswerRestoreRequests()
 }
 }
 
-namespace platform
+namespace win32
 {
 void TranslatePendingEvents()
 {

@@ -73,12 +73,12 @@ const char* ReadEnv(const char* name)
     return std::getenv(name);
 }
 
-const platform::ProcessApi kDefaultApi = {
+const win32::ProcessApi kDefaultApi = {
     ReadExecutablePath, ReadEnv, ReadUserDatabaseHome, ReadMonotonicNanoseconds,
     ShowSdlMessageBox, WriteStderr,
 };
 
-platform::ProcessApi gApi = kDefaultApi;
+win32::ProcessApi gApi = kDefaultApi;
 
 std::string EnvOrEmpty(const char* name)
 {
@@ -135,7 +135,7 @@ DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::wstring wide = platform::Utf8ToWide(path);
+    std::wstring wide = win32::Utf8ToWide(path);
     DWORD length = static_cast<DWORD>(wide.size());
     if (length >= size)
     {
@@ -154,7 +154,7 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
     std::string found = SpecialFolder(folder);
     if (found.empty())
         return E_FAIL;
-    std::wstring wide = platform::Utf8ToWide(found);
+    std::wstring wide = win32::Utf8ToWide(found);
     if (wide.size() >= MAX_PATH)
         return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     wide.copy(path, wide.size());
@@ -176,15 +176,15 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency)
 
 int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
 {
-    std::string captionUtf8 = platform::WideToUtf8(caption ? caption : L"");
-    std::string textUtf8 = platform::WideToUtf8(text ? text : L"");
+    std::string captionUtf8 = win32::WideToUtf8(caption ? caption : L"");
+    std::string textUtf8 = win32::WideToUtf8(text ? text : L"");
     bool error = (type & MB_ICONERROR) != 0;
     if (!gApi.ShowMessageBox(captionUtf8, textUtf8, error))
         gApi.WriteDiagnostic(captionUtf8 + ": " + textUtf8 + "\n");
     return IDOK;
 }
 
-namespace platform
+namespace win32
 {
 void SetCommandLine(int argc, const char* const* argv)
 {

@@ -3,7 +3,7 @@
 // Process services of the platform layer over POSIX: the command line, the
 // executable's path, the user's special folders, the high-resolution counter
 // and the error message box. The Windows-named calls are built on the few
-// primitives of platform::ProcessApi, which tests can replace one by one.
+// primitives of win32::ProcessApi, which tests can replace one by one.
 
 #include "Platform/Win32/Handle.h"
 #include "Platform/Win32/Types.h"
@@ -47,7 +47,7 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // SDL's message box when a display can show one, else the text on stderr.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
-namespace platform
+namespace win32
 {
 // The command line as main received it (UTF-8), program name first.
 void SetCommandLine(int argc, const char* const* argv);

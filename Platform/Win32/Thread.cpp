@@ -74,8 +74,8 @@ int SetThreadNice(int threadId, int nice)
     return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), nice);
 }
 
-const platform::ThreadApi kDefaultApi = {StartPthread, SetThreadNice};
-platform::ThreadApi gApi = kDefaultApi;
+const win32::ThreadApi kDefaultApi = {StartPthread, SetThreadNice};
+win32::ThreadApi gApi = kDefaultApi;
 
 // Raising the priority needs privileges most users lack; the level is kept
 // all the same, as a request the system may not honour.
@@ -207,7 +207,7 @@ DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds)
                                                                                           : WAIT_TIMEOUT;
 }
 
-namespace platform
+namespace win32
 {
 ThreadApi& Threads()
 {

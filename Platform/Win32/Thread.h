@@ -51,7 +51,7 @@ int GetThreadPriority(HANDLE thread);
 // Waits for a thread to end.
 DWORD WaitForSingleObject(HANDLE thread, DWORD milliseconds);
 
-namespace platform
+namespace win32
 {
 struct ThreadApi
 {

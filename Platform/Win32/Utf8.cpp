@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-namespace platform
+namespace win32
 {
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform
+namespace win32
 {
 std::wstring Utf8ToWide(std::string_view text);
 std::string WideToUtf8(std::wstring_view text);

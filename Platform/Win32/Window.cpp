@@ -1,6 +1,5 @@
 #include "Platform/Win32/Window.h"
 
-#include "Platform/D3D9/D3D9.h"
 #include "Platform/Win32/Utf8.h"
 #include "Platform/Win32/WindowInternal.h"
 
@@ -8,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform
+namespace win32
 {
 // Never destroyed: windows may still be destroyed by exit-time teardown that
 // runs after the statics of this file are gone.
@@ -25,8 +24,6 @@ bool EnsureVideo()
     static bool started = false;
     if (started)
         return true;
-    // Devices draw on our windows.
-    D3D9SetWindowResolver(SdlWindowFromHwnd);
     // Only WM_CLOSE ends a window; SDL_QUIT stays for signals.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // While a button is held the window keeps the mouse, so its release
@@ -61,9 +58,16 @@ SDL_Window* SdlWindowFromHwnd(HWND hwnd)
 {
     return IsLocalWindow(hwnd) ? hwnd->sdl : nullptr;
 }
+
+WindowDestroyedHook gWindowDestroyedHook = nullptr;
+
+void SetWindowDestroyedHook(WindowDestroyedHook hook)
+{
+    gWindowDestroyedHook = hook;
+}
 }
 
-using namespace platform;
+using namespace win32;
 
 namespace
 {
@@ -205,7 +209,8 @@ BOOL DestroyWindow(HWND hwnd)
     std::erase_if(layer.queue, [hwnd](const QueuedMessage& m) { return m.msg.hwnd == hwnd; });
     if (layer.capture == hwnd)
         ReleaseCapture();
-    D3D9WindowDestroyed(hwnd);
+    if (win32::gWindowDestroyedHook)
+        win32::gWindowDestroyedHook(hwnd);
     SDL_DestroyWindow(hwnd->sdl);
     std::erase_if(layer.windows, [hwnd](const auto& w) { return w.get() == hwnd; });
     return TRUE;

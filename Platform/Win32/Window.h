@@ -71,9 +71,15 @@ HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
-namespace platform
+namespace win32
 {
 // The SDL window behind a window handle (null for a window of another process
 // or a destroyed one); the OpenGL device is created on it.
 SDL_Window* SdlWindowFromHwnd(HWND hwnd);
+
+// Called just before a window's SDL window is freed, so that what draws on
+// it (the OpenGL device of the layer above) lets go of it first. One hook;
+// null removes it.
+using WindowDestroyedHook = void (*)(HWND hwnd);
+void SetWindowDestroyedHook(WindowDestroyedHook hook);
 }

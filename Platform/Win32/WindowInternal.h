@@ -27,10 +27,10 @@ struct HWND__
     bool hasPointer = false;  // between SDL's enter and leave events
     bool disabled = false;    // EnableWindow(FALSE): no keyboard or mouse input
     bool minimized = false;   // between SDL's minimise and restore events
-    platform::InstanceLock instance;
+    win32::InstanceLock instance;
 };
 
-namespace platform
+namespace win32
 {
 struct WindowClass
 {

@@ -2,6 +2,7 @@
 
 #include "Core/Widget/FrameManager.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
+#include "Tests/Support/CanvasApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,14 @@ public:
 
 // The engine's application with only a frame manager, as start-up leaves it
 // for the game's initialisation.
-class BoardApplication : public framework::GameApplication
+class BoardApplication : public ::test::CanvasApplication
 {
 public:
     BoardApplication()
     {
-        mCanvasWidth = 1024;
-        mCanvasHeight = 768;
-        mWideCanvasWidth = 1366;
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
         mFrameManager = new widget::FrameManager();
     }
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
 };
 
 class ApplicationBoards : public ::testing::Test
@@ -62,19 +58,19 @@ TEST_F(ApplicationBoards, ShowBoardReplacesTheBoardAtTheNextUpdate)
     InitBoard* first = Show("first");
     EXPECT_EQ(log, (EventLog{"first init -171,1366"}));
     EXPECT_TRUE(manager.Stack().empty());
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     ASSERT_EQ(manager.Stack().size(), 1u);
     EXPECT_EQ(application.GetBoard(), first);
 
     // The board covers the wide canvas, beyond the canvas's left edge.
     log.clear();
-    manager.OnMouseDown({-170.0f, 5.0f}, 1);
+    EXPECT_EQ(manager.OnMouseDown({-170.0f, 5.0f}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"first down -170,5 1"}));
 
     log.clear();
     InitBoard* second = Show("second");
     EXPECT_EQ(manager.Stack()[0].frame, first);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"second init -171,1366", "first update", "second manager+", "first manager-",
                              "first deleted"}));
     ASSERT_EQ(manager.Stack().size(), 1u);
@@ -85,12 +81,12 @@ TEST_F(ApplicationBoards, ShowBoardReplacesTheBoardAtTheNextUpdate)
 TEST_F(ApplicationBoards, ABoardThatFailsItsInitIsNotShown)
 {
     InitBoard* shown = Show("shown");
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     InitBoard failing("failing", log);
     failing.mInitResult = LWResultEnum::Error;
     log.clear();
     EXPECT_EQ(application.ShowBoard(&failing), LWResultEnum::Error);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"failing init -171,1366", "shown update"}));
     EXPECT_EQ(application.GetBoard(), shown);
 }
@@ -98,8 +94,8 @@ TEST_F(ApplicationBoards, ABoardThatFailsItsInitIsNotShown)
 TEST_F(ApplicationBoards, InputEventsReachTheFrameManagerAsTheTableSays)
 {
     Show("board");
-    manager.Update(0.1f);
-    manager.SetActiveFrame(application.GetBoard());
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
+    EXPECT_EQ(manager.SetActiveFrame(application.GetBoard()), LWResultEnum::Ok);
     application.OnMouseMove({10.0f, 20.0f});
 
     struct Case

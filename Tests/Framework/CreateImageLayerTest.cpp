@@ -28,7 +28,7 @@ protected:
                       "<Layers><Layer name=\"btn\" x=\"10\" y=\"20\" width=\"2\" height=\"3\" opacity=\"200\" ind=\"0\"/>"
                       "</Layers>");
         mFolder.Write("plain.png", ::test::EncodePng(2, 3, pixels));
-        mDocument.reset(file::FileManager::Instance()->OpenImageContainer(L"doc"));
+        mDocument = file::FileManager::Instance()->OpenImageContainer(L"doc");
         ASSERT_TRUE(mDocument);
     }
 

@@ -6,7 +6,8 @@
 #include "Core/App/MonitorList.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Framework/GameWindow.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/CanvasApplication.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,13 @@ LWResultEnum Ortho(float width, float height, bool, math::Matrix4& out)
 
 // The engine's application full screen on one display, with a recording
 // renderer and no frames.
-class DrawingApplication : public framework::GameApplication
+class DrawingApplication : public ::test::CanvasApplication
 {
 public:
     DrawingApplication(int width, int height)
     {
-        mCanvasWidth = 1024;
-        mCanvasHeight = 768;
-        mWideCanvasWidth = 1366;
         mRender = mCapture = new CapturingRender;
-        mCapture->Init();
+        EXPECT_EQ(mCapture->Init(), LWResultEnum::Ok);
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
 
@@ -98,8 +96,6 @@ public:
         EXPECT_EQ(CreateOffscreenTarget(layout), LWResultEnum::Ok);
     }
 
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
 
     CapturingRender* mCapture;
 };

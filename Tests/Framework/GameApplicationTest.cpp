@@ -2,7 +2,8 @@
 
 #include "Core/Input/Win32/InputWin32.h"
 #include "Framework/GameWindow.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/CanvasApplication.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -21,7 +22,7 @@ class SwitchableRender : public FakeRender
 {
 public:
     LWResultEnum PrepareSwitchScreenMode() override { return mSwitchResult; }
-    LWResultEnum SwitchScreenMode(render::RenderInitParam& param) override
+    LWResultEnum SwitchScreenMode(app::RenderInitParam& param) override
     {
         mSwitchedTo.push_back(param.mWindowed ? "windowed" : "full screen");
         if (mDeviceSwitchFailures == 0)
@@ -36,21 +37,17 @@ public:
 
 // The engine's application with a fake renderer, an input object and an
 // uncreated window; drawing can be made to fail.
-class TestGameApplication : public framework::GameApplication
+class TestGameApplication : public ::test::CanvasApplication
 {
 public:
     TestGameApplication()
     {
-        mCanvasWidth = 1024;
-        mCanvasHeight = 768;
-        mWideCanvasWidth = 1366;
         mRender = mFakeRender = new SwitchableRender;
-        mFakeRender->Init();
+        EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
     }
 
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override
     {
         ++mGameUpdates;

@@ -3,7 +3,7 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameWindow.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ public:
     OffscreenApplication()
     {
         mRender = mFake = new SizedTextureRender;
-        mFake->Init();
+        EXPECT_EQ(mFake->Init(), LWResultEnum::Ok);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }

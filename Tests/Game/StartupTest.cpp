@@ -274,8 +274,8 @@ TEST(Startup, SecondInstanceLeavesTheRunningInstancesLogAlone)
     // a window of its own and without writing the first one's files.
     test::TempFolder home;
     home.Write("share/Brasko/MossgateRampart/log.html", "the running game's log");
-    HANDLE held = platform::TryLockFileExclusive(
-        platform::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
+    HANDLE held = win32::TryLockFileExclusive(
+        win32::Utf8ToWide(home / "share/Brasko/MossgateRampart/log.html"));
     ASSERT_NE(held, nullptr);
     const std::string dataHome = home / "share";
     RunResult run = WaitForGame(StartGame(home, {"--data_path", home.Path()}, dataHome, "stderr.txt"), home,

@@ -121,7 +121,7 @@ D3D9TestDevice::~D3D9TestDevice()
 
 bool D3D9TestDevice::Create(UINT w, UINT h, BOOL windowed, HWND window)
 {
-    platform::D3D9SetStrictValidation(true);
+    d3d9::D3D9SetStrictValidation(true);
     width = w;
     height = h;
     d3d = Direct3DCreate9(D3D_SDK_VERSION);

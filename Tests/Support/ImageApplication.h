@@ -3,8 +3,8 @@
 // The engine's application over a device without a window, for code that
 // asks the application to load images and create image layers.
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Framework/GameApplication.h"
 #include "Tests/Support/TestRender.h"
 

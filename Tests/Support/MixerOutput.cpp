@@ -10,7 +10,7 @@ namespace test
 std::vector<float> RenderMix(int frames)
 {
     std::vector<float> out(2 * static_cast<size_t>(frames));
-    platform::bass::Render(out.data(), frames);
+    bass::Render(out.data(), frames);
     return out;
 }
 

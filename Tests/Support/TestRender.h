@@ -10,7 +10,7 @@ namespace test
 // given size, as the device tests draw on.
 inline LWResultEnum StartRender(render::RenderDX9& render, uint32_t width, uint32_t height)
 {
-    render::RenderInitParam param;
+    app::RenderInitParam param;
     param.mWidth = width;
     param.mHeight = height;
     return render.InitRender(nullptr, param);

@@ -18,12 +18,12 @@ int main(int argc, char** argv)
     }
     base::MainLog::Instance()->AttachPlainOutput(new base::LogDebugOutput);
     file::FileManager* files = file::FileManager::Instance();
-    if (Failed(files->SetCurrentFolder(platform::Utf8ToWide(argv[1]))))
+    if (Failed(files->SetCurrentFolder(win32::Utf8ToWide(argv[1]))))
     {
         std::fprintf(stderr, "PackData: cannot enter the data root '%s'\n", argv[1]);
         return 1;
     }
-    if (Failed(file::BuildArchive(platform::Utf8ToWide(argv[2]), platform::Utf8ToWide(argv[3]))))
+    if (Failed(file::BuildArchive(win32::Utf8ToWide(argv[2]), win32::Utf8ToWide(argv[3]))))
     {
         std::fprintf(stderr, "PackData: packing '%s' into '%s' failed\n", argv[2], argv[3]);
         return 1;

@@ -171,8 +171,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<unsigned cha
 bool WriteSound(const std::filesystem::path& path, const Track& track, int serial)
 {
     bool ogg = path.extension() == ".ogg";
-    std::vector<unsigned char> bytes = ogg ? platform::bass::EncodeOggVorbis(track.samples, 1, track.rate, 0.3f, serial)
-                                           : platform::bass::EncodeWav16(track.samples, 1, track.rate);
+    std::vector<unsigned char> bytes = ogg ? bass::EncodeOggVorbis(track.samples, 1, track.rate, 0.3f, serial)
+                                           : bass::EncodeWav16(track.samples, 1, track.rate);
     return !bytes.empty() && WriteFile(path, bytes);
 }
 }

@@ -232,7 +232,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::vector<unsigned char> sound =
-        platform::bass::EncodeOggVorbis(SoundTrack(), 1, kRate, 0.3f, kSoundSerial);
+        bass::EncodeOggVorbis(SoundTrack(), 1, kRate, 0.3f, kSoundSerial);
     if (sound.empty() || !WriteFile(folder / "intro.ogg", sound))
     {
         std::fprintf(stderr, "VideoGen: cannot write %s\n", (folder / "intro.ogg").c_str());

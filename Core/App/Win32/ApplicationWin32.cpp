@@ -90,7 +90,7 @@ LWResultEnum ApplicationWin32::DefaultInit()
     return LWResultEnum::Ok;
 }
 
-LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
+void ApplicationWin32::InitLogFile(const std::wstring& folder)
 {
     mLogFolder = folder;
     std::wstring path = folder + L"log.html";
@@ -98,7 +98,7 @@ LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
     // The lock is also how a second instance knows it is one, before it
     // writes anything: it leaves the running one's log and profiles alone,
     // brings its window back and ends.
-    mLogLock = platform::TryLockFileExclusive(path);
+    mLogLock = win32::TryLockFileExclusive(path);
     if (!mLogLock)
     {
         if (GetLastError() == ERROR_LOCK_VIOLATION)
@@ -108,9 +108,8 @@ LWResultEnum ApplicationWin32::InitLogFile(const std::wstring& folder)
         }
         else
             LW_LOG(L"%s(0): cannot be written; this run logs to stderr only\n") << path;
-        return LWResultEnum::Ok;
+        return;
     }
     base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(path));
-    return LWResultEnum::Ok;
 }
 }

@@ -32,7 +32,7 @@ public:
     // Opens "log.html" in the folder as an HTML output of the main log. A
     // second process finds the file locked by the first, leaves it alone and
     // is marked as another instance.
-    LWResultEnum InitLogFile(const std::wstring& folder);
+    void InitLogFile(const std::wstring& folder);
 
     HMODULE GetModule() const { return mModule; }
     const std::wstring& GetUserAppDataFolder() const { return mUserAppDataFolder; }

@@ -48,8 +48,9 @@ void ThreadWin32::Run()
     while (!(IsFinished() && HasNoChildren()))
     {
         float dt = timer.Tick();
+        // Nobody waits on a thread's result: a failing pass is simply run again.
         if (!mPaused)
-            Update(dt);
+            (void)Update(dt);
     }
     timer.Tick();
 }

@@ -1,7 +1,7 @@
 #include "Core/App/Win32/WindowWin32.h"
 
 #include "Core/App/Application.h"
-#include "Core/App/CriticalSection.h"
+#include "Core/Base/CriticalSection.h"
 #include "Core/Base/Log.h"
 #include "Core/Input/Win32/InputWin32.h"
 #include "Platform/Win32/Input.h"
@@ -22,9 +22,9 @@ DWORD StyleFor(bool windowed)
 
 // Window creation is serialised; the procedure uses the window being created
 // for the messages that arrive before the back pointer is stored.
-CriticalSection& CreationLock()
+base::CriticalSection& CreationLock()
 {
-    static CriticalSection lock;
+    static base::CriticalSection lock;
     return lock;
 }
 WindowWin32* gWindowBeingCreated = nullptr;
@@ -144,7 +144,7 @@ LWResultEnum WindowWin32::Create(const WindowPoint& position, const WindowSize& 
     RegisterClassExW(&windowClass);  // fails harmlessly when registered already
 
     {
-        CriticalSectionLock lock(&CreationLock());
+        base::CriticalSectionLock lock(&CreationLock());
         gWindowBeingCreated = this;
         mHandle = CreateWindowExW(WS_EX_LEFT, mClassName.c_str(), mTitle.c_str(), StyleFor(windowed), position.x,
                                   position.y, framedSize.width, framedSize.height, nullptr, nullptr, mInstance, nullptr);

@@ -52,7 +52,7 @@ LWResultEnum InputWin32::Update()
 void InputWin32::OnKeyDown(WPARAM virtualKey, LPARAM lParam)
 {
     const int vk = static_cast<int>(virtualKey & 0xFF);
-    Update();
+    (void)Update(); // an unreadable keyboard keeps the states it had
     // A held key repeats its key-down message, but only its first one counts.
     if (mKeyStates[vk] == StatePressed)
         mListener->OnKeyDown(mReverseTable[vk]);

@@ -46,11 +46,10 @@ public:
         return CreateDeviceBuffer();
     }
 
-    LWResultEnum ReleaseDevice() override
+    void ReleaseDevice() override
     {
         if (mDynamic)
             ReleaseBuffer();
-        return LWResultEnum::Ok;
     }
 
     LWResultEnum CheckLocked() override

@@ -1,3 +1,10 @@
+// The renderer over the Direct3D 9 device.
+//
+// Sections: device queries and present parameters; start-up and default
+// states; loss, reset and readiness (LostDevice to IsDeviceReady); screen-mode
+// switch; resource and shader creation; the device operations the replay
+// calls (DoClear to DoDrawIndexedPrimitive).
+
 #include "Core/Render/DX9/RenderDX9.h"
 
 #include "Core/App/Application.h"
@@ -152,7 +159,7 @@ LWResultEnum RenderDX9::ReadCaps()
     return mCaps.mScissorTest ? LWResultEnum::Ok : LWResultEnum::Error;
 }
 
-LWResultEnum RenderDX9::InitRender(app::Window* window, RenderInitParam& param)
+LWResultEnum RenderDX9::InitRender(app::Window* window, app::RenderInitParam& param)
 {
     mWindow = window;
     mHandle = window ? window->GetHandle() : nullptr;
@@ -226,7 +233,7 @@ LWResultEnum RenderDX9::InitDeviceState()
     return LWResultEnum::Ok;
 }
 
-LWResultEnum RenderDX9::LostDevice()
+void RenderDX9::LostDevice()
 {
     LW_LOG(L"RenderDX9::LostDevice()\n");
     DropCommands();
@@ -237,7 +244,6 @@ LWResultEnum RenderDX9::LostDevice()
     for (ShaderImpl* shader : mShaderImpls)
         shader->ReleaseDevice();
     ReleaseBackBuffer();
-    return LWResultEnum::Ok;
 }
 
 LWResultEnum RenderDX9::ResetDevice()
@@ -322,10 +328,11 @@ bool RenderDX9::IsDeviceReady()
 LWResultEnum RenderDX9::PrepareSwitchScreenMode()
 {
     mLost = true;
-    return LostDevice();
+    LostDevice();
+    return LWResultEnum::Ok;
 }
 
-LWResultEnum RenderDX9::SwitchScreenMode(RenderInitParam& param)
+LWResultEnum RenderDX9::SwitchScreenMode(app::RenderInitParam& param)
 {
     mWindowed = param.mWindowed;
     mWidth = param.mWidth;

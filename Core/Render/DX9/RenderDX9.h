@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Render.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Platform/D3D9/D3D9.h"
 
 namespace render
@@ -15,10 +15,10 @@ public:
     RenderDX9();
     ~RenderDX9() override;
 
-    LWResultEnum InitRender(app::Window* window, RenderInitParam& param) override;
+    LWResultEnum InitRender(app::Window* window, app::RenderInitParam& param) override;
     // Releases the device resources before the window changes.
     LWResultEnum PrepareSwitchScreenMode() override;
-    LWResultEnum SwitchScreenMode(RenderInitParam& param) override;
+    LWResultEnum SwitchScreenMode(app::RenderInitParam& param) override;
     LWResultEnum CreateTexture(Texture** out) override;
     LWResultEnum CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
                                   ShaderImpl** out) override;
@@ -50,7 +50,7 @@ public:
                                         uint32_t vertexCount) override;
 
     LWResultEnum InitDeviceState();
-    LWResultEnum LostDevice();
+    void LostDevice();
     LWResultEnum ResetDevice();
 
     IDirect3DDevice9* GetDevice() const { return mDevice; }

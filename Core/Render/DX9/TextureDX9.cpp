@@ -108,11 +108,10 @@ LWResultEnum TextureDX9::Restore()
     return CreateDefaultPoolTexture();
 }
 
-LWResultEnum TextureDX9::ReleaseDevice()
+void TextureDX9::ReleaseDevice()
 {
     if (mRenderTarget || mDynamic)
         ReleaseTexture();
-    return LWResultEnum::Ok;
 }
 
 LWResultEnum TextureDX9::Lock(unsigned* pixelCount, int* pitch, void** bits)

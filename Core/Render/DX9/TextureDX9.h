@@ -22,7 +22,7 @@ public:
     LWResultEnum CreateDynamic(uint32_t width, uint32_t height) override;
     bool HitTest(int32_t x, int32_t y) const override;
     LWResultEnum Restore() override;
-    LWResultEnum ReleaseDevice() override;
+    void ReleaseDevice() override;
     bool IsLockable() const override { return true; }
     LWResultEnum Lock(unsigned* pixelCount, int* pitch, void** bits) override;
     LWResultEnum Unlock() override;

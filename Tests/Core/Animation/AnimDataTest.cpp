@@ -1,12 +1,12 @@
-#include "AnimFiles.h"
+#include "Tests/Support/AnimFiles.h"
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/LayerAnim.h"
 #include "Core/Animation/MeshLibrary.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Base/Stream.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/ImageFiles.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,7 +24,7 @@ using animation::AnimData;
 using animation::AnimLayer;
 using animtest::LayerSpec;
 using animtest::Ramp;
-using lightwave::MeshLibrary;
+using animation::MeshLibrary;
 
 // A layer that shows whether its placement was marked changed.
 class Probe : public layer::Layer
@@ -170,8 +170,8 @@ TEST_F(AnimDataTest, ResolvesMeshesAndLoadsEachTextureOnce)
         EXPECT_EQ(library.GetName(), L"anims/ui.lib");
         EXPECT_EQ(library.GetTextures().size(), 2u);
 
-        const lightwave::LibraryMesh* frame = data.GetLayers()[0]->resolvedMesh;
-        const lightwave::LibraryMesh* knob = data.GetLayers()[1]->resolvedMesh;
+        const animation::LibraryMesh* frame = data.GetLayers()[0]->resolvedMesh;
+        const animation::LibraryMesh* knob = data.GetLayers()[1]->resolvedMesh;
         ASSERT_NE(frame, nullptr);
         ASSERT_NE(knob, nullptr);
         EXPECT_EQ(data.GetLayers()[2]->resolvedMesh, nullptr);

@@ -1,4 +1,4 @@
-#include "AnimFiles.h"
+#include "Tests/Support/AnimFiles.h"
 
 #include "Core/Animation/AnimData.h"
 #include "Core/Animation/MeshLibrary.h"
@@ -27,7 +27,7 @@ LWResultEnum ReadAnim(const std::string& bytes, animation::AnimData& data)
     return data.ReadFile(stream);
 }
 
-LWResultEnum ReadLib(const std::string& bytes, lightwave::MeshLibrary& library)
+LWResultEnum ReadLib(const std::string& bytes, animation::MeshLibrary& library)
 {
     base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
     return library.ReadFile(stream);
@@ -90,7 +90,7 @@ TEST(DamagedFiles, AnimationCountsBeyondTheFileAreRefused)
 TEST(DamagedFiles, EveryTruncatedMeshLibraryIsRefused)
 {
     const std::string bytes = ValidLib();
-    lightwave::MeshLibrary library;
+    animation::MeshLibrary library;
     ASSERT_EQ(ReadLib(bytes, library), LWResultEnum::Ok);
     for (size_t size = 0; size < bytes.size(); ++size)
     {
@@ -118,12 +118,12 @@ TEST(DamagedFiles, InconsistentMeshLibrariesAreRefused)
     };
     for (const auto& [what, bytes] : cases)
     {
-        lightwave::MeshLibrary library;
+        animation::MeshLibrary library;
         EXPECT_EQ(ReadLib(bytes, library), LWResultEnum::Error) << what;
         EXPECT_TRUE(library.GetMeshes().empty()) << what;
         EXPECT_TRUE(library.GetTextures().empty()) << what;
     }
-    lightwave::MeshLibrary library;
+    animation::MeshLibrary library;
     EXPECT_EQ(ReadLib(ValidLib(2011), library), LWResultEnum::Ok);
 }
 }

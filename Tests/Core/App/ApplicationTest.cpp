@@ -100,7 +100,7 @@ protected:
         env = {{"XDG_DATA_HOME", "/data/u"}};
         databaseHome.clear();
         exeReadable = true;
-        platform::ProcessApi& api = platform::Process();
+        win32::ProcessApi& api = win32::Process();
         api.ExecutablePath = [](std::string& path) {
             path = "/opt/game/MossgateRampart";
             return exeReadable;
@@ -111,7 +111,7 @@ protected:
         };
         api.UserDatabaseHome = [] { return databaseHome; };
     }
-    void TearDown() override { platform::Process() = platform::DefaultProcessApi(); }
+    void TearDown() override { win32::Process() = win32::DefaultProcessApi(); }
 };
 
 TEST_F(PlatformInitTest, FoldersComeFromTheExecutableAndTheUserData)

@@ -20,7 +20,7 @@ bool UpdateUntil(app::Application& application, Condition done)
     {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        application.Update(0.0f);
+        EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     }
     return true;
 }
@@ -64,13 +64,13 @@ TEST(AppThread, ThreadThatCannotBeCreatedIsNotListed)
 {
     TestApplication& application = FreshApplication();
     CountingThread thread(false);
-    platform::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
+    win32::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
     EXPECT_FALSE(thread.Start(app::ThreadPriorityNormal));
-    platform::Threads() = platform::DefaultThreadApi();
+    win32::Threads() = win32::DefaultThreadApi();
 
     EXPECT_TRUE(application.Threads().empty());
     // So the application is done at its first update.
-    application.Update(0.0f);
+    EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
 }
 
@@ -89,7 +89,7 @@ TEST(AppThread, StartedThreadRunsItsTreeAndLeavesTheListWhenDone)
         return deleted.load();
     }));
     EXPECT_TRUE(application.Threads().empty());
-    application.Update(0.0f);
+    EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
 }
 
@@ -109,7 +109,7 @@ TEST(AppThread, FinishingTheApplicationFinishesItsThreads)
 TEST(AppTimer, FirstTickMeasuresFromInitThenFromTheLastTick)
 {
     static int64_t now = 0;
-    platform::Process().MonotonicNanoseconds = [] { return now; };
+    win32::Process().MonotonicNanoseconds = [] { return now; };
     app::TimerLocal timer;
     now = 1000;
     timer.Init();
@@ -118,7 +118,7 @@ TEST(AppTimer, FirstTickMeasuresFromInitThenFromTheLastTick)
     now += 1000000;
     EXPECT_FLOAT_EQ(timer.Tick(), 0.001f);
     EXPECT_FLOAT_EQ(timer.Tick(), 0.0f);
-    platform::Process() = platform::DefaultProcessApi();
+    win32::Process() = win32::DefaultProcessApi();
 
     timer.Init();
     float first = timer.Tick();

@@ -79,7 +79,7 @@ protected:
         setenv("XDG_RUNTIME_DIR", mRuntime.Path().c_str(), 1);
         ASSERT_EQ(mWindow.Create({20, 10}, {640, 480}, {640, 480}, true, L"Input test"), LWResultEnum::Ok);
         ASSERT_TRUE(mWindow.IsCreated());
-        mSdl = platform::SdlWindowFromHwnd(mWindow.GetHandle());
+        mSdl = win32::SdlWindowFromHwnd(mWindow.GetHandle());
         ASSERT_NE(mSdl, nullptr);
         Pump();
         mRecorder.events.clear();
@@ -91,7 +91,7 @@ protected:
     {
         MSG msg;
         for (int i = 0; i < 200 && PeekMessageW(&msg, mWindow.GetHandle(), 0, 0, PM_NOREMOVE); ++i)
-            mWindow.Update(0.0f);
+            EXPECT_EQ(mWindow.Update(0.0f), LWResultEnum::Ok);
     }
 
     test::TempFolder mRuntime;
@@ -172,7 +172,7 @@ TEST_F(GameWindowInput, KeysWithModifiers)
     Pump();
     // Shift counts as a modifier from the update after the one that saw it go down.
     EXPECT_EQ(mInput.GetModifiers(), 0);
-    mInput.Update();
+    EXPECT_EQ(mInput.Update(), LWResultEnum::Ok);
     EXPECT_EQ(mInput.GetModifiers(), input::ModLeftShift);
     test::PushKey(mSdl, SDL_SCANCODE_A, true);
     test::PushText(mSdl, "A");
@@ -181,7 +181,7 @@ TEST_F(GameWindowInput, KeysWithModifiers)
     test::PushKey(mSdl, SDL_SCANCODE_RCTRL, true);
     test::PushKey(mSdl, SDL_SCANCODE_RETURN, true);
     Pump();
-    mInput.Update();
+    EXPECT_EQ(mInput.Update(), LWResultEnum::Ok);
     EXPECT_EQ(mRecorder.events, (std::vector<Event>{{"keydown", 0, 0, 0},  // the generic Shift key has no code
                                                    {"keydown", 0, 0, input::KeyA},
                                                    {"char", 0, 0, 'A'},
@@ -270,7 +270,7 @@ TEST_F(GameWindowInput, CloseFinishesTheTaskAndDestroysTheWindow)
     Pump();
     EXPECT_TRUE(mWindow.IsFinishRequested());
     EXPECT_FALSE(mWindow.IsFinished());
-    mWindow.Update(0.0f);
+    EXPECT_EQ(mWindow.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(mWindow.IsDestroyed());
     EXPECT_TRUE(mWindow.IsFinished());
     EXPECT_FALSE(IsWindow(mWindow.GetHandle()));

@@ -1,4 +1,5 @@
 #include "Core/Base/Log.h"
+#include "Platform/Win32/LogSink.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -114,8 +115,8 @@ TEST(MainLog, WritesAUtf8HtmlFile)
 
     std::wstring plain;
     base::MainLog::Instance()->AttachPlainOutput(new StringOutput(plain));
-    LW_LOG(L"%s(0): Html log file\n") << platform::Utf8ToWide(path);
-    base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(platform::Utf8ToWide(path)));
+    LW_LOG(L"%s(0): Html log file\n") << win32::Utf8ToWide(path);
+    base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(win32::Utf8ToWide(path)));
     LW_LOG(L"x %s\n") << std::wstring(L"y");
     LW_LOG(L"caf\u00e9 \u0416 \U0001F600 %d < 2 & 3 > 1\n") << 1;
     LW_LOG_BLOCK(L"shader %s failed:\n%s") << std::wstring(L"PS.hlsl") << std::wstring(L"line 3: <error>\n");
@@ -136,7 +137,7 @@ TEST(MainLog, WritesAUtf8HtmlFile)
     EXPECT_EQ(html.size() - html.rfind("</body></html>"), 14u);
     EXPECT_TRUE(DivsBalanced(html));
 
-    EXPECT_EQ(plain.rfind(L"log initialized\n" + platform::Utf8ToWide(path) + L"(0): Html log file\nx y\n", 0), 0u);
+    EXPECT_EQ(plain.rfind(L"log initialized\n" + win32::Utf8ToWide(path) + L"(0): Html log file\nx y\n", 0), 0u);
     EXPECT_EQ(plain.size() - plain.rfind(L"line 3: <error>\nlog terminated\n"), 31u);
 }
 
@@ -149,9 +150,23 @@ TEST(LogUtf8File, UnopenableFileSwallowsWrites)
     folder.Write("plain", "kept");
     std::wstring plain;
     base::Log log;
-    log.AttachHtmlOutput(new base::LogUtf8File(platform::Utf8ToWide(folder / "plain/log.html")));
+    log.AttachHtmlOutput(new base::LogUtf8File(win32::Utf8ToWide(folder / "plain/log.html")));
     log.AttachPlainOutput(new StringOutput(plain));
     base::LogMessage(log, L"after %d\n", __FILE__, __TIMESTAMP__, __PRETTY_FUNCTION__, __LINE__) << 1;
     EXPECT_EQ(plain, L"log initialized\nafter 1\n");
     EXPECT_EQ(folder.Read("plain"), "kept");
+}
+
+TEST(MainLog, CarriesThePlatformLinesWhileItExists)
+{
+    delete base::MainLog::Existing();
+    win32::PlatformLog(L"before\n");
+    std::wstring plain;
+    base::MainLog::Instance()->AttachPlainOutput(new StringOutput(plain));
+    win32::PlatformLog(L"device lost: 100%\n");
+    delete base::MainLog::Instance();
+    EXPECT_EQ(win32::GetLogSink(), nullptr);
+    win32::PlatformLog(L"after\n");
+    EXPECT_EQ(base::MainLog::Existing(), nullptr);
+    EXPECT_EQ(plain, L"log initialized\ndevice lost: 100%\nlog terminated\n");
 }

@@ -1,6 +1,4 @@
-#include "Core/Base/FileStream.h"
 #include "Core/Base/Stream.h"
-#include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +48,16 @@ private:
 class FailingCreator : public base::StreamCreator
 {
 public:
-    LWResultEnum Create(base::Stream**) override { return LWResultEnum::Error; }
+    LWResultEnum Create(std::unique_ptr<base::Stream>&) override { return LWResultEnum::Error; }
 };
 
 class MemoryCreator : public base::StreamCreator
 {
 public:
     explicit MemoryCreator(std::string text) : mText(std::move(text)) {}
-    LWResultEnum Create(base::Stream** out) override
+    LWResultEnum Create(std::unique_ptr<base::Stream>& out) override
     {
-        *out = new base::MemoryStream(mText.data(), static_cast<unsigned>(mText.size()));
+        out = std::make_unique<base::MemoryStream>(mText.data(), static_cast<unsigned>(mText.size()));
         return LWResultEnum::Ok;
     }
 
@@ -158,19 +156,18 @@ TEST(FrameStream, ReadsOnlyItsWindowAndNeverWrites)
 
 TEST(FrameStreamCreator, WrapsTheInnerStreamOrPassesItsFailure)
 {
-    base::Stream* out = nullptr;
+    std::unique_ptr<base::Stream> out;
     base::FrameStreamCreator none(nullptr, false, 0, 1);
-    EXPECT_EQ(none.Create(&out), LWResultEnum::Error);
+    EXPECT_EQ(none.Create(out), LWResultEnum::Error);
     base::FrameStreamCreator failing(new FailingCreator, true, 0, 1);
-    EXPECT_EQ(failing.Create(&out), LWResultEnum::Error);
+    EXPECT_EQ(failing.Create(out), LWResultEnum::Error);
     EXPECT_EQ(out, nullptr);
 
     base::FrameStreamCreator creator(new MemoryCreator("0123456789"), true, 7, 3);
-    ASSERT_EQ(creator.Create(&out), LWResultEnum::Ok);
+    ASSERT_EQ(creator.Create(out), LWResultEnum::Ok);
     char buffer[8] = {};
     EXPECT_EQ(out->Read(buffer, 8), 3u);
     EXPECT_EQ(std::string(buffer, 3), "789");
-    delete out;
 }
 
 TEST(StreamCopyFrom, CopiesTheRestOrTheWholeSource)
@@ -208,39 +205,4 @@ TEST(StreamCopyFrom, StopsAtAShortWriteAndCountsWhatWasWritten)
     FullSink sink(4);
     EXPECT_EQ(sink.CopyFrom(source, base::Stream::kWholeStream), 4u);
     EXPECT_EQ(Contents(sink), "0123");
-}
-
-TEST(FileStream, WritesReadsAndSeeksAFile)
-{
-    test::TempFolder folder;
-    std::wstring path(folder.Path().begin(), folder.Path().end());
-    path += L"/data.bin";
-
-    base::FileStreamCreator writer(path, file::FileAccessWrite, file::FileCreateAlways);
-    base::Stream* out = nullptr;
-    ASSERT_EQ(writer.Create(&out), LWResultEnum::Ok);
-    EXPECT_EQ(out->Write("0123456789", 10), 10u);
-    delete out;
-
-    base::FileStreamCreator reader(path, file::FileAccessRead, file::FileOpenExisting);
-    base::Stream* in = nullptr;
-    ASSERT_EQ(reader.Create(&in), LWResultEnum::Ok);
-    EXPECT_EQ(in->Size(), 10u);
-    EXPECT_FALSE(in->IsEnd());
-    EXPECT_EQ(in->Seek(-3, base::SeekOrigin::End), 7u);
-    char buffer[8] = {};
-    EXPECT_EQ(in->Read(buffer, 8), 3u);
-    EXPECT_EQ(std::string(buffer, 3), "789");
-    EXPECT_EQ(in->Write("x", 1), 0u); // opened for reading only
-    delete in;
-}
-
-TEST(FileStream, CreatorReportsAMissingFile)
-{
-    test::TempFolder folder;
-    std::wstring path(folder.Path().begin(), folder.Path().end());
-    base::FileStreamCreator creator(path + L"/missing.bin", file::FileAccessRead, file::FileOpenExisting);
-    base::Stream* out = nullptr;
-    EXPECT_EQ(creator.Create(&out), LWResultEnum::Error);
-    EXPECT_EQ(out, nullptr);
 }

@@ -66,7 +66,7 @@ protected:
     std::vector<std::string> Step(base::Task& task)
     {
         journal.clear();
-        task.Update(0.016f);
+        EXPECT_EQ(task.Update(0.016f), LWResultEnum::Ok);
         return journal;
     }
 };

@@ -123,12 +123,11 @@ TEST_F(Archive, WriterAndReaderRoundTripEmptyAndLargeFiles)
     EXPECT_TRUE(ReadAll(info->OpenStream()) == large);
     EXPECT_EQ(file::readFileToString(L"pz/\u00e9t\u00e9.txt"), "summer");
 
-    std::unique_ptr<base::StreamCreator> creator(files->FindMount(L"pz/levels/large.bin", nullptr)
-                                                     ->CreateStreamCreator(L"levels/large.bin"));
-    base::Stream* created = nullptr;
-    ASSERT_EQ(creator->Create(&created), LWResultEnum::Ok);
+    std::unique_ptr<base::StreamCreator> creator =
+        files->FindMount(L"pz/levels/large.bin", nullptr)->CreateStreamCreator(L"levels/large.bin");
+    std::unique_ptr<base::Stream> created;
+    ASSERT_EQ(creator->Create(created), LWResultEnum::Ok);
     EXPECT_EQ(created->Size(), large.size());
-    delete created;
 
     // Packing again gives the same bytes.
     folder.Write("pz/empty.bin", "");

@@ -24,7 +24,7 @@ TEST_F(FileTest, OpenTriesExtensionsInOrder)
     EXPECT_EQ(ReadAll(info->OpenStream()), "jpg");
 
     folder.Write("pz/pic", "bare");
-    info.reset(files->Open(L"pz/pic", extensions, 3, &index));
+    info = files->Open(L"pz/pic", extensions, 3, &index);
     ASSERT_TRUE(info);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(info->mFullPath, L"pz/pic");
@@ -50,7 +50,7 @@ TEST_F(FileTest, ListingsNormaliseTheFolderAndSort)
     folder.Write("pz/sub/a/c.txt", "");
 
     Names names;
-    EXPECT_EQ(files->ListFiles(L"pz\\sub", true, names, false), LWResultEnum::Ok);
+    files->ListFiles(L"pz\\sub", true, names, false);
     EXPECT_EQ(names, (Names{L"pz/sub/a.txt", L"pz/sub/a/c.txt", L"pz/sub/b", L"pz/sub/deeper/file"}));
     names.clear();
     files->ListFiles(L"pz/sub/", true, names, true);
@@ -62,7 +62,7 @@ TEST_F(FileTest, ListingsNormaliseTheFolderAndSort)
     files->ListFolders(L"pz/sub", names, false);
     EXPECT_EQ(names, (Names{L"pz/sub/a", L"pz/sub/deeper"}));
     names.clear();
-    EXPECT_EQ(files->ListFiles(L"missing", true, names, true), LWResultEnum::Ok);
+    files->ListFiles(L"missing", true, names, true);
     EXPECT_TRUE(names.empty());
 }
 
@@ -104,7 +104,7 @@ TEST_F(FileTest, HandleSeekFailureKeepsThePositionAndCloseTwiceFails)
 TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
 {
     file::UserDataFileContainer* user = file::UserDataFileContainer::Instance();
-    const std::wstring root = platform::Utf8ToWide(folder / "home/Brasko/MossgateRampart/");
+    const std::wstring root = win32::Utf8ToWide(folder / "home/Brasko/MossgateRampart/");
     EXPECT_EQ(user->SetRootPath(root), LWResultEnum::Ok);
     EXPECT_TRUE(folder.Exists("home/Brasko/MossgateRampart"));
     EXPECT_EQ(user->GetRootPath(), root);
@@ -118,6 +118,10 @@ TEST_F(FileTest, UserDataFolderIsCreatedAndReadBelowItsRoot)
     Names names;
     user->ListFiles(L"saves", true, names, false);
     EXPECT_EQ(names, (Names{L"saves/one.txt"}));
+
+    // A file in the way of the root: the folder cannot be made, and says so.
+    folder.Write("blocked", "a file");
+    EXPECT_EQ(user->SetRootPath(win32::Utf8ToWide(folder / "blocked/MossgateRampart/")), LWResultEnum::Error);
     delete file::UserDataFileContainer::Existing();
 }
 

@@ -25,9 +25,8 @@ protected:
     void TearDown() override { delete file::FileManager::Existing(); }
 
     // The whole content of a stream, or "<null>".
-    static std::string ReadAll(base::Stream* stream)
+    static std::string ReadAll(std::unique_ptr<base::Stream> owned)
     {
-        std::unique_ptr<base::Stream> owned(stream);
         if (!owned)
             return "<null>";
         std::string bytes(owned->Size(), '\0');

@@ -18,7 +18,7 @@ protected:
     file::ImageContainer* OpenFolder(const std::string& layers)
     {
         folder.Write("ui/menu/layers.xml", "<Layers>" + layers + "</Layers>");
-        container.reset(files->OpenImageContainer(L"ui/menu"));
+        container = files->OpenImageContainer(L"ui/menu");
         return container.get();
     }
 

@@ -26,7 +26,8 @@ protected:
     {
         FileTest::SetUp();
         base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
-        file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(folder / "user/"));
+        EXPECT_EQ(file::UserDataFileContainer::Instance()->SetRootPath(win32::Utf8ToWide(folder / "user/")),
+                  LWResultEnum::Ok);
         file::profilesReset = false;
         log.clear();
     }
@@ -220,7 +221,7 @@ TEST_F(ProfileStore, FailedSaveIsLoggedAndKeepsThePreviousFile)
     ASSERT_EQ(store->Save(), LWResultEnum::Ok);
     const std::string previous = folder.Read("user/profiles.xml");
     store->SelectProfile(L"Unsaved");
-    ASSERT_TRUE(CreateDirectoryW(platform::Utf8ToWide(folder / "user/profiles.xml.tmp").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(win32::Utf8ToWide(folder / "user/profiles.xml.tmp").c_str(), nullptr));
     EXPECT_EQ(store->Save(), LWResultEnum::Error);
     EXPECT_EQ(folder.Read("user/profiles.xml"), previous);
     EXPECT_NE(log.find(L"Cannot save the profile store"), std::wstring::npos);

@@ -48,7 +48,7 @@ protected:
 TEST_F(GameControlTest, ImagesSetTheRectangleAndAreCentredUnderTheControl)
 {
     gui::GameControl control;
-    ASSERT_EQ(control.Init(L"doc", &owner, &hits), LWResultEnum::Ok);
+    ASSERT_EQ(control.Init(L"doc", &application, &owner, &hits), LWResultEnum::Ok);
     EXPECT_EQ(control.GetTargetLayer(), widgetLayer);
     ASSERT_EQ(control.SetImage(0, L"left"), LWResultEnum::Ok);
     ASSERT_EQ(control.SetImage(1, L"right"), LWResultEnum::Ok);
@@ -74,7 +74,7 @@ TEST_F(GameControlTest, CreatedLayersArePlacedInTheTargetByHitModeAndDeletedWith
     layer::ImageLayer* trapped = nullptr;
     {
         gui::GameControlHelper helper;
-        ASSERT_EQ(helper.Init(L"doc", &owner, &hits), LWResultEnum::Ok);
+        ASSERT_EQ(helper.Init(L"doc", &application, &owner, &hits), LWResultEnum::Ok);
         ASSERT_EQ(helper.CreateImageLayerAtBack(L"back", gui::HitDisabled, nullptr, &back), LWResultEnum::Ok);
         ASSERT_EQ(helper.CreateImageLayer(L"left", gui::HitTrapped, nullptr, &trapped), LWResultEnum::Ok);
         EXPECT_EQ(widgetLayer->GetChildren(), (std::vector<layer::Layer*>{back, &front, trapped}));
@@ -94,7 +94,7 @@ TEST_F(GameControlTest, CreatedLayersArePlacedInTheTargetByHitModeAndDeletedWith
 TEST_F(GameControlTest, AMissingDocumentFailsInit)
 {
     gui::GameControlHelper helper;
-    EXPECT_EQ(helper.Init(L"nothing", &owner, &hits), LWResultEnum::Error);
+    EXPECT_EQ(helper.Init(L"nothing", &application, &owner, &hits), LWResultEnum::Error);
     EXPECT_EQ(helper.GetDocument(), nullptr);
 }
 }

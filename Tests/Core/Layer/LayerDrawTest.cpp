@@ -1,3 +1,4 @@
+#include "Core/App/RenderInitParam.h"
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/ParticlesLayer.h"
 #include "Core/Layer/RectHitLayer.h"
@@ -9,7 +10,6 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"

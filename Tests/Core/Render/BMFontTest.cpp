@@ -4,9 +4,9 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageFiles.h"
@@ -95,7 +95,7 @@ math::Point2 Measure(BMFont& font, const std::wstring& text)
 TEST(BMFontTest, ParsesMetricsGlyphsKerningAndPages)
 {
     RecordingFont font;
-    font.SetName(L"pz/data/fonts/test");
+    EXPECT_EQ(font.SetName(L"pz/data/fonts/test"), LWResultEnum::Ok);
     ASSERT_EQ(font.Parse(kFont), LWResultEnum::Ok);
 
     EXPECT_FLOAT_EQ(font.GetLineHeight(), 20); // info's size, not common's lineHeight
@@ -170,7 +170,7 @@ TEST(BMFontTest, DamagedFilesAreLoggedAndRefused)
     {
         SCOPED_TRACE(c.name);
         RecordingFont font;
-        font.SetName(L"fonts/damaged");
+        EXPECT_EQ(font.SetName(L"fonts/damaged"), LWResultEnum::Ok);
         font.mFailPages = c.pagesFail;
         LogCapture::Clear();
         EXPECT_EQ(font.Parse(c.from.empty() ? kFont : Replace(kFont, c.from, c.to)), LWResultEnum::Error);
@@ -227,7 +227,7 @@ TEST(BMFontTest, LoadReadsTheFileBesideItsPages)
     folder.Write("fonts/broken.fnt", kFont.substr(0, 200));
 
     RecordingFont font;
-    font.SetName(L"fonts/test");
+    EXPECT_EQ(font.SetName(L"fonts/test"), LWResultEnum::Ok);
     EXPECT_EQ(font.Load(), LWResultEnum::Ok);
     EXPECT_TRUE(font.IsLoaded());
     EXPECT_EQ(font.mRequested.size(), 2u);
@@ -237,14 +237,14 @@ TEST(BMFontTest, LoadReadsTheFileBesideItsPages)
 
     LogCapture::Clear();
     RecordingFont missing;
-    missing.SetName(L"fonts/missing");
+    EXPECT_EQ(missing.SetName(L"fonts/missing"), LWResultEnum::Ok);
     EXPECT_EQ(missing.Load(), LWResultEnum::Error);
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_TRUE(LogCapture::Records().empty()); // a missing font is its caller's to report
     EXPECT_FLOAT_EQ(Measure(missing, L"AV").x, 0);
 
     RecordingFont broken;
-    broken.SetName(L"fonts/broken");
+    EXPECT_EQ(broken.SetName(L"fonts/broken"), LWResultEnum::Ok);
     EXPECT_EQ(broken.Load(), LWResultEnum::Error);
     EXPECT_TRUE(LogCapture::Contains(L"Font 'fonts/broken.fnt' refused: not well-formed XML"));
     // A second try after the damage starts clean.
@@ -381,7 +381,7 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
         const std::wstring text = L"IL";
         ASSERT_TRUE(render.BeginFrame());
         Graphics g(target.get());
-        g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0);
+        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
         g.SetFont(font);
         g.SetColor(Color(0, 1, 0, 1));
         g.DrawText(text).Translate(2, 3);

@@ -1,5 +1,6 @@
-#include "FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/QuadFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -13,44 +14,11 @@ class FrameTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_EQ(mRender.Init(), LWResultEnum::Ok); }
 
-    // One frame as the application runs it, with one image quad.
     LWResultEnum Frame()
     {
-        if (!mRender.BeginFrame())
-            return LWResultEnum::Ok;
-        LWResultEnum r = mRender.BeginScene();
-        if (Failed(r))
-            return r;
-        r = mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        if (!Failed(r))
-            r = DrawQuad();
-        LWResultEnum ended = mRender.EndScene();
-        LWResultEnum presented = mRender.Present();
-        LWResultEnum replayed = mRender.ExecuteCommands();
-        for (LWResultEnum step : {ended, presented, replayed})
-            if (Failed(r))
-                break;
-            else
-                r = step;
-        return r;
+        return ::test::RunFrame(mRender, [this] { return DrawQuad(); });
     }
-
-    LWResultEnum DrawQuad()
-    {
-        SVertex2D* vertices = nullptr;
-        BufferLocation<VertexBuffer<SVertex2D>> v;
-        unsigned short* indices = nullptr;
-        BufferLocation<IndexBuffer<unsigned short>> i;
-        if (Failed(mRender.GetVertexCache<SVertex2D>()->Allocate(4, &vertices, v)) ||
-            Failed(mRender.GetIndexCache16()->Allocate(6, &indices, i)))
-            return LWResultEnum::Error;
-        mState.mVertexBuffer = v.mBuffer->GetBuffer();
-        mState.mIndexBuffer = i.mBuffer->GetBuffer();
-        mState.mShader = mRender.GetTexturedMultShader()->GetImpl();
-        mRender.GetTexturedMultShader()->SetProjection(&mRender.GetProjection());
-        mRender.SetState(mState);
-        return mRender.DrawIndexed(PrimitiveTriangleList, i.mStart, 2, v.mStart, 4);
-    }
+    LWResultEnum DrawQuad() { return ::test::DrawImageQuad(mRender, mState); }
 
     FakeRender mRender;
     RenderState mState;

@@ -8,6 +8,7 @@
 //   RenderTargetTest  drawing into images, device loss
 
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/QuadFrame.h"
 
 #include "Core/File/FileManager.h"
 #include "Core/File/ImageContainer.h"
@@ -15,7 +16,7 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/ResourceTexture.h"
 #include "Core/Render/Shader.h"
 #include "Core/Resource/ResourceManager.h"
@@ -130,7 +131,7 @@ TEST_F(ImageTest, EachFormatDecodesUprightWithItsMask)
     {
         SCOPED_TRACE(c.file);
         mFolder.Write(c.file, c.bytes);
-        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(c.file));
+        std::unique_ptr<Image> image = Load(win32::Utf8ToWide(c.file));
         ASSERT_TRUE(image);
         EXPECT_EQ(image->GetWidth(), 2);
         EXPECT_EQ(image->GetHeight(), 2);
@@ -177,7 +178,7 @@ TEST_F(ImageTest, UncompressedDdsFollowsItsPixelFormat)
     {
         SCOPED_TRACE(c.file);
         mFolder.Write(c.file, c.bytes);
-        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(c.file));
+        std::unique_ptr<Image> image = Load(win32::Utf8ToWide(c.file));
         ASSERT_TRUE(image);
         EXPECT_EQ(TexturePixels(*image), c.pixels);
     }
@@ -293,7 +294,7 @@ TEST_F(ImageTest, CompressedDdsMasksFollowTheBlockAlpha)
         SCOPED_TRACE(n);
         const std::string name = "block" + std::to_string(n++) + ".dds";
         mFolder.Write(name, ::test::EncodeDds(4, 4, 1, c.fourCC, c.data));
-        std::unique_ptr<Image> image = Load(platform::Utf8ToWide(name));
+        std::unique_ptr<Image> image = Load(win32::Utf8ToWide(name));
         ASSERT_TRUE(image);
         const std::vector<bool> hits = HitMask(*image);
         EXPECT_EQ(std::vector<bool>(hits.begin(), hits.begin() + 4), c.firstRow);
@@ -355,7 +356,7 @@ TEST_F(ImageTest, DamagedFilesAreLoggedAndRefused)
         SCOPED_TRACE(c.file);
         mFolder.Write(c.file, c.bytes);
         LogCapture::Clear();
-        EXPECT_FALSE(Load(platform::Utf8ToWide(c.file)));
+        EXPECT_FALSE(Load(win32::Utf8ToWide(c.file)));
         EXPECT_TRUE(LogCapture::Contains(L"cannot be decoded"));
         EXPECT_EQ(RegisteredTextures(), before);
     }
@@ -405,7 +406,7 @@ protected:
                       "<Layer name=\"loop\" x=\"0\" y=\"0\" width=\"8\" height=\"8\" opacity=\"255\" ind=\"3\""
                       " atlas=\"loop\" tu1=\"0\" tv1=\"0\" tu2=\"1\" tv2=\"1\"/>"
                       "</Layers>");
-        mDoc.reset(file::FileManager::Instance()->OpenImageContainer(L"doc"));
+        mDoc = file::FileManager::Instance()->OpenImageContainer(L"doc");
         ASSERT_TRUE(mDoc);
     }
 
@@ -480,31 +481,11 @@ TEST_F(AtlasTest, AMissingAtlasFailsTheRegion)
 LWResultEnum DrawImage(Render& render, RenderState& state, const Image& image, const math::Matrix4& projection,
                        float x, float y)
 {
-    SVertex2D* v = nullptr;
-    BufferLocation<VertexBuffer<SVertex2D>> vl;
-    unsigned short* i = nullptr;
-    BufferLocation<IndexBuffer<unsigned short>> il;
-    if (Failed(render.GetVertexCache<SVertex2D>()->Allocate(4, &v, vl)) ||
-        Failed(render.GetIndexCache16()->Allocate(6, &i, il)))
-        return LWResultEnum::Error;
-    const float w = static_cast<float>(image.GetWidth());
-    const float h = static_cast<float>(image.GetHeight());
-    const float corners[4][4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {w, h, 1, 1}, {0, h, 0, 1}};
-    for (int k = 0; k < 4; ++k)
-        v[k] = SVertex2D{x + corners[k][0] - 0.5f, y + corners[k][1] - 0.5f, 0, 1, 0xFFFFFFFFu, 0xFF00u,
-                         corners[k][2], corners[k][3]};
-    const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
-    for (int k = 0; k < 6; ++k)
-        i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
-    ShaderTextured* shader = render.GetTexturedMultShader();
-    shader->SetProjection(&projection);
-    shader->SetTexture(image.GetTexture());
-    state.mShader = shader->GetImpl();
-    state.mVertexBuffer = vl.mBuffer->GetBuffer();
-    state.mIndexBuffer = il.mBuffer->GetBuffer();
+    render.GetTexturedMultShader()->SetTexture(image.GetTexture());
     state.mBlendMode = BlendAlpha;
-    render.SetState(state);
-    return render.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
+    return ::test::DrawImageQuad(render, state,
+                                 {x, y, static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight()),
+                                  1.0f, &projection});
 }
 
 // A 2 x 2 image and a 16 x 8 render target to draw it into.
@@ -550,7 +531,7 @@ TEST_F(RenderTargetTest, DrawnIntoAndReadBack)
     EXPECT_EQ(mTarget->GetWidth(), 16);
     EXPECT_EQ(mTarget->GetHeight(), 8);
     math::Matrix4 ortho;
-    mRender.MakeOrthoProjection(16, 8, true, ortho);
+    EXPECT_EQ(mRender.MakeOrthoProjection(16, 8, true, ortho), LWResultEnum::Ok);
     EXPECT_EQ(std::memcmp(&mTarget->GetProjection(), &ortho, sizeof(ortho)), 0);
 
     DrawFrame(*mTarget, *mTile);
@@ -572,7 +553,7 @@ TEST_F(RenderTargetTest, DeviceLossKeepsImagesUsable)
     ASSERT_EQ(mRender.CreateDynamicImage(4, 4, &dynamicCreated), LWResultEnum::Ok);
     std::unique_ptr<Image> dynamic(dynamicCreated);
 
-    ASSERT_EQ(mRender.LostDevice(), LWResultEnum::Ok);
+    mRender.LostDevice();
     EXPECT_EQ(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);
     ASSERT_EQ(mRender.ResetDevice(), LWResultEnum::Ok);
     ASSERT_NE(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);

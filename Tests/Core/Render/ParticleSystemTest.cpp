@@ -5,16 +5,16 @@
 //   ParticleDrawTest    draws recorded on the fake device
 //   ParticlePixelTest   pixels on the real device, atlases of several files
 
-#include "FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Platform/Magic/PtcFormat.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/QuadFrame.h"
 
 #include "Core/App/Application.h"
 #include "Core/Render/BufferDoubleCache.h"
@@ -42,9 +43,9 @@ protected:
     void SleepWhileLost() override { ++mSleeps; }
 };
 
-RenderInitParam Param(bool windowed)
+app::RenderInitParam Param(bool windowed)
 {
-    RenderInitParam param;
+    app::RenderInitParam param;
     param.mWidth = 64;
     param.mHeight = 48;
     param.mWindowed = windowed;
@@ -56,14 +57,14 @@ class RenderDX9Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::D3D9SetStrictValidation(true);
+        d3d9::D3D9SetStrictValidation(true);
         LogCapture::Clear();
     }
-    void TearDown() override { platform::D3D9SetStrictValidation(false); }
+    void TearDown() override { d3d9::D3D9SetStrictValidation(false); }
 
     LWResultEnum Start(bool windowed = true)
     {
-        RenderInitParam param = Param(windowed);
+        app::RenderInitParam param = Param(windowed);
         return mRender.InitRender(nullptr, param);
     }
 
@@ -71,43 +72,14 @@ protected:
     // onto the back buffer.
     LWResultEnum Frame()
     {
-        if (!mRender.BeginFrame())
-            return LWResultEnum::Ok;
-        LWResultEnum r = mRender.BeginScene();
-        if (!Failed(r))
-            r = mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
-        if (!Failed(r))
-            r = Quad();
-        for (LWResultEnum step : {mRender.EndScene(), mRender.Present(), mRender.ExecuteCommands()})
-            if (!Failed(r))
-                r = step;
-        return r;
+        return ::test::RunFrame(mRender, [this] { return Quad(); });
     }
 
     LWResultEnum Quad()
     {
-        SVertex2D* v = nullptr;
-        BufferLocation<VertexBuffer<SVertex2D>> vl;
-        unsigned short* i = nullptr;
-        BufferLocation<IndexBuffer<unsigned short>> il;
-        if (Failed(mRender.GetVertexCache<SVertex2D>()->Allocate(4, &v, vl)) ||
-            Failed(mRender.GetIndexCache16()->Allocate(6, &i, il)))
-            return LWResultEnum::Error;
-        const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
-        for (int k = 0; k < 4; ++k)
-            v[k] = SVertex2D{corners[k][0] - 0.5f, corners[k][1] - 0.5f, 0, 1, 0xFFFFFFFFu, 0xFF00u, 0, 0};
-        const unsigned short order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k = 0; k < 6; ++k)
-            i[k] = static_cast<unsigned short>(vl.mStart + order[k]);
-        ShaderTextured* shader = mRender.GetTexturedMultShader();
-        shader->SetProjection(&mRender.GetProjection());
-        shader->SetTexture(mTarget);
-        mState.mShader = shader->GetImpl();
-        mState.mVertexBuffer = vl.mBuffer->GetBuffer();
-        mState.mIndexBuffer = il.mBuffer->GetBuffer();
+        mRender.GetTexturedMultShader()->SetTexture(mTarget);
         mState.mBlendMode = BlendAlpha;
-        mRender.SetState(mState);
-        return mRender.DrawIndexed(PrimitiveTriangleList, il.mStart, 2, vl.mStart, 4);
+        return ::test::DrawImageQuad(mRender, mState);
     }
 
     TestRenderDX9 mRender;
@@ -222,9 +194,9 @@ TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
     EXPECT_EQ(texture->Lock(nullptr, nullptr, nullptr), LWResultEnum::Error); // only dynamic textures lock
 
     IDirect3DTexture9* before = static_cast<TextureDX9*>(texture)->GetD3DTexture();
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(static_cast<TextureDX9*>(texture)->GetD3DTexture(), before); // managed: kept
     delete texture;
@@ -264,8 +236,8 @@ TEST_F(RenderDX9Test, CardCheck)
         {"MaxVertexIndex 65534", [](D3DCAPS9& c) { c.MaxVertexIndex = 65534; }, false},
     };
     static std::string shownCaption, shownText;
-    platform::ProcessApi saved = platform::Process();
-    platform::Process().ShowMessageBox = [](const std::string& caption, const std::string& text, bool) {
+    win32::ProcessApi saved = win32::Process();
+    win32::Process().ShowMessageBox = [](const std::string& caption, const std::string& text, bool) {
         shownCaption = caption;
         shownText = text;
         return true;
@@ -279,7 +251,7 @@ TEST_F(RenderDX9Test, CardCheck)
         {
             TestRenderDX9 render;
             render.mEditCaps = c.edit;
-            RenderInitParam param = Param(true);
+            app::RenderInitParam param = Param(true);
             EXPECT_EQ(render.InitRender(nullptr, param), LWResultEnum::Error);
         }
         EXPECT_EQ(application->IsRenderInitFailed(), c.showsMessage);
@@ -290,7 +262,7 @@ TEST_F(RenderDX9Test, CardCheck)
                                               "shaders 1.1 and(or) pixel shaders 2.0"
                                             : "");
     }
-    platform::Process() = saved;
+    win32::Process() = saved;
 }
 
 TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
@@ -301,7 +273,7 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     LogCapture::Clear();
 
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(mRender.mSleeps, 2);
@@ -309,7 +281,7 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     EXPECT_EQ(LogCapture::Records(), std::vector<std::wstring>{L"RenderDX9::LostDevice()\n"});
     EXPECT_EQ(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr);
 
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame()); // the reset frame
     const std::vector<std::wstring> expected = {L"RenderDX9::LostDevice()\n", L"RenderDX9::ResetDevice()\n",
                                                 L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
@@ -329,7 +301,7 @@ TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
     ASSERT_EQ(Quad(), LWResultEnum::Ok);
     ASSERT_EQ(mRender.EndScene(), LWResultEnum::Ok);
     ASSERT_EQ(mRender.Present(), LWResultEnum::Ok);
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     LogCapture::Clear();
     EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Error);
     const std::vector<std::wstring> expected = {L"mDevice->Present failed\n", L"\tD3DERR_DEVICELOST\n",
@@ -337,7 +309,7 @@ TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_FALSE(mRender.BeginFrame()); // the next frame notices the loss
     EXPECT_TRUE(mRender.IsLost());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
 }
@@ -347,9 +319,9 @@ TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
     ASSERT_EQ(Start(), LWResultEnum::Ok);
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     mRender.mMinimized = true;
-    platform::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     mRender.mMinimized = false;
     LogCapture::Clear();
 
@@ -359,7 +331,7 @@ TEST_F(RenderDX9Test, LossUnseenWhileMinimisedReleasesBeforeTheReset)
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_TRUE(mRender.BeginFrame());
     EXPECT_EQ(mRender.mSleeps, 0);
-    mRender.ExecuteCommands();
+    EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 }
 
 TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
@@ -370,8 +342,8 @@ TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
     ASSERT_EQ(mRender.GetDevice()->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                                  &stray, nullptr),
               D3D_OK);
-    platform::D3D9LoseDevice(mRender.GetDevice());
-    platform::D3D9RegainDevice(mRender.GetDevice());
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
     LogCapture::Clear();
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.BeginFrame());
@@ -385,7 +357,7 @@ TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_FALSE(mRender.IsLost());
     EXPECT_TRUE(mRender.BeginFrame());
-    mRender.ExecuteCommands();
+    EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 }
 
 TEST_F(RenderDX9Test, DeactivatedFullScreenIsRestoredWhenTheDeviceReportsOk)
@@ -412,7 +384,7 @@ TEST_F(RenderDX9Test, ScreenModeSwitchReleasesAndResets)
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     LogCapture::Clear();
     ASSERT_EQ(mRender.PrepareSwitchScreenMode(), LWResultEnum::Ok);
-    RenderInitParam param = Param(true);
+    app::RenderInitParam param = Param(true);
     param.mWidth = 80;
     param.mHeight = 60;
     ASSERT_EQ(mRender.SwitchScreenMode(param), LWResultEnum::Ok);

@@ -34,11 +34,11 @@ class ShaderDX9Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::D3D9SetStrictValidation(true);
+        d3d9::D3D9SetStrictValidation(true);
         ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
         LogCapture::Clear();
     }
-    void TearDown() override { platform::D3D9SetStrictValidation(false); }
+    void TearDown() override { d3d9::D3D9SetStrictValidation(false); }
 
     RenderDX9 mRender;
 };

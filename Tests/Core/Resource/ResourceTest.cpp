@@ -90,7 +90,7 @@ TEST_F(Resources, HandlesShareOneResourceUntilTheLastRelease)
 TEST_F(Resources, SelfAssignmentAndAliasAssignmentKeepTheResource)
 {
     resource::ResourcePtr handle = manager->Get<FakeResource>(L"texture");
-    handle->Load();
+    EXPECT_EQ(handle->Load(), LWResultEnum::Ok);
     resource::ResourcePtr& alias = handle;
     handle = alias;
     ASSERT_TRUE(handle);
@@ -131,7 +131,7 @@ TEST_F(Resources, LoadAndUnloadTwiceLogOnce)
 TEST_F(Resources, FailedUnloadKeepsTheEntryAtCountZero)
 {
     resource::ResourcePtr handle = manager->Get<FakeResource>(L"sound");
-    handle->Load();
+    EXPECT_EQ(handle->Load(), LWResultEnum::Ok);
     resource::Resource* kept = handle.Get();
     gCounts.failUnload = true;
     handle.Release();

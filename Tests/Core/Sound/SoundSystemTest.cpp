@@ -19,6 +19,9 @@
 
 namespace
 {
+using sound::Sound;
+using sound::SoundSystem;
+
 constexpr int kRate = 44100;
 constexpr int kBlock = 1024;
 
@@ -77,10 +80,10 @@ class SoundSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
         mFolder.WorkIn();
         for (const Piece& piece : kPieces)
-            mFolder.Write(piece.name, test::AsString(platform::bass::EncodeOggVorbis(
+            mFolder.Write(piece.name, test::AsString(bass::EncodeOggVorbis(
                                           test::Sine(static_cast<int>(piece.seconds * kRate), 440.0f, piece.amplitude),
                                           1, kRate, 0.4f, 1)));
         mSystem = SoundSystem::Instance();
@@ -98,12 +101,12 @@ protected:
 TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
 {
     std::vector<float> samples(2000, 0.5f);
-    mFolder.Write("sound/beep.wav", test::AsString(platform::bass::EncodeWav16(samples, 1, kRate)));
+    mFolder.Write("sound/beep.wav", test::AsString(bass::EncodeWav16(samples, 1, kRate)));
     std::unique_ptr<Sound> first(mSystem->CreateSound("sound/beep"));
     std::unique_ptr<Sound> second(mSystem->CreateSound("sound/beep"));
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->GetChannel(), second->GetChannel());
-    auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
+    auto& registry = resource::ResourceManager::Instance()->GetMap<sound::ResourceSound>();
     ASSERT_EQ(registry.size(), 1u);
     EXPECT_EQ(registry.begin()->second.counter->count, 2);
 
@@ -269,7 +272,7 @@ namespace
 // while the device still plays.
 TEST_F(SoundSystemTest, DeviceThreadSyncsAndMainThreadSwitchesInterleaveSafely)
 {
-    platform::bass::SetManualRendering(false);
+    bass::SetManualRendering(false);
     mSystem->PlayMusicList({"music/a.ogg", "music/b.ogg"});
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i)
@@ -283,6 +286,6 @@ TEST_F(SoundSystemTest, DeviceThreadSyncsAndMainThreadSwitchesInterleaveSafely)
     delete mSystem;
     mSystem = nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    platform::bass::SetManualRendering(true);
+    bass::SetManualRendering(true);
 }
 }

@@ -7,7 +7,7 @@
 #include "Core/Render/Image.h"
 #include "Core/Video/TheoraDecoder.h"
 #include "Core/Video/TheoraVideo.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -44,7 +44,7 @@ public:
     LWResultEnum CreateDynamic(uint32_t, uint32_t) override { return LWResultEnum::Ok; }
     bool HitTest(int32_t, int32_t) const override { return false; }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
-    LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
     bool IsLockable() const override { return mLockable; }
     LWResultEnum Lock(unsigned* pixelCount, int* pitch, void** bits) override
     {
@@ -149,7 +149,7 @@ protected:
     int PlayToEnd(video::TheoraVideo& player, int bound = 1000)
     {
         for (int i = 0; i < bound && !player.IsFinished(); ++i)
-            player.Update(player.GetFrameTime(), mImage.get());
+            EXPECT_EQ(player.Update(player.GetFrameTime(), mImage.get()), LWResultEnum::Ok);
         return player.GetFramesDecoded();
     }
 
@@ -483,7 +483,7 @@ TEST(TheoraVideoPackedTest, TheIntroPlaysFromTheDataArchive)
         video::TheoraVideo player(&listener);
         EXPECT_EQ(player.Open(kVideoPath), LWResultEnum::Ok);
         for (int i = 0; i < 1000 && !player.IsFinished(); ++i)
-            player.Update(0.04f, &image);
+            EXPECT_EQ(player.Update(0.04f, &image), LWResultEnum::Ok);
         EXPECT_EQ(player.GetFramesDecoded(), kFrames);
         EXPECT_EQ(listener.ends, 1);
     }

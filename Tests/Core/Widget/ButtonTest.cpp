@@ -52,8 +52,8 @@ protected:
         button->SetLayer(new layer::RectHitLayer(10, 10, 20, 20), true, false);
         mediator->Attach(button, true);
         button->SetButtonListener(&listener);
-        board->AttachChild(button);
-        manager.AddFrame(board, false, true, false);
+        EXPECT_EQ(board->AttachChild(button), LWResultEnum::Ok);
+        EXPECT_EQ(manager.AddFrame(board, false, true, false), LWResultEnum::Ok);
     }
     void TearDown() override { manager.RemoveAllFrames(true, false); }
 
@@ -68,19 +68,19 @@ protected:
 
 TEST_F(ButtonOnBoard, ClicksOnlyWhenReleasedOverIt)
 {
-    manager.OnMouseMove(over);
+    EXPECT_EQ(manager.OnMouseMove(over), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonHover);
-    manager.OnMouseDown(over, 0);
+    EXPECT_EQ(manager.OnMouseDown(over, 0), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonPressed);
     EXPECT_EQ(manager.GetCapture().widget, button);
     EXPECT_TRUE(button->IsCaptured());
 
     // Dragged off while held: normal; back over it: pressed again.
-    manager.OnMouseDrag(off);
+    EXPECT_EQ(manager.OnMouseDrag(off), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonNormal);
-    manager.OnMouseDrag(over);
+    EXPECT_EQ(manager.OnMouseDrag(over), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonPressed);
-    manager.OnMouseUp(over, 0);
+    EXPECT_EQ(manager.OnMouseUp(over, 0), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonHover);
     EXPECT_EQ(listener.clicks, 1);
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
@@ -88,9 +88,9 @@ TEST_F(ButtonOnBoard, ClicksOnlyWhenReleasedOverIt)
     EXPECT_EQ(mediator->states, (std::vector<int>{1, 2, 0, 2, 1}));
 
     // Released elsewhere: no click, and the button shows its normal state.
-    manager.OnMouseDown(over, 0);
-    manager.OnMouseDrag(off);
-    manager.OnMouseUp(off, 0);
+    EXPECT_EQ(manager.OnMouseDown(over, 0), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseDrag(off), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseUp(off, 0), LWResultEnum::Ok);
     EXPECT_EQ(listener.clicks, 1);
     EXPECT_EQ(button->GetState(), ButtonNormal);
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
@@ -98,26 +98,26 @@ TEST_F(ButtonOnBoard, ClicksOnlyWhenReleasedOverIt)
 
 TEST_F(ButtonOnBoard, APressElsewhereReleasedOverItDoesNotClick)
 {
-    manager.OnMouseDown(off, 0);
-    manager.OnMouseMove(over);
-    manager.OnMouseUp(over, 0);
+    EXPECT_EQ(manager.OnMouseDown(off, 0), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseMove(over), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseUp(over, 0), LWResultEnum::Ok);
     EXPECT_EQ(listener.clicks, 0);
     EXPECT_EQ(button->GetState(), ButtonHover);
 }
 
 TEST_F(ButtonOnBoard, DisablingShowsNormalAndEnablingUnderThePointerShowsHover)
 {
-    manager.OnMouseMove(over);
+    EXPECT_EQ(manager.OnMouseMove(over), LWResultEnum::Ok);
     ASSERT_EQ(button->GetState(), ButtonHover);
-    board->SetDisabled(true);
+    EXPECT_EQ(board->SetDisabled(true), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonNormal);
     // A disabled button takes no press.
-    manager.OnMouseDown(over, 0);
-    manager.OnMouseUp(over, 0);
+    EXPECT_EQ(manager.OnMouseDown(over, 0), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseUp(over, 0), LWResultEnum::Ok);
     EXPECT_EQ(listener.clicks, 0);
     EXPECT_EQ(button->GetState(), ButtonNormal);
 
-    board->SetDisabled(false);
+    EXPECT_EQ(board->SetDisabled(false), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonHover);
 }
 
@@ -164,18 +164,18 @@ TEST_F(ButtonOnBoard, ATrapLayerInFrontTakesThePointerFromTheButtonAndActivatesT
     board->GetLayer()->AddChild(&decoration);
     const math::Point2 onDecoration{27, 15};
 
-    manager.OnMouseMove(over);
+    EXPECT_EQ(manager.OnMouseMove(over), LWResultEnum::Ok);
     ASSERT_EQ(button->GetState(), ButtonHover);
-    manager.OnMouseMove(onDecoration);
+    EXPECT_EQ(manager.OnMouseMove(onDecoration), LWResultEnum::Ok);
     EXPECT_EQ(button->GetState(), ButtonNormal);
     EXPECT_EQ(board->GetFocus(), nullptr);
 
-    manager.SetActiveFrame(nullptr);
-    manager.OnMouseDown(onDecoration, 0);
+    EXPECT_EQ(manager.SetActiveFrame(nullptr), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseDown(onDecoration, 0), LWResultEnum::Ok);
     EXPECT_EQ(manager.GetActiveFrame(), board);
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
     EXPECT_EQ(button->GetState(), ButtonNormal);
-    manager.OnMouseUp(onDecoration, 0);
+    EXPECT_EQ(manager.OnMouseUp(onDecoration, 0), LWResultEnum::Ok);
     EXPECT_EQ(listener.clicks, 0);
     board->GetLayer()->RemoveChild(&decoration);
 }
@@ -257,8 +257,8 @@ TEST(Slider, ItsOwnListenerForwardsToTheDelegates)
 
     slider.SetValueChangedDelegate(bind(changed, false));
     slider.SetValueChangingDelegate(bind(changing, true));
-    slider.SetTrackingValue(0.4f, false);
-    slider.SetValue(0.6f, false);
+    EXPECT_EQ(slider.SetTrackingValue(0.4f, false), LWResultEnum::Ok);
+    EXPECT_EQ(slider.SetValue(0.6f, false), LWResultEnum::Ok);
     EXPECT_EQ(changing.calls, (std::vector<SliderWatch::Call>{{true, 0.4f, 0.2f}}));
     EXPECT_EQ(changed.calls, (std::vector<SliderWatch::Call>{{false, 0.6f, 0.4f}}));
 

@@ -2,7 +2,7 @@
 #include "Core/Widget/Dialog.h"
 #include "Core/Widget/DialogEffects.h"
 #include "Core/Widget/FrameManager.h"
-#include "Tests/Core/Animation/AnimFiles.h"
+#include "Tests/Support/AnimFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
@@ -80,7 +80,7 @@ protected:
         document.Parse(xml.c_str());
         const tinyxml2::XMLElement* element = document.FirstChildElement("DialogEffects");
         EXPECT_NE(element, nullptr);
-        return element ? DialogEffectsManager::Instance()->Load(*element) : LWResultEnum::Error;
+        return element ? DialogEffectsManager::Instance()->Load(*element, nullptr) : LWResultEnum::Error;
     }
     LWResultEnum LoadStandard(const char* preload = "")
     {
@@ -180,8 +180,8 @@ TEST_F(DialogEffectsTest, EndingDuringTheShowFinishesTheShowFirst)
     ASSERT_EQ(LoadStandard(" preload=\"\""), LWResultEnum::Ok);
     TestDialog* dialog = MakeDialog("Options");
     ASSERT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
-    manager.Update(0.0f);
-    manager.Update(0.25f);
+    EXPECT_EQ(manager.Update(0.0f), LWResultEnum::Ok);
+    EXPECT_EQ(manager.Update(0.25f), LWResultEnum::Ok);
     ASSERT_EQ(dialog->EndDialog(false), LWResultEnum::Ok);
     auto* effects = dynamic_cast<DialogAnimEffects*>(dialog->GetEffects());
     ASSERT_NE(effects, nullptr);
@@ -208,10 +208,10 @@ TEST_F(DialogEffectsTest, EndDialogFromOnShownStartsTheHideAtOnce)
     TestDialog* dialog = MakeDialog("Options");
     dialog->mOnShown = [](TestDialog& shown) { return shown.EndDialog(true); };
     ASSERT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
-    manager.Update(0.0f);
-    manager.Update(1.0f);
+    EXPECT_EQ(manager.Update(0.0f), LWResultEnum::Ok);
+    EXPECT_EQ(manager.Update(1.0f), LWResultEnum::Ok);
     EXPECT_EQ(events, Events{"shown"});
-    manager.Update(1.0f);
+    EXPECT_EQ(manager.Update(1.0f), LWResultEnum::Ok);
     EXPECT_EQ(events, (Events{"shown", "close"}));
     EXPECT_TRUE(deleted);
 }
@@ -228,8 +228,8 @@ TEST_F(DialogEffectsTest, BadAssignmentsAndAnimationsMakeShowingFail)
         EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Error);
         EXPECT_TRUE(::test::LogCapture::Contains(L"dialog \"" + std::wstring(name, name + strlen(name)) + L"\""));
         EXPECT_EQ(dialog->GetEffects(), nullptr);
-        manager.RemoveFrame(dialog, true, false);
-        manager.Update(0.0f);
+        EXPECT_EQ(manager.RemoveFrame(dialog, true, false), LWResultEnum::Ok);
+        EXPECT_EQ(manager.Update(0.0f), LWResultEnum::Ok);
         EXPECT_TRUE(gone);
     }
     EXPECT_TRUE(events.empty());
@@ -240,8 +240,8 @@ TEST_F(DialogEffectsTest, ADialogDeletedDuringItsShowLeavesNoEffectsBehindIt)
     ASSERT_EQ(LoadStandard(), LWResultEnum::Ok);
     TestDialog* dialog = MakeDialog("Options");
     ASSERT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
-    manager.Update(0.0f);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.0f), LWResultEnum::Ok);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     manager.RemoveAllFrames(true, false);
     EXPECT_TRUE(deleted);
     // The effects were detached: they never reach the deleted dialog.

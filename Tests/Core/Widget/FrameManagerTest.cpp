@@ -1,6 +1,6 @@
 #include "Core/Render/Graphics.h"
-#include "Tests/Core/Render/FakeRender.h"
 #include "Tests/Core/Widget/WidgetProbe.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
     TestWidget* AddWidget(Widget* parent, const std::string& name, float x, float y, float width, float height)
     {
         auto* widget = new TestWidget(name, log, x, y, width, height);
-        parent->AttachChild(widget);
+        EXPECT_EQ(parent->AttachChild(widget), LWResultEnum::Ok);
         return widget;
     }
     std::vector<Frame*> Frames() const
@@ -56,16 +56,16 @@ TEST_F(FrameStack, FramesAreOrderedByMode)
     OwningBoard* dialog = MakeFrame("dialog", 0, 0, 10, 10);
     AddWidget(dialog, "ok", 0, 0, 5, 5);
     Reset();
-    manager.AddFrame(board, false, false, false);
-    manager.AddFrame(topMost, true, false, false);
-    manager.ShowDialog(dialog, false);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(topMost, true, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"board manager+", "top manager+", "dialog manager+", "ok manager+", "dialog activate"}));
     EXPECT_EQ(manager.GetActiveFrame(), dialog);
 
     OwningBoard* secondBoard = MakeFrame("board2", 0, 0, 10, 10);
     OwningBoard* secondTop = MakeFrame("top2", 0, 0, 10, 10);
-    manager.AddFrame(secondBoard, false, false, false);
-    manager.AddFrame(secondTop, true, false, false);
+    EXPECT_EQ(manager.AddFrame(secondBoard, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(secondTop, true, false, false), LWResultEnum::Ok);
     EXPECT_EQ(Frames(), (std::vector<Frame*>{board, secondBoard, topMost, secondTop, dialog}));
     EXPECT_EQ(secondBoard->GetManager(), &manager);
 }
@@ -75,18 +75,22 @@ TEST_F(FrameStack, QueuedFramesJoinAtTheNextUpdateAndAreUpdatedFromTheOneAfter)
     OwningBoard* board = MakeFrame("board", 0, 0, 10, 10);
     OwningBoard* late = MakeFrame("late", 0, 0, 10, 10);
     OwningBoard* later = MakeFrame("later", 0, 0, 10, 10);
-    manager.AddFrame(board, false, true, true);
+    EXPECT_EQ(manager.AddFrame(board, false, true, true), LWResultEnum::Ok);
     EXPECT_TRUE(manager.Stack().empty());
 
     // Queued from a frame's update, and from the activation of a frame that
     // is being added: both join in the same update.
     board->mProbe.mOnEvent = [&](const std::string& event) {
         if (event == "update" && !late->GetManager())
-            manager.AddFrame(late, true, true, true);
+        {
+            EXPECT_EQ(manager.AddFrame(late, true, true, true), LWResultEnum::Ok);
+        }
     };
     late->mProbe.mOnEvent = [&](const std::string& event) {
         if (event == "activate")
-            manager.AddFrame(later, false, false, true);
+        {
+            EXPECT_EQ(manager.AddFrame(later, false, false, true), LWResultEnum::Ok);
+        }
     };
     ASSERT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(Frames(), (std::vector<Frame*>{board}));
@@ -98,7 +102,7 @@ TEST_F(FrameStack, QueuedFramesJoinAtTheNextUpdateAndAreUpdatedFromTheOneAfter)
     EXPECT_EQ(log, (EventLog{"board update", "late manager+", "board deactivate", "late activate", "later manager+"}));
 
     Reset();
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"board update", "later update", "late update"}));
 }
 
@@ -107,8 +111,8 @@ TEST_F(FrameStack, ARemovedFrameIsDeletedAtTheNextUpdateNeverInItsHandler)
     OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
     OwningBoard* dialog = MakeFrame("dialog", 10, 10, 50, 50);
     TestWidget* ok = AddWidget(dialog, "ok", 10, 10, 20, 20);
-    manager.AddFrame(board, false, false, false);
-    manager.ShowDialog(dialog, false);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
 
     // Both a queued and an immediate removal from inside the button's handler.
     for (bool deferred : {true, false})
@@ -117,7 +121,7 @@ TEST_F(FrameStack, ARemovedFrameIsDeletedAtTheNextUpdateNeverInItsHandler)
         ok->mProbe.mOnEvent = [&](const std::string& event) {
             if (event.rfind("down", 0) == 0)
             {
-                manager.RemoveFrame(dialog, true, deferred);
+                EXPECT_EQ(manager.RemoveFrame(dialog, true, deferred), LWResultEnum::Ok);
                 // Still usable on the stack of its own handler.
                 EXPECT_EQ(ok->GetFrame(), dialog);
             }
@@ -141,12 +145,12 @@ TEST_F(FrameStack, ARemovedFrameIsDeletedAtTheNextUpdateNeverInItsHandler)
 
         dialog = MakeFrame("dialog", 10, 10, 50, 50);
         ok = AddWidget(dialog, "ok", 10, 10, 20, 20);
-        manager.ShowDialog(dialog, false);
+        EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
     }
 
     // A frame that is not in the stack (removed twice) is left alone.
-    manager.RemoveFrame(dialog, true, true);
-    manager.RemoveFrame(dialog, true, true);
+    EXPECT_EQ(manager.RemoveFrame(dialog, true, true), LWResultEnum::Ok);
+    EXPECT_EQ(manager.RemoveFrame(dialog, true, true), LWResultEnum::Ok);
     Reset();
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(std::count(log.begin(), log.end(), "dialog deleted"), 1);
@@ -158,25 +162,25 @@ TEST_F(FrameStack, AModalFrameStopsTheMouseAndKeepsItsActivation)
     AddWidget(board, "under", 0, 0, 1024, 768);
     OwningBoard* dialog = MakeFrame("dialog", 100, 100, 200, 200);
     AddWidget(dialog, "ok", 120, 120, 50, 50);
-    manager.AddFrame(board, false, true, false);
-    manager.ShowDialog(dialog, false);
+    EXPECT_EQ(manager.AddFrame(board, false, true, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
 
     // Outside the dialog: nobody below hears it, the dialog stays active.
     Reset();
     for (const math::Point2& outside : {math::Point2{500, 500}, math::Point2{10, 10}})
     {
-        manager.OnMouseDown(outside, 1);
-        manager.OnMouseMove(outside);
-        manager.OnMouseUp(outside, 1);
+        EXPECT_EQ(manager.OnMouseDown(outside, 1), LWResultEnum::Ok);
+        EXPECT_EQ(manager.OnMouseMove(outside), LWResultEnum::Ok);
+        EXPECT_EQ(manager.OnMouseUp(outside, 1), LWResultEnum::Ok);
     }
     EXPECT_EQ(log, EventLog{});
     EXPECT_EQ(manager.GetActiveFrame(), dialog);
 
     // Inside its rectangle but beside its widgets: the dialog itself takes it.
-    manager.OnMouseDown({250, 250}, 1);
+    EXPECT_EQ(manager.OnMouseDown({250, 250}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"dialog down 250,250 1"}));
     Reset();
-    manager.OnMouseDown({130, 140}, 3);
+    EXPECT_EQ(manager.OnMouseDown({130, 140}, 3), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"ok down 130,140 3"}));
 }
 
@@ -186,30 +190,30 @@ TEST_F(FrameStack, MouseGoesToTheTopmostFrameUnderThePointer)
     TestWidget* back = AddWidget(board, "back", 0, 0, 400, 400);
     OwningBoard* top = MakeFrame("top", 100, 100, 100, 100);
     AddWidget(top, "front", 100, 100, 50, 50);
-    manager.AddFrame(board, false, false, false);
-    manager.AddFrame(top, true, false, false);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(top, true, false, false), LWResultEnum::Ok);
 
     Reset();
-    manager.OnMouseDown({120, 130}, 1);
+    EXPECT_EQ(manager.OnMouseDown({120, 130}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"top activate", "front down 120,130 1"}));
     EXPECT_EQ(manager.GetActiveFrame(), top);
 
     // A wheel over the top frame's own rectangle, then a move onto the board.
     Reset();
-    manager.OnMouseWheel({180, 180}, 120);
-    manager.OnMouseMove({50, 60});
+    EXPECT_EQ(manager.OnMouseWheel({180, 180}, 120), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseMove({50, 60}), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"top wheel 120", "back focus+", "board within+", "back move 50,60"}));
     EXPECT_EQ(manager.GetFocusFrame(), board);
 
     // A move onto the top frame takes the focus from the board.
     Reset();
-    manager.OnMouseMove({130, 110});
+    EXPECT_EQ(manager.OnMouseMove({130, 110}), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"back focus-", "board within-", "front focus+", "top within+", "front move 130,110"}));
 
     // Over nothing: the focus goes, and a press deactivates the active frame.
     Reset();
-    manager.OnMouseMove({500, 500});
-    manager.OnMouseDown({500, 500}, 1);
+    EXPECT_EQ(manager.OnMouseMove({500, 500}), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseDown({500, 500}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"front focus-", "top within-", "top deactivate"}));
     EXPECT_EQ(manager.GetActiveFrame(), nullptr);
     EXPECT_EQ(manager.GetFocusFrame(), nullptr);
@@ -221,13 +225,13 @@ TEST_F(FrameStack, ADisabledWidgetSwallowsThePress)
     OwningBoard* board = MakeFrame("board", 0, 0, 400, 400);
     OwningBoard* top = MakeFrame("top", 0, 0, 100, 100);
     TestWidget* button = AddWidget(top, "button", 0, 0, 50, 50);
-    button->SetDisabled(true);
-    manager.AddFrame(board, false, false, false);
-    manager.AddFrame(top, true, false, false);
+    EXPECT_EQ(button->SetDisabled(true), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(top, true, false, false), LWResultEnum::Ok);
 
     Reset();
-    manager.OnMouseDown({10, 10}, 1);
-    manager.OnMouseUp({10, 10}, 1);
+    EXPECT_EQ(manager.OnMouseDown({10, 10}, 1), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseUp({10, 10}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"top activate"}));
 }
 
@@ -235,25 +239,25 @@ TEST_F(FrameStack, KeysGoToTheActiveFramesKeyFocus)
 {
     OwningBoard* board = MakeFrame("board", 0, 0, 100, 100);
     TestWidget* field = AddWidget(board, "field", 0, 0, 10, 10);
-    manager.AddFrame(board, false, false, false);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
 
     Reset();
-    manager.OnKeyDown(13);
+    EXPECT_EQ(manager.OnKeyDown(13), LWResultEnum::Ok);
     EXPECT_EQ(log, EventLog{});
 
-    manager.SetActiveFrame(board);
+    EXPECT_EQ(manager.SetActiveFrame(board), LWResultEnum::Ok);
     Reset();
-    manager.OnKeyDown(13);
+    EXPECT_EQ(manager.OnKeyDown(13), LWResultEnum::Ok);
     board->SetKeyFocus(field);
-    manager.OnKeyUp(13);
-    manager.OnChar(L'q');
+    EXPECT_EQ(manager.OnKeyUp(13), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnChar(L'q'), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"board key down 13", "field key up 13", "field char 113"}));
 
     // Detaching the key-focus widget leaves no key focus behind.
-    board->RemoveChild(field);
+    EXPECT_EQ(board->RemoveChild(field), LWResultEnum::Ok);
     delete field;
     Reset();
-    manager.OnKeyDown(13);
+    EXPECT_EQ(manager.OnKeyDown(13), LWResultEnum::Ok);
     EXPECT_EQ(log, EventLog{});
 }
 
@@ -275,8 +279,8 @@ protected:
         slider = AddWidget(panel, "slider", 0, 0, 50, 20);
         slider->mCaptureOnPress = true;
         button = AddWidget(board, "button", 300, 0, 50, 50);
-        manager.AddFrame(board, false, true, false);
-        manager.OnMouseDown({110, 10}, 1);
+        EXPECT_EQ(manager.AddFrame(board, false, true, false), LWResultEnum::Ok);
+        EXPECT_EQ(manager.OnMouseDown({110, 10}, 1), LWResultEnum::Ok);
         ASSERT_TRUE(slider->IsCaptured());
         Reset();
     }
@@ -287,14 +291,14 @@ TEST_F(Captured, OnlyTheCapturingWidgetSeesTheMouseUntilRelease)
     EXPECT_EQ(manager.GetCapture().widget, slider);
 
     // Over the button: the button's state does not change.
-    manager.OnMouseDrag({310, 10});
-    manager.OnMouseDown({310, 10}, 3);
+    EXPECT_EQ(manager.OnMouseDrag({310, 10}), LWResultEnum::Ok);
+    EXPECT_EQ(manager.OnMouseDown({310, 10}, 3), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"slider captured drag 210,10", "slider captured down 210,10"}));
     EXPECT_FALSE(button->IsFocused());
 
     // Release ends the capture and the hover test runs at the pointer.
     Reset();
-    manager.OnMouseUp({310, 10}, 1);
+    EXPECT_EQ(manager.OnMouseUp({310, 10}, 1), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"slider captured up 210,10", "button focus+", "board within+", "button move 310,10"}));
     EXPECT_FALSE(slider->IsCaptured());
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
@@ -302,32 +306,32 @@ TEST_F(Captured, OnlyTheCapturingWidgetSeesTheMouseUntilRelease)
 
 TEST_F(Captured, CapturedDragsAreHitTestedInsideTheCapturingLayer)
 {
-    manager.OnMouseDrag({120, 10});
+    EXPECT_EQ(manager.OnMouseDrag({120, 10}), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"slider captured drag 20,10", "slider focus+", "panel within+", "board within+",
                              "slider drag 20,10"}));
     // Off the slider nothing there takes it, and the focus goes.
     Reset();
-    manager.OnMouseDrag({200, 200});
+    EXPECT_EQ(manager.OnMouseDrag({200, 200}), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"slider captured drag 100,200", "slider focus-", "panel within-", "board within-"}));
 }
 
 TEST_F(Captured, TheCaptureGoesWithItsWidgetOrFrame)
 {
-    panel->RemoveChild(slider);
+    EXPECT_EQ(panel->RemoveChild(slider), LWResultEnum::Ok);
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
     EXPECT_FALSE(slider->IsCaptured());
     delete slider;
     Reset();
-    manager.OnMouseMove({310, 10});
+    EXPECT_EQ(manager.OnMouseMove({310, 10}), LWResultEnum::Ok);
     EXPECT_TRUE(Logged("button move 310,10"));
 
     auto* grip = AddWidget(board, "grip", 0, 300, 10, 10);
     grip->mCaptureOnPress = true;
-    manager.OnMouseDown({5, 305}, 1);
+    EXPECT_EQ(manager.OnMouseDown({5, 305}, 1), LWResultEnum::Ok);
     ASSERT_EQ(manager.GetCapture().widget, grip);
-    manager.RemoveFrame(board, true, false);
+    EXPECT_EQ(manager.RemoveFrame(board, true, false), LWResultEnum::Ok);
     EXPECT_EQ(manager.GetCapture().widget, nullptr);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_TRUE(Logged("board deleted"));
     EXPECT_EQ(manager.OnMouseUp({5, 305}, 1), LWResultEnum::Ok);
 }
@@ -336,9 +340,9 @@ TEST_F(FrameStack, RemoveAllFramesAlsoTakesTheQueuedOnes)
 {
     OwningBoard* shown = MakeFrame("shown", 0, 0, 10, 10);
     OwningBoard* queued = MakeFrame("queued", 0, 0, 10, 10);
-    manager.AddFrame(shown, false, true, false);
-    manager.RemoveFrame(shown, true, true);
-    manager.AddFrame(queued, false, false, true);
+    EXPECT_EQ(manager.AddFrame(shown, false, true, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.RemoveFrame(shown, true, true), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(queued, false, false, true), LWResultEnum::Ok);
     Reset();
     manager.RemoveAllFrames(true, false);
     EXPECT_EQ(log, (EventLog{"shown manager-", "shown deleted", "queued deleted"}));
@@ -348,9 +352,9 @@ TEST_F(FrameStack, RemoveAllFramesAlsoTakesTheQueuedOnes)
     // Without deleting, only a frame already queued for deletion goes.
     OwningBoard* kept = MakeFrame("kept", 0, 0, 10, 10);
     OwningBoard* leaving = MakeFrame("leaving", 0, 0, 10, 10);
-    manager.AddFrame(kept, false, false, false);
-    manager.AddFrame(leaving, false, false, false);
-    manager.RemoveFrame(leaving, true, true);
+    EXPECT_EQ(manager.AddFrame(kept, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(leaving, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.RemoveFrame(leaving, true, true), LWResultEnum::Ok);
     Reset();
     manager.RemoveAllFrames(false, false);
     EXPECT_EQ(log, (EventLog{"leaving deleted"}));
@@ -362,10 +366,10 @@ TEST_F(FrameStack, TheCursorFollowsThePointerAboveEveryFrame)
 {
     auto* cursor = new TestWidget("cursor", log, 0, 0, 4, 4);
     manager.SetCursorWidget(cursor, true);
-    manager.OnMouseMove({30, 40});
+    EXPECT_EQ(manager.OnMouseMove({30, 40}), LWResultEnum::Ok);
     EXPECT_EQ(cursor->GetLayer()->GetPosition(), (math::Point3{30, 40, 0}));
     Reset();
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"cursor update"}));
 }
 
@@ -378,8 +382,8 @@ TEST_F(FrameStack, FramesDrawBottomToTopThenTheCursor)
     auto* cursor = new TestWidget("cursor", log, 0, 0, 4, 4);
     for (Widget* widget : std::initializer_list<Widget*>{dialog, board, cursor})
         widget->SetListener(widget->GetListener(), true);
-    manager.ShowDialog(dialog, false);
-    manager.AddFrame(board, false, false, false);
+    EXPECT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(board, false, false, false), LWResultEnum::Ok);
     manager.SetCursorWidget(cursor, true);
 
     render::Graphics graphics(&render);
@@ -400,9 +404,9 @@ TEST_F(FrameStack, AFailingFrameUpdateStopsTheUpdate)
     OwningBoard* first = MakeFrame("first", 0, 0, 10, 10);
     OwningBoard* second = MakeFrame("second", 0, 0, 10, 10);
     OwningBoard* queued = MakeFrame("queued", 0, 0, 10, 10);
-    manager.AddFrame(first, false, false, false);
-    manager.AddFrame(second, false, false, false);
-    manager.AddFrame(queued, false, false, true);
+    EXPECT_EQ(manager.AddFrame(first, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(second, false, false, false), LWResultEnum::Ok);
+    EXPECT_EQ(manager.AddFrame(queued, false, false, true), LWResultEnum::Ok);
     first->mProbe.mResult = LWResultEnum::Error;
     Reset();
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Error);

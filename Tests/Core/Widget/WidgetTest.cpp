@@ -21,11 +21,11 @@ protected:
 
     void SetUp() override
     {
-        board.AttachChild(&x);
-        board.AttachChild(&y);
-        x.AttachChild(&a);
-        x.AttachChild(&b);
-        y.AttachChild(&c);
+        EXPECT_EQ(board.AttachChild(&x), LWResultEnum::Ok);
+        EXPECT_EQ(board.AttachChild(&y), LWResultEnum::Ok);
+        EXPECT_EQ(x.AttachChild(&a), LWResultEnum::Ok);
+        EXPECT_EQ(x.AttachChild(&b), LWResultEnum::Ok);
+        EXPECT_EQ(y.AttachChild(&c), LWResultEnum::Ok);
         log.clear();
     }
     void TearDown() override { log.clear(); }
@@ -38,32 +38,32 @@ TEST_F(WidgetTree, FocusMovesOnlyAlongTheUnsharedAncestors)
 
     // A sibling: the shared parent keeps its state and hears nothing.
     log.clear();
-    board.SetFocus(&b);
+    EXPECT_EQ(board.SetFocus(&b), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"a focus-", "b focus+"}));
     EXPECT_TRUE(x.IsFocusWithin());
 
     // Into the other panel: X loses before Y gains.
     log.clear();
-    board.SetFocus(&c);
+    EXPECT_EQ(board.SetFocus(&c), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"b focus-", "X within-", "c focus+", "Y within+"}));
     EXPECT_FALSE(x.IsFocusWithin());
     EXPECT_TRUE(c.IsFocused());
 
     // From the panel to its own child: the panel is focused-within instead.
-    board.SetFocus(&y);
+    EXPECT_EQ(board.SetFocus(&y), LWResultEnum::Ok);
     log.clear();
-    board.SetFocus(&c);
+    EXPECT_EQ(board.SetFocus(&c), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"Y focus-", "c focus+", "Y within+"}));
 
     log.clear();
-    board.SetFocus(nullptr);
+    EXPECT_EQ(board.SetFocus(nullptr), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"c focus-", "Y within-", "board within-"}));
     EXPECT_EQ(board.GetFocus(), nullptr);
 }
 
 TEST_F(WidgetTree, AFailingFocusNotificationStopsTheWalk)
 {
-    board.SetFocus(&a);
+    EXPECT_EQ(board.SetFocus(&a), LWResultEnum::Ok);
     log.clear();
     a.mProbe.mResult = LWResultEnum::Error;
     EXPECT_EQ(board.SetFocus(&c), LWResultEnum::Error);
@@ -79,21 +79,21 @@ TEST_F(WidgetTree, DisablingNotifiesEachDescendantOnce)
 
     // Already disabled from above: a widget's own flag changes nothing below.
     log.clear();
-    x.SetDisabled(true);
-    x.SetDisabled(false);
+    EXPECT_EQ(x.SetDisabled(true), LWResultEnum::Ok);
+    EXPECT_EQ(x.SetDisabled(false), LWResultEnum::Ok);
     EXPECT_TRUE(log.empty());
 
-    board.SetDisabled(false);
+    EXPECT_EQ(board.SetDisabled(false), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"X disabled-", "a disabled-", "b disabled-", "Y disabled-", "c disabled-"}));
     EXPECT_FALSE(c.IsDisabled());
 }
 
 TEST_F(WidgetTree, AttachAndDetachCarryTheInheritedState)
 {
-    x.SetDisabled(true);
+    EXPECT_EQ(x.SetDisabled(true), LWResultEnum::Ok);
     TestWidget late{"late", log, 0.0f, 0.0f, 10.0f, 10.0f};
     TestWidget below{"below", log, 0.0f, 0.0f, 5.0f, 5.0f};
-    late.AttachChild(&below);
+    EXPECT_EQ(late.AttachChild(&below), LWResultEnum::Ok);
     log.clear();
 
     ASSERT_EQ(x.AttachChild(&late), LWResultEnum::Ok);
@@ -101,7 +101,7 @@ TEST_F(WidgetTree, AttachAndDetachCarryTheInheritedState)
     EXPECT_EQ(below.GetFrame(), &board);
     EXPECT_EQ(late.GetLayer()->GetParent(), x.GetLayer());
 
-    board.SetFocus(&below);
+    EXPECT_EQ(board.SetFocus(&below), LWResultEnum::Ok);
     log.clear();
     ASSERT_EQ(x.RemoveChild(&late), LWResultEnum::Ok);
     EXPECT_EQ(log, (EventLog{"late disabled-", "below disabled-", "below focus-", "late within-", "X within-",
@@ -114,7 +114,7 @@ TEST_F(WidgetTree, AttachAndDetachCarryTheInheritedState)
     EXPECT_EQ(x.WidgetContainer::RemoveChild(&late), LWResultEnum::Error);
 
     // Another widget's child stays where it is.
-    board.SetFocus(&c);
+    EXPECT_EQ(board.SetFocus(&c), LWResultEnum::Ok);
     log.clear();
     EXPECT_EQ(x.RemoveChild(&c), LWResultEnum::Error);
     EXPECT_TRUE(log.empty());
@@ -139,8 +139,8 @@ TEST(Widget, ClearDeletesTheSubtreeWhenAsked)
     Widget root;
     auto* child = new TestWidget("child", log, 0.0f, 0.0f, 1.0f, 1.0f);
     auto* grandchild = new TestWidget("grandchild", log, 0.0f, 0.0f, 1.0f, 1.0f);
-    child->AttachChild(grandchild);
-    root.AttachChild(child);
+    EXPECT_EQ(child->AttachChild(grandchild), LWResultEnum::Ok);
+    EXPECT_EQ(root.AttachChild(child), LWResultEnum::Ok);
     root.Clear(true, true);
     EXPECT_EQ(log, (EventLog{"grandchild deleted", "child deleted"}));
     EXPECT_TRUE(root.Children().empty());

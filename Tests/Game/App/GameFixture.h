@@ -15,7 +15,7 @@
 #include "Game/Content/LocalStrings.h"
 #include "Game/Map/PZMap.h"
 #include "Platform/Win32/Utf8.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 #include "Tests/Support/FileReplaceCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -122,7 +122,7 @@ protected:
         mFolder.WorkIn();
         std::filesystem::create_directories(mFolder / "user");
         // The folder exists; nothing can fail here.
-        (void)file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
+        (void)file::UserDataFileContainer::Instance()->SetRootPath(win32::Utf8ToWide(mFolder / "user/"));
         mSaves = std::make_unique<::test::FileReplaceCounter>(mFolder / "user", "profiles.xml");
         ::test::LogCapture::Clear();
     }

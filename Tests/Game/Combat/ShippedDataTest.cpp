@@ -2,7 +2,7 @@
 // data rules and cover the catalogue, and every sprite folder a row or the
 // code names holds the states and pictures the code asks of it.
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
@@ -98,7 +98,7 @@ protected:
 
 size_t HeaderColumns(const char* sheet)
 {
-    const std::string text = base::ReadTextFile(std::wstring(L"pz/") + std::wstring(sheet, sheet + strlen(sheet)) +
+    const std::string text = file::ReadTextFile(std::wstring(L"pz/") + std::wstring(sheet, sheet + strlen(sheet)) +
                                                 L"_sheet.csv");
     const std::string header = text.substr(0, text.find('\n'));
     return static_cast<size_t>(std::count(header.begin(), header.end(), ';')) + 1;

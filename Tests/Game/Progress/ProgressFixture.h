@@ -82,7 +82,7 @@ protected:
     {
         std::filesystem::create_directories(mFolder / "user");
         // The folder exists; nothing can fail here.
-        (void)file::UserDataFileContainer::Instance()->SetRootPath(platform::Utf8ToWide(mFolder / "user/"));
+        (void)file::UserDataFileContainer::Instance()->SetRootPath(win32::Utf8ToWide(mFolder / "user/"));
         mSaves = std::make_unique<::test::FileReplaceCounter>(mFolder / "user", "profiles.xml");
         mHost.savesSoFar = [this] { return mSavesSeen += mSaves->Take(); };
         file::profilesReset = false;

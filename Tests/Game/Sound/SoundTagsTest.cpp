@@ -20,6 +20,9 @@
 
 namespace
 {
+using sound::Sound;
+using sound::SoundSystem;
+
 constexpr int kRate = 44100;
 
 class FixedVolumes : public zv::SoundVolumeSource
@@ -36,10 +39,10 @@ class SoundTagsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
         mFolder.WorkIn();
         mFolder.Write("pz/data/sound/click.wav",
-                      test::AsString(platform::bass::EncodeWav16(std::vector<float>(500, 0.5f), 1, kRate)));
+                      test::AsString(bass::EncodeWav16(std::vector<float>(500, 0.5f), 1, kRate)));
         mTags = zv::SoundTags::Instance();
         mTags->SetVolumeSource(&mVolumes);
     }
@@ -99,7 +102,7 @@ TEST_F(SoundTagsTest, SheetRowsAreReadWithBlanksRemovedAndCommentsAndDamagedRows
     EXPECT_NE(test::CapturedLog().find(L"'pz/data/sound/missing' not found"), std::wstring::npos);
 
     // Rows naming the same file share one sample.
-    auto& registry = resource::ResourceManager::Instance()->GetMap<resource::ResourceSound>();
+    auto& registry = resource::ResourceManager::Instance()->GetMap<sound::ResourceSound>();
     ASSERT_EQ(registry.count(L"pz/data/sound/click"), 1u);
     EXPECT_EQ(registry[L"pz/data/sound/click"].counter->count, 2);
 
@@ -151,7 +154,7 @@ TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlayin
 {
     std::vector<float> tone = test::Sine(kRate / 5, 330.0f, 0.6f);
     mFolder.Write("pz/data/music/main_menu.ogg",
-                  test::AsString(platform::bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
+                  test::AsString(bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
     mVolumes.music = 0.5f;
     mTags->PlayMusic(L"pz/data/music/main_menu.ogg");
     EXPECT_EQ(SoundSystem::Instance()->GetQueuedMusic(), "pz/data/music/main_menu.ogg");
@@ -184,7 +187,7 @@ TEST(ShippedSoundData, EverySheetRowPlaysAGeneratedSound)
     const std::string root = std::string(LW_BINARY_DIR) + "/data";
     if (!std::filesystem::exists(root + "/data.dat"))
         GTEST_SKIP() << "game data not built";
-    platform::bass::SetManualRendering(true);
+    bass::SetManualRendering(true);
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
     file::FileManager::Instance()->mMounts[L"pz/"] = L"data.dat";

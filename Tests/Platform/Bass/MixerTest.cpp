@@ -15,8 +15,8 @@
 
 namespace
 {
-using platform::bass::EncodeOggVorbis;
-using platform::bass::EncodeWav16;
+using bass::EncodeOggVorbis;
+using bass::EncodeWav16;
 using test::Sine;
 
 std::vector<float> Render(int frames)
@@ -79,11 +79,11 @@ protected:
     static void SetUpTestSuite()
     {
         BASS_Init(-1, kRate, 0, nullptr, nullptr);
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
     }
     void SetUp() override
     {
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
         BASS_Start();
     }
     void TearDown() override
@@ -102,8 +102,8 @@ protected:
 
 TEST_F(MixerTest, InitOpensTheDummyDeviceOnceAtTheGivenRate)
 {
-    EXPECT_TRUE(platform::bass::HasOutputDevice());
-    EXPECT_EQ(platform::bass::OutputRate(), kRate);
+    EXPECT_TRUE(bass::HasOutputDevice());
+    EXPECT_EQ(bass::OutputRate(), kRate);
     EXPECT_FALSE(BASS_Init(-1, kRate, 0, nullptr, nullptr));
 }
 
@@ -411,7 +411,7 @@ TEST_F(MixerTest, ASampleLongerThanTheBoundIsRefused)
 {
     // At the lowest rate, so the file stays small and the decoded length large.
     const int rate = 8000;
-    const std::vector<float> samples(static_cast<size_t>(platform::bass::kMaxSampleSeconds + 1) * rate, 0.1f);
+    const std::vector<float> samples(static_cast<size_t>(bass::kMaxSampleSeconds + 1) * rate, 0.1f);
     test::LogCapture::Clear();
     EXPECT_EQ(Load(EncodeWav16(samples, 1, rate)), 0u);
     EXPECT_TRUE(test::LogCapture::Contains(L"longer than"));
@@ -464,11 +464,11 @@ TEST_F(MixerTest, DeviceCallbackDrivesTheMixer)
     std::atomic<int> ends{0};
     BASS_ChannelSetSync(channel, BASS_SYNC_END, 0, CountOnDeviceThread, &ends);
     BASS_ChannelPlay(channel, TRUE);
-    platform::bass::SetManualRendering(false);
+    bass::SetManualRendering(false);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (BASS_ChannelIsActive(channel) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    platform::bass::SetManualRendering(true);
+    bass::SetManualRendering(true);
     EXPECT_FALSE(BASS_ChannelIsActive(channel));
     // The sync runs on the device thread right after its block; wait for it.
     while (ends == 0 && std::chrono::steady_clock::now() < deadline)

@@ -74,7 +74,7 @@ TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
 {
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 40, 30, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
-    platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
+    d3d9::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
     {
         test::D3D9TestDevice d;
         ASSERT_TRUE(d.Create(0, 0, TRUE, kGameWindow));
@@ -87,7 +87,7 @@ TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
         backBuffer->Release();
         EXPECT_EQ(d.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     }
-    platform::D3D9SetWindowResolver(nullptr);
+    d3d9::D3D9SetWindowResolver(nullptr);
     EXPECT_EQ(SDL_GetWindowFromID(SDL_GetWindowID(gResolvedWindow)), gResolvedWindow);
     SDL_DestroyWindow(gResolvedWindow);
 }
@@ -98,7 +98,7 @@ TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
 {
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
-    platform::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
+    d3d9::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
     auto sendFocus = [](Uint8 change) {
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
@@ -121,7 +121,7 @@ TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
     }
     sendFocus(SDL_WINDOWEVENT_FOCUS_LOST);  // no device left to tell
     SDL_FlushEvent(SDL_WINDOWEVENT);
-    platform::D3D9SetWindowResolver(nullptr);
+    d3d9::D3D9SetWindowResolver(nullptr);
     SDL_DestroyWindow(gResolvedWindow);
 }
 
@@ -146,13 +146,13 @@ TEST(Direct3D9Test, LostDeviceCycle)
     ASSERT_TRUE(managed && target);
     ASSERT_EQ(device->SetTexture(0, target), D3D_OK);  // a binding does not keep it from being released
 
-    platform::D3D9LoseDevice(device);
+    d3d9::D3D9LoseDevice(device);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Reset(&d.params), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);  // draws nothing, fails nothing
 
-    platform::D3D9RegainDevice(device);
+    d3d9::D3D9RegainDevice(device);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device->Reset(&d.params), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
@@ -244,13 +244,13 @@ TEST(Direct3D9Test, StrictValidationRefusesWhatDirect3DRefuses)
     ASSERT_EQ(d.device->CreateVertexBuffer(256, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
     for (const Case& c : cases)
     {
-        platform::D3D9SetStrictValidation(true);
+        d3d9::D3D9SetStrictValidation(true);
         EXPECT_EQ(c.call(d, buffer), D3DERR_INVALIDCALL) << c.name;
-        platform::D3D9SetStrictValidation(false);
+        d3d9::D3D9SetStrictValidation(false);
         EXPECT_EQ(c.call(d, buffer), D3D_OK) << c.name;
         EXPECT_EQ(d.device->TestCooperativeLevel(), D3D_OK) << c.name;
     }
-    platform::D3D9SetStrictValidation(true);
+    d3d9::D3D9SetStrictValidation(true);
     buffer->Release();
 }
 

@@ -44,10 +44,10 @@ struct Compiled
     {
         return messages.p ? static_cast<const char*>(messages.p->GetBufferPointer()) : "";
     }
-    platform::ShaderBlob Blob() const
+    d3d9::ShaderBlob Blob() const
     {
-        platform::ShaderBlob blob;
-        EXPECT_TRUE(code.p && platform::DeserializeShaderBlob(code.p->GetBufferPointer(), code.p->GetBufferSize(), blob));
+        d3d9::ShaderBlob blob;
+        EXPECT_TRUE(code.p && d3d9::DeserializeShaderBlob(code.p->GetBufferPointer(), code.p->GetBufferSize(), blob));
         return blob;
     }
     D3DXCONSTANT_DESC Desc(const char* name) const
@@ -142,10 +142,10 @@ TEST(ShaderCompiler, InterfaceIsNamedBySemantic)
 {
     Compiled vs, ps;
     ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, test::kVertexShaderTexturedTintText, test::kPixelShaderTexturedTintText));
-    const platform::ShaderBlob v = vs.Blob();
-    const platform::ShaderBlob p = ps.Blob();
+    const d3d9::ShaderBlob v = vs.Blob();
+    const d3d9::ShaderBlob p = ps.Blob();
 
-    using platform::ShaderSemantic;
+    using d3d9::ShaderSemantic;
     struct Expected
     {
         ShaderSemantic semantic;
@@ -170,9 +170,9 @@ TEST(ShaderCompiler, InterfaceIsNamedBySemantic)
 
     // POSITION became the clip position; the rest pair up by name.
     std::vector<std::string> vsOut, psIn;
-    for (const platform::ShaderVarying& o : v.outputs)
+    for (const d3d9::ShaderVarying& o : v.outputs)
         vsOut.push_back(o.glslName);
-    for (const platform::ShaderVarying& i : p.inputs)
+    for (const d3d9::ShaderVarying& i : p.inputs)
         psIn.push_back(i.glslName);
     const std::vector<std::string> varyings = {"lw_COLOR0", "lw_TEXCOORD0", "lw_TEXCOORD1"};
     EXPECT_EQ(vsOut, varyings);
@@ -437,27 +437,27 @@ TEST(ShaderBlob, RoundTripsAndRejectsDamagedBytes)
     Compiled ps;
     CompilePixel(ps, test::kPixelShaderTexturedTintText);
     ASSERT_EQ(ps.hr, D3D_OK);
-    const platform::ShaderBlob blob = ps.Blob();
-    const std::vector<uint8_t> bytes = platform::SerializeShaderBlob(blob);
+    const d3d9::ShaderBlob blob = ps.Blob();
+    const std::vector<uint8_t> bytes = d3d9::SerializeShaderBlob(blob);
     EXPECT_EQ(bytes.size() % 4, 0u);
-    EXPECT_EQ(platform::ShaderBlobByteSize(bytes.data()), bytes.size());
+    EXPECT_EQ(d3d9::ShaderBlobByteSize(bytes.data()), bytes.size());
 
-    platform::ShaderBlob back;
-    ASSERT_TRUE(platform::DeserializeShaderBlob(bytes.data(), bytes.size(), back));
+    d3d9::ShaderBlob back;
+    ASSERT_TRUE(d3d9::DeserializeShaderBlob(bytes.data(), bytes.size(), back));
     EXPECT_EQ(back.glsl, blob.glsl);
     EXPECT_EQ(back.inputs.size(), blob.inputs.size());
     EXPECT_EQ(back.outputs[0].glslName, "lw_out_COLOR0");
     EXPECT_EQ(back.samplers[0].glslName, blob.samplers[0].glslName);
 
     // Shorter than its header says, a wrong magic, a string running past the end.
-    EXPECT_FALSE(platform::DeserializeShaderBlob(bytes.data(), bytes.size() - 4, back));
+    EXPECT_FALSE(d3d9::DeserializeShaderBlob(bytes.data(), bytes.size() - 4, back));
     std::vector<uint8_t> damaged = bytes;
     damaged[0] ^= 0xFF;
-    EXPECT_FALSE(platform::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
+    EXPECT_FALSE(d3d9::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
     damaged = bytes;
     const uint32_t hugeLength = 0x7FFFFFFF;
     std::memcpy(damaged.data() + 16, &hugeLength, 4);
-    EXPECT_FALSE(platform::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
+    EXPECT_FALSE(d3d9::DeserializeShaderBlob(damaged.data(), damaged.size(), back));
     EXPECT_EQ(back.glsl, blob.glsl);  // untouched by the failures
 }
 
@@ -503,7 +503,7 @@ protected:
     }
 
     // Links the pair, binding attribute locations as the device does.
-    static GLuint Link(const platform::ShaderBlob& vs, const platform::ShaderBlob& ps)
+    static GLuint Link(const d3d9::ShaderBlob& vs, const d3d9::ShaderBlob& ps)
     {
         const GLuint program = glCreateProgram();
         const GLuint v = CompileStage(GL_VERTEX_SHADER, vs.glsl);
@@ -578,18 +578,18 @@ TEST_F(GLContextTest, BuiltinPairsCompileAndLinkInGL33Core)
         SCOPED_TRACE(pair.name);
         Compiled vs, ps;
         ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, pair.vertexText, pair.pixelText));
-        const platform::ShaderBlob v = vs.Blob();
-        const platform::ShaderBlob p = ps.Blob();
+        const d3d9::ShaderBlob v = vs.Blob();
+        const d3d9::ShaderBlob p = ps.Blob();
         const GLuint program = Link(v, p);
         // Inputs the program does not read are not active (-1).
-        for (const platform::ShaderVarying& input : v.inputs)
+        for (const d3d9::ShaderVarying& input : v.inputs)
         {
             const GLint location = glGetAttribLocation(program, input.glslName.c_str());
             EXPECT_TRUE(location == input.location || location == -1) << input.glslName;
         }
         EXPECT_GE(glGetUniformLocation(program, (v.constantArray + "[0]").c_str()), 0);
         EXPECT_GE(glGetUniformLocation(program, "lw_PositionFixup"), 0);
-        for (const platform::ShaderSampler& s : p.samplers)
+        for (const d3d9::ShaderSampler& s : p.samplers)
             EXPECT_GE(glGetUniformLocation(program, s.glslName.c_str()), 0) << s.glslName;
         glDeleteProgram(program);
     }
@@ -627,8 +627,8 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
 )";
     Compiled vs, ps;
     ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
-    const platform::ShaderBlob v = vs.Blob();
-    const platform::ShaderBlob p = ps.Blob();
+    const d3d9::ShaderBlob v = vs.Blob();
+    const d3d9::ShaderBlob p = ps.Blob();
     const GLuint program = Link(v, p);
 
     const float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
@@ -638,12 +638,12 @@ float4 pixel_shader(float4 a : TEXCOORD0, float4 b : TEXCOORD1) : COLOR0
         expected[c] = vec[0] * m[c] + vec[1] * m[4 + c] + vec[2] * m[8 + c] + vec[3] * m[12 + c];
 
     std::vector<float> registers(v.constantRegisterCount * 4, 0.0f);
-    for (const platform::ShaderConstant& c : v.constants)
+    for (const d3d9::ShaderConstant& c : v.constants)
     {
         if (c.name == "V")
             std::memcpy(&registers[c.registerIndex * 4], vec, sizeof(vec));
         else
-            platform::PackMatrixRegisters(c, m, &registers[c.registerIndex * 4]);
+            d3d9::PackMatrixRegisters(c, m, &registers[c.registerIndex * 4]);
     }
     glUseProgram(program);
     glUniform4fv(glGetUniformLocation(program, v.constantArray.c_str()), v.constantRegisterCount, registers.data());
@@ -683,7 +683,7 @@ float4 pixel_shader() : COLOR0
 )";
     Compiled vs, ps;
     ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
-    const platform::ShaderBlob p = ps.Blob();
+    const d3d9::ShaderBlob p = ps.Blob();
     ASSERT_EQ(p.constantRegisterCount, 4u);
     const GLuint program = Link(vs.Blob(), p);
     std::vector<float> registers;
@@ -743,8 +743,8 @@ float4 pixel_shader(PS_INPUT In) : COLOR0
     Compiled vs, ps;
     ASSERT_NO_FATAL_FAILURE(CompilePair(vs, ps, vertexText, pixelText));
     const GLuint program = Link(vs.Blob(), ps.Blob());
-    using platform::ShaderInputLocation;
-    using platform::ShaderSemantic;
+    using d3d9::ShaderInputLocation;
+    using d3d9::ShaderSemantic;
     const std::array<float, 4> pixel = DrawPixel(program, {
         {GLuint(ShaderInputLocation(ShaderSemantic::Color, 0)), {0.25f, 9, 9, 9}},
         {GLuint(ShaderInputLocation(ShaderSemantic::Color, 1)), {9, 0.5f, 9, 9}},

@@ -49,7 +49,7 @@ TEST_P(PsdReader, DecodesLayersGroupsAndPixels)
     psd::Document document;
     std::string error;
     ASSERT_EQ(psd::ParseDocument(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), document, &error),
-              LWResultEnum::Ok)
+              true)
         << error;
     EXPECT_EQ(document.width, 64);
     EXPECT_EQ(document.height, 32);
@@ -80,7 +80,7 @@ TEST_P(PsdReader, DamagedFilesAreRefusedWithoutCrashing)
         psd::Document document;
         std::string error;
         EXPECT_EQ(psd::ParseDocument(reinterpret_cast<const uint8_t*>(bytes.data()), cut, document, &error),
-                  LWResultEnum::Error)
+                  false)
             << "cut at " << cut;
         EXPECT_TRUE(document.layers.empty());
         EXPECT_FALSE(error.empty());
@@ -100,11 +100,11 @@ TEST(PsdReaderFile, LoadsFromDiskAndRefusesOtherFormats)
 
     psd::Document document;
     std::string error;
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "doc.psd"), document, &error), LWResultEnum::Ok);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "doc.psd"), document, &error), true);
     EXPECT_EQ(document.layers.size(), 5u);
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "deep.psd"), document, &error), LWResultEnum::Error);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "deep.psd"), document, &error), false);
     EXPECT_EQ(error, "only 8-bit RGB documents are supported");
-    EXPECT_EQ(psd::LoadDocument(platform::Utf8ToWide(folder / "missing.psd"), document, &error), LWResultEnum::Error);
+    EXPECT_EQ(psd::LoadDocument(win32::Utf8ToWide(folder / "missing.psd"), document, &error), false);
 }
 
 TEST(PsdReaderFile, InflatedCountsAndSizesAreRefused)
@@ -140,8 +140,8 @@ TEST(PsdReaderFile, InflatedCountsAndSizesAreRefused)
         SCOPED_TRACE(name);
         psd::Document document;
         std::string error;
-        EXPECT_EQ(psd::ParseDocument(reinterpret_cast<const uint8_t*>(damaged->data()), damaged->size(), document, &error),
-                  LWResultEnum::Error);
+        EXPECT_FALSE(psd::ParseDocument(reinterpret_cast<const uint8_t*>(damaged->data()), damaged->size(), document,
+                                        &error));
         EXPECT_FALSE(error.empty());
     }
 }

@@ -33,7 +33,7 @@ protected:
         displayPresent = false;
         diagnostics.clear();
         shown.clear();
-        platform::ProcessApi& api = platform::Process();
+        win32::ProcessApi& api = win32::Process();
         api.GetEnv = [](const char* name) -> const char* {
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();
@@ -51,7 +51,7 @@ protected:
         };
         api.WriteDiagnostic = [](const std::string& text) { diagnostics += text; };
     }
-    void TearDown() override { platform::Process() = platform::DefaultProcessApi(); }
+    void TearDown() override { win32::Process() = win32::DefaultProcessApi(); }
 
     static HRESULT Folder(int id, std::wstring& out)
     {
@@ -142,25 +142,25 @@ TEST_F(FakeProcess, MessageBoxFallsBackToStderrWithoutDisplay)
 TEST(ProcessCommandLine, ArgumentsAreWideFromUtf8)
 {
     const char* argv[] = {"game", "--data_path", "/d\xc3\xa4ta"};
-    platform::SetCommandLine(3, argv);
+    win32::SetCommandLine(3, argv);
     const std::vector<std::wstring> expected = {L"game", L"--data_path", L"/d\u00e4ta"};
-    EXPECT_EQ(platform::GetCommandLineArguments(), expected);
+    EXPECT_EQ(win32::GetCommandLineArguments(), expected);
 }
 
 TEST(ProcessFileLock, OnlyOneHolderUntilReleased)
 {
     test::TempFolder folder;
-    std::wstring path = platform::Utf8ToWide(folder / "log.html");
-    HANDLE first = platform::TryLockFileExclusive(path);
+    std::wstring path = win32::Utf8ToWide(folder / "log.html");
+    HANDLE first = win32::TryLockFileExclusive(path);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(platform::TryLockFileExclusive(path), nullptr);
+    EXPECT_EQ(win32::TryLockFileExclusive(path), nullptr);
     // A held lock is told apart from a file that cannot be opened: only the
     // first means another instance runs.
     EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
-    EXPECT_EQ(platform::TryLockFileExclusive(platform::Utf8ToWide(folder / "missing/log.html")), nullptr);
+    EXPECT_EQ(win32::TryLockFileExclusive(win32::Utf8ToWide(folder / "missing/log.html")), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     CloseHandle(first);
-    HANDLE again = platform::TryLockFileExclusive(path);
+    HANDLE again = win32::TryLockFileExclusive(path);
     EXPECT_NE(again, nullptr);
     CloseHandle(again);
 }

@@ -46,9 +46,9 @@ TEST(PlatformThread, PriorityIsKeptAndUnknownLevelsFail)
 
 TEST(PlatformThread, FailedNativeStartGivesNoHandle)
 {
-    platform::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
+    win32::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
     HANDLE thread = CreateThread(nullptr, 0, CountRun, nullptr, CREATE_SUSPENDED, nullptr);
-    platform::Threads() = platform::DefaultThreadApi();
+    win32::Threads() = win32::DefaultThreadApi();
     EXPECT_EQ(thread, nullptr);
 }
 

@@ -59,7 +59,7 @@ protected:
         mHwnd = CreateWindowExW(WS_EX_LEFT, kClass, L"Layer test", WS_POPUPWINDOW | WS_DLGFRAME, 40, 30, 320, 200,
                                 nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(mHwnd, nullptr);
-        mSdl = platform::SdlWindowFromHwnd(mHwnd);
+        mSdl = win32::SdlWindowFromHwnd(mHwnd);
         ASSERT_NE(mSdl, nullptr);
         ShowWindow(mHwnd, SW_SHOW);
         DispatchAll();
@@ -369,7 +369,7 @@ TEST_F(WindowLayer, DeviceLetsGoOfItsDestroyedWindow)
 {
     test::D3D9TestDevice device;
     ASSERT_TRUE(device.Create(312, 168, TRUE, mHwnd));
-    const auto* internal = static_cast<platform::D3D9Device*>(device.device);
+    const auto* internal = static_cast<d3d9::D3D9Device*>(device.device);
     EXPECT_EQ(internal->SdlWindow(), mSdl);
     EXPECT_EQ(device.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
@@ -390,8 +390,8 @@ TEST_F(WindowLayer, FindsWindowsOfThisAndOtherProcesses)
     const pid_t child = fork();
     if (child == 0)
     {
-        const bool held = platform::InstanceLock::IsHeldByAnyone(L"LayerTestWindow\nLayer test");
-        const bool asked = platform::InstanceLock::RequestRestore(L"LayerTestWindow\nLayer test");
+        const bool held = win32::InstanceLock::IsHeldByAnyone(L"LayerTestWindow\nLayer test");
+        const bool asked = win32::InstanceLock::RequestRestore(L"LayerTestWindow\nLayer test");
         _exit(held && asked ? 0 : 1);
     }
     int status = -1;
@@ -402,7 +402,7 @@ TEST_F(WindowLayer, FindsWindowsOfThisAndOtherProcesses)
     EXPECT_FALSE(SDL_GetWindowFlags(mSdl) & SDL_WINDOW_HIDDEN);
 
     DestroyWindow(mHwnd);
-    EXPECT_FALSE(platform::InstanceLock::IsHeldByAnyone(L"LayerTestWindow\nLayer test"));
+    EXPECT_FALSE(win32::InstanceLock::IsHeldByAnyone(L"LayerTestWindow\nLayer test"));
     EXPECT_EQ(FindWindowW(kClass, L"Layer test"), nullptr);
 }
 
@@ -410,18 +410,18 @@ TEST(InstanceLock, OneHolderPerKeyAndRestoreRequestsReachIt)
 {
     test::TempFolder runtime;
     setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-    platform::InstanceLock first, second;
+    win32::InstanceLock first, second;
     ASSERT_TRUE(first.Acquire(L"Class\nTitle"));
     EXPECT_FALSE(second.Acquire(L"Class\nTitle"));
     EXPECT_TRUE(second.Acquire(L"Class\nOther"));
-    EXPECT_TRUE(platform::InstanceLock::IsHeldByAnyone(L"Class\nTitle"));
+    EXPECT_TRUE(win32::InstanceLock::IsHeldByAnyone(L"Class\nTitle"));
     EXPECT_EQ(first.TakeRestoreRequests(), 0);
-    EXPECT_TRUE(platform::InstanceLock::RequestRestore(L"Class\nTitle"));
-    EXPECT_TRUE(platform::InstanceLock::RequestRestore(L"Class\nTitle"));
+    EXPECT_TRUE(win32::InstanceLock::RequestRestore(L"Class\nTitle"));
+    EXPECT_TRUE(win32::InstanceLock::RequestRestore(L"Class\nTitle"));
     EXPECT_EQ(first.TakeRestoreRequests(), 2);
     first.Release();
-    EXPECT_FALSE(platform::InstanceLock::IsHeldByAnyone(L"Class\nTitle"));
-    EXPECT_FALSE(platform::InstanceLock::RequestRestore(L"Class\nTitle"));
+    EXPECT_FALSE(win32::InstanceLock::IsHeldByAnyone(L"Class\nTitle"));
+    EXPECT_FALSE(win32::InstanceLock::RequestRestore(L"Class\nTitle"));
     EXPECT_TRUE(second.Acquire(L"Class\nTitle"));  // a stale socket file does not block a new holder
 }
 

@@ -51,21 +51,21 @@ TEST_F(AnimGenTest, TheShippedOptionsEffectsFadeTheDialogInAndOut)
     ::test::TempFolder root;
     ASSERT_EQ(0, std::system((kTool + " " + root.Path()).c_str()));
     root.WorkIn();
-    ASSERT_EQ(widget::DialogEffectsManager::Instance()->Load(*effects), LWResultEnum::Ok);
+    ASSERT_EQ(widget::DialogEffectsManager::Instance()->Load(*effects, nullptr), LWResultEnum::Ok);
 
     widget::FrameManager manager;
     auto* dialog = new widget::Dialog("Options");
     ASSERT_EQ(manager.ShowDialog(dialog, false), LWResultEnum::Ok);
     ASSERT_NE(dialog->GetEffects(), nullptr);
     EXPECT_FLOAT_EQ(dialog->GetLayer()->GetAlpha(), 0.0f);
-    manager.Update(0.0f);
-    manager.Update(1.0f);
+    EXPECT_EQ(manager.Update(0.0f), LWResultEnum::Ok);
+    EXPECT_EQ(manager.Update(1.0f), LWResultEnum::Ok);
     EXPECT_FLOAT_EQ(dialog->GetLayer()->GetAlpha(), 1.0f);
     EXPECT_EQ(dialog->GetLayer()->GetScale(), (math::Point3{1, 1, 1}));
     ASSERT_EQ(dialog->EndDialog(true), LWResultEnum::Ok);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_NEAR(dialog->GetLayer()->GetAlpha(), 0.5f, 1e-5f);
-    manager.Update(0.1f);
+    EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
     EXPECT_TRUE(manager.Stack().empty());
 }
 }

@@ -1,10 +1,10 @@
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TempFolder.h"
@@ -97,7 +97,7 @@ TEST_F(FontGenTest, GeneratedFontLoadsMeasuresAndDraws)
 
         ASSERT_TRUE(render.BeginFrame());
         Graphics g(target.get());
-        g.Clear(ClearTarget, Color(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
         g.SetFont(font);
         g.SetColor(Color(1, 1, 1, 1));
         g.DrawText(text).Translate(4, 4);

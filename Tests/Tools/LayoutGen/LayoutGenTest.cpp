@@ -123,13 +123,13 @@ protected:
     std::unique_ptr<file::ImageContainer> Open(const std::string& out, const std::wstring& document)
     {
         std::filesystem::current_path(folder / out);
-        return std::unique_ptr<file::ImageContainer>(file::FileManager::Instance()->OpenImageContainer(document));
+        return file::FileManager::Instance()->OpenImageContainer(document);
     }
 
     std::vector<std::wstring> List(file::ImageContainer& container, const std::wstring& path)
     {
         std::vector<std::wstring> names;
-        EXPECT_EQ(container.ListImages(path, false, names, true), LWResultEnum::Ok);
+        container.ListImages(path, false, names, true);
         return names;
     }
 
@@ -203,7 +203,7 @@ TEST_F(LayoutGenTest, SpriteStatesHoldTheirFramesInOrder)
     std::unique_ptr<file::ImageContainer> units = Open("out", L"units");
     ASSERT_TRUE(units);
     std::vector<std::wstring> sets;
-    ASSERT_EQ(units->ListFolders(L"", sets), LWResultEnum::Ok);
+    units->ListFolders(L"", sets);
     EXPECT_EQ(sets, std::vector<std::wstring>{L"beetle"});
     std::vector<std::wstring> walk;
     for (int i = 0; i < 12; ++i)

@@ -36,8 +36,8 @@ std::vector<std::string> Files(const std::string& folder)
 std::vector<float> DecodeWhole(const std::string& bytes, int& rate)
 {
     std::vector<float> left;
-    std::unique_ptr<platform::bass::Decoder> decoder =
-        platform::bass::OpenDecoder(std::make_unique<platform::bass::MemorySource>(bytes.data(), bytes.size()));
+    std::unique_ptr<bass::Decoder> decoder =
+        bass::OpenDecoder(std::make_unique<bass::MemorySource>(bytes.data(), bytes.size()));
     if (!decoder)
         return left;
     rate = decoder->Rate();
@@ -91,7 +91,7 @@ protected:
             GTEST_SKIP() << "SoundGen is not built";
         if (!sFolder)
             sFolder = new test::TempFolder;
-        platform::bass::SetManualRendering(true);
+        bass::SetManualRendering(true);
     }
     // The data root the tool wrote under this name.
     static std::string Root(const std::string& name)

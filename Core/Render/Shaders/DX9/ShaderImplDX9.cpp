@@ -6,6 +6,8 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace render
@@ -215,8 +217,10 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 }
 )";
 
-const char* const gVertexShaderTexturedMultText = R"(//gVertexShaderTexturedMultText
-float4x4 Proj;
+// The parts the textured shaders share: the vertex input with its projection,
+// and the sampler of the image. Joined at compile time, so the texts are
+// constants like the others.
+constexpr char kTexturedVertexInput[] = R"(float4x4 Proj;
 
 struct VS_INPUT
 {
@@ -225,7 +229,28 @@ struct VS_INPUT
     float4 colorSpec : COLOR1;
     float2 TuTv : TEXCOORD0;
 };
+)";
+constexpr char kTexturedPixelSampler[] = R"(texture g_MeshTexture;
+sampler TextureSampler = sampler_state
+{
+    Texture = <g_MeshTexture>;
+    MipFilter = LINEAR;
+    MinFilter = LINEAR;
+    MagFilter = LINEAR;
+};
+)";
 
+template <size_t... N>
+constexpr std::array<char, (N + ...) - sizeof...(N) + 1> Join(const char (&... parts)[N])
+{
+    std::array<char, (N + ...) - sizeof...(N) + 1> joined{};
+    size_t at = 0;
+    ((std::copy_n(parts, N - 1, joined.begin() + at), at += N - 1), ...);
+    return joined;
+}
+
+constexpr auto kVertexShaderTexturedMult = Join(R"(//gVertexShaderTexturedMultText
+)", kTexturedVertexInput, R"(
 struct VS_OUTPUT
 {
     float4 Pos : POSITION;
@@ -241,18 +266,11 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
     Out.Color = In.color;
     return Out;
 }
-)";
+)");
+const char* const gVertexShaderTexturedMultText = kVertexShaderTexturedMult.data();
 
-const char* const gPixelShaderTexturedMultText = R"(//gPixelShaderTexturedMultText
-texture g_MeshTexture;
-sampler TextureSampler = sampler_state
-{
-    Texture = <g_MeshTexture>;
-    MipFilter = LINEAR;
-    MinFilter = LINEAR;
-    MagFilter = LINEAR;
-};
-
+constexpr auto kPixelShaderTexturedMult = Join(R"(//gPixelShaderTexturedMultText
+)", kTexturedPixelSampler, R"(
 struct PS_INPUT
 {
     float4 Pos : POSITION;
@@ -264,19 +282,11 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 {
     vColorOut = Input.Color*tex2D(TextureSampler, Input.TuTv);
 }
-)";
+)");
+const char* const gPixelShaderTexturedMultText = kPixelShaderTexturedMult.data();
 
-const char* const gVertexShaderTexturedTintText = R"(//gVertexShaderTexturedTintText
-float4x4 Proj;
-
-struct VS_INPUT
-{
-    float4 pos : POSITION;
-    float4 color : COLOR0;
-    float4 colorSpec : COLOR1;
-    float2 TuTv : TEXCOORD0;
-};
-
+constexpr auto kVertexShaderTexturedTint = Join(R"(//gVertexShaderTexturedTintText
+)", kTexturedVertexInput, R"(
 struct VS_OUTPUT
 {
     float4 Pos : POSITION;
@@ -294,18 +304,11 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
     Out.Color = In.color;
     return Out;
 }
-)";
+)");
+const char* const gVertexShaderTexturedTintText = kVertexShaderTexturedTint.data();
 
-const char* const gPixelShaderTexturedTintText = R"(//gPixelShaderTexturedTintText
-texture g_MeshTexture;
-sampler TextureSampler = sampler_state
-{
-    Texture = <g_MeshTexture>;
-    MipFilter = LINEAR;
-    MinFilter = LINEAR;
-    MagFilter = LINEAR;
-};
-
+constexpr auto kPixelShaderTexturedTint = Join(R"(//gPixelShaderTexturedTintText
+)", kTexturedPixelSampler, R"(
 struct PS_INPUT
 {
     float4 Pos : POSITION;
@@ -320,5 +323,6 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
     vColorOut.rgb = t.rgb*Input.Tint.y + Input.Color.rgb*Input.Tint.x;
     vColorOut.a = t.a*Input.Color.a;
 }
-)";
+)");
+const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data();
 }

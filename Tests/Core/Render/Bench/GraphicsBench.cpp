@@ -4,7 +4,7 @@
 
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/FakeRender.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,14 +35,19 @@ void RecordFrames(benchmark::State& state, Draw draw)
     for (auto _ : state)
     {
         renderer.BeginFrame();
-        renderer.BeginScene();
+        bool ok = renderer.BeginScene() == LWResultEnum::Ok;
         {
             render::Graphics g(&renderer);
             for (int i = 0; i < kImages; ++i)
                 draw(g, image, static_cast<float>(i % 1000));
         }
-        renderer.EndScene();
-        renderer.ExecuteCommands();
+        ok = renderer.EndScene() == LWResultEnum::Ok && ok;
+        ok = renderer.ExecuteCommands() == LWResultEnum::Ok && ok;
+        if (!ok)
+        {
+            state.SkipWithError("a frame failed");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kImages);
 }

@@ -106,7 +106,7 @@ void DrawQuads(benchmark::State& state, bool batched)
         state.SkipWithError("the Direct3D 9 device or its resources could not be created");
         return;
     }
-    const uint64_t callsBefore = platform::D3D9DrawCallCount(scene.device.device);
+    const uint64_t callsBefore = d3d9::D3D9DrawCallCount(scene.device.device);
     for (auto _ : state)
     {
         if (!scene.Frame(batched))
@@ -118,7 +118,7 @@ void DrawQuads(benchmark::State& state, bool batched)
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_calls_per_frame"] =
-        double(platform::D3D9DrawCallCount(scene.device.device) - callsBefore) / frames;
+        double(d3d9::D3D9DrawCallCount(scene.device.device) - callsBefore) / frames;
     state.counters["quads_per_frame"] = kQuads;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Core/App/Win32/CriticalSectionWin32.h"
+// The program's lock type and the scope that holds it.
 
-namespace app
+#include "Core/Base/Win32/CriticalSectionWin32.h"
+
+namespace base
 {
 // The program's only lock type.
 class CriticalSection : public CriticalSectionWin32

@@ -1,8 +1,10 @@
 #pragma once
 
+// The critical section over the platform's threads.
+
 #include "Platform/Win32/Thread.h"
 
-namespace app
+namespace base
 {
 // One re-entrant critical section: the owning thread may enter it again.
 class CriticalSectionWin32

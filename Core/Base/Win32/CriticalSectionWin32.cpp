@@ -1,6 +1,6 @@
-#include "Core/App/Win32/CriticalSectionWin32.h"
+#include "Core/Base/Win32/CriticalSectionWin32.h"
 
-namespace app
+namespace base
 {
 CriticalSectionWin32::CriticalSectionWin32()
 {

@@ -4,10 +4,10 @@
 // operation is written to a call log, so recording and replay can be checked
 // byte by byte.
 
+#include "Core/App/RenderInitParam.h"
 #include "Core/Render/Buffer.h"
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/Render.h"
-#include "Core/Render/RenderInitParam.h"
 #include "Core/Render/Shader.h"
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"
@@ -46,7 +46,7 @@ public:
         return LWResultEnum::Ok;
     }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
-    LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
     LWResultEnum CheckLocked() override { return mLocked ? LWResultEnum::Ok : LWResultEnum::Error; }
     uint32_t GetFormatId() const override { return mFormatId; }
     // What was written into the buffer, kept after the unlock.
@@ -70,7 +70,7 @@ public:
     LWResultEnum CreateDynamic(uint32_t w, uint32_t h) override { return SetSize(w, h); }
     bool HitTest(int32_t, int32_t) const override { return false; }
     LWResultEnum Restore() override { return LWResultEnum::Ok; }
-    LWResultEnum ReleaseDevice() override { return LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
     bool IsLockable() const override { return true; }
     LWResultEnum Lock(unsigned*, int*, void**) override { return LWResultEnum::Error; }
     LWResultEnum Unlock() override { return LWResultEnum::Error; }
@@ -146,7 +146,7 @@ public:
     // The base start-up for a 1024 x 768 back buffer.
     LWResultEnum Init()
     {
-        RenderInitParam param;
+        app::RenderInitParam param;
         param.mWidth = 1024;
         param.mHeight = 768;
         return InitRender(nullptr, param);
@@ -155,7 +155,7 @@ public:
     void SetReEmitClip(bool reemit) { mReemitClip = reemit; }
 
     LWResultEnum PrepareSwitchScreenMode() override { return LWResultEnum::Ok; }
-    LWResultEnum SwitchScreenMode(RenderInitParam&) override { return LWResultEnum::Ok; }
+    LWResultEnum SwitchScreenMode(app::RenderInitParam&) override { return LWResultEnum::Ok; }
     LWResultEnum CreateTexture(Texture** out) override
     {
         *out = new FakeTexture(this);

@@ -1,10 +1,12 @@
 #pragma once
 
+// The renderer's start-up parameters, the tail of the screen layout.
+
 #include "Core/Math/Matrix.h"
 
 #include <cstdint>
 
-namespace render
+namespace app
 {
 // What the renderer needs at start-up and on a screen-mode switch: the
 // back-buffer size, the mode, and how canvas units map to its pixels. It is

@@ -9,6 +9,10 @@
 namespace base
 {
 class Stream;
+}
+
+namespace file
+{
 
 // Creates every missing level of the folder path.
 LWResultEnum CreateFolderPath(const std::wstring& path);
@@ -20,5 +24,5 @@ LWResultEnum CreateFolderRecursive(const std::wstring& path);
 // Every failure gives an empty text.
 std::string ReadTextFile(const std::wstring& path, bool* hadBom = nullptr);
 // The same rules for a stream already open, read whole from its start.
-std::string ReadTextStream(Stream& stream, bool* hadBom = nullptr);
+std::string ReadTextStream(base::Stream& stream, bool* hadBom = nullptr);
 }

@@ -1,4 +1,4 @@
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 
 #include "Core/Base/Path.h"
 #include "Core/Base/Stream.h"
@@ -8,19 +8,19 @@
 #include <cstring>
 #include <memory>
 
-namespace base
+namespace file
 {
 LWResultEnum CreateFolderPath(const std::wstring& path)
 {
-    return CreateFolderRecursive(RemoveTrailingSeparators(NormalizeFolderPath(path)));
+    return CreateFolderRecursive(base::RemoveTrailingSeparators(base::NormalizeFolderPath(path)));
 }
 
 LWResultEnum CreateFolderRecursive(const std::wstring& path)
 {
-    file::FileManager* files = file::FileManager::Instance();
+    FileManager* files = FileManager::Instance();
     if (files->FolderExists(path))
         return LWResultEnum::Ok;
-    std::wstring parent = RemoveTrailingSeparators(GetFolder(path));
+    std::wstring parent = base::RemoveTrailingSeparators(base::GetFolder(path));
     if (!parent.empty())
     {
         LWResultEnum result = CreateFolderRecursive(parent);
@@ -34,22 +34,22 @@ std::string ReadTextFile(const std::wstring& path, bool* hadBom)
 {
     if (hadBom)
         *hadBom = false;
-    std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
+    std::unique_ptr<FileInfo> info(FileManager::Instance()->Open(path));
     if (!info)
         return std::string();
-    std::unique_ptr<Stream> stream(info->OpenStream());
+    std::unique_ptr<base::Stream> stream(info->OpenStream());
     if (!stream)
         return std::string();
     return ReadTextStream(*stream, hadBom);
 }
 
-std::string ReadTextStream(Stream& stream, bool* hadBom)
+std::string ReadTextStream(base::Stream& stream, bool* hadBom)
 {
     if (hadBom)
         *hadBom = false;
     unsigned size = stream.Size();
     std::string bytes(size, '\0');
-    stream.Seek(0, SeekOrigin::Begin);
+    stream.Seek(0, base::SeekOrigin::Begin);
     if (stream.Read(bytes.data(), size) != size)
         return std::string();
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)

@@ -1,6 +1,6 @@
-#include "Core/Base/FileStream.h"
+#include "Core/File/FileStream.h"
 
-namespace base
+namespace file
 {
 LWResultEnum FileStream::Open(const std::wstring& path, int access, int creation)
 {
@@ -19,21 +19,18 @@ unsigned FileStream::Write(const void* buffer, unsigned count)
     return Failed(mHandle.Write(buffer, count, &written)) ? 0 : written;
 }
 
-unsigned FileStream::Seek(int offset, SeekOrigin origin)
+unsigned FileStream::Seek(int offset, base::SeekOrigin origin)
 {
     return mHandle.Seek(offset, static_cast<int>(origin));
 }
 
-LWResultEnum FileStreamCreator::Create(Stream** out)
+LWResultEnum FileStreamCreator::Create(std::unique_ptr<base::Stream>& out)
 {
-    FileStream* stream = new FileStream();
+    auto stream = std::make_unique<FileStream>();
     LWResultEnum result = stream->Open(mPath, mAccess, mCreation);
     if (Failed(result))
-    {
-        delete stream;
         return result;
-    }
-    *out = stream;
+    out = std::move(stream);
     return LWResultEnum::Ok;
 }
 }

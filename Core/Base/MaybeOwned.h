@@ -1,8 +1,10 @@
 #pragma once
 
-namespace layer
+// A member that may or may not own what it points to: it deletes its object
+// only when told it owns it.
+
+namespace base
 {
-// A pointer that deletes its object only when told it owns it.
 template <class T>
 class MaybeOwned
 {

@@ -7,9 +7,9 @@
 
 #include <string>
 
-namespace base
+namespace file
 {
-class FileStream : public Stream
+class FileStream : public base::Stream
 {
 public:
     LWResultEnum Open(const std::wstring& path, int access, int creation);
@@ -20,15 +20,15 @@ public:
     // The bytes transferred, 0 when the handle reports a failure.
     unsigned Read(void* buffer, unsigned count) override;
     unsigned Write(const void* buffer, unsigned count) override;
-    unsigned Seek(int offset, SeekOrigin origin) override;
+    unsigned Seek(int offset, base::SeekOrigin origin) override;
 
-    file::FileHandleWin32& Handle() { return mHandle; }
+    FileHandleWin32& Handle() { return mHandle; }
 
 private:
-    file::FileHandleWin32 mHandle;
+    FileHandleWin32 mHandle;
 };
 
-class FileStreamCreator : public StreamCreator
+class FileStreamCreator : public base::StreamCreator
 {
 public:
     FileStreamCreator(const std::wstring& path, int access, int creation)
@@ -37,7 +37,7 @@ public:
     }
 
     // Hands out an open FileStream, or returns the open's failure.
-    LWResultEnum Create(Stream** out) override;
+    LWResultEnum Create(std::unique_ptr<base::Stream>& out) override;
 
 private:
     std::wstring mPath;

@@ -1,5 +1,5 @@
-#include "Core/Base/FileHelpers.h"
 #include "Core/Base/Stream.h"
+#include "Core/File/FileHelpers.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ public:
 std::string ReadBytes(const std::string& bytes, bool* hadBom)
 {
     base::MemoryStream stream(bytes.data(), static_cast<unsigned>(bytes.size()));
-    return base::ReadTextStream(stream, hadBom);
+    return file::ReadTextStream(stream, hadBom);
 }
 }
 
@@ -53,7 +53,7 @@ TEST(ReadText, ShortReadGivesEmptyText)
 {
     TruncatedStream stream("\xEF\xBB\xBFtext");
     bool bom = true;
-    EXPECT_EQ(base::ReadTextStream(stream, &bom), "");
+    EXPECT_EQ(file::ReadTextStream(stream, &bom), "");
     EXPECT_FALSE(bom);
 }
 
@@ -64,24 +64,24 @@ TEST(ReadTextFile, ReadsThroughTheFileManager)
     folder.Write("data/game.xml", "\xEF\xBB\xBF<Game/>");
 
     bool bom = false;
-    EXPECT_EQ(base::ReadTextFile(L"data/game.xml", &bom), "<Game/>");
+    EXPECT_EQ(file::ReadTextFile(L"data/game.xml", &bom), "<Game/>");
     EXPECT_TRUE(bom);
     bom = true;
-    EXPECT_EQ(base::ReadTextFile(L"data/missing.xml", &bom), "");
+    EXPECT_EQ(file::ReadTextFile(L"data/missing.xml", &bom), "");
     EXPECT_FALSE(bom);
-    EXPECT_EQ(base::ReadTextFile(L"data/game.xml"), "<Game/>");
+    EXPECT_EQ(file::ReadTextFile(L"data/game.xml"), "<Game/>");
 }
 
 TEST(CreateFolderPath, CreatesEveryMissingLevel)
 {
     test::TempFolder folder;
     folder.WorkIn();
-    EXPECT_EQ(base::CreateFolderPath(L"a\\b/c//"), LWResultEnum::Ok);
+    EXPECT_EQ(file::CreateFolderPath(L"a\\b/c//"), LWResultEnum::Ok);
     EXPECT_TRUE(folder.Exists("a/b/c"));
-    EXPECT_EQ(base::CreateFolderPath(L"a/b/c/"), LWResultEnum::Ok);
+    EXPECT_EQ(file::CreateFolderPath(L"a/b/c/"), LWResultEnum::Ok);
 
     std::wstring absolute(folder.Path().begin(), folder.Path().end());
-    EXPECT_EQ(base::CreateFolderPath(absolute + L"/x/y/"), LWResultEnum::Ok);
+    EXPECT_EQ(file::CreateFolderPath(absolute + L"/x/y/"), LWResultEnum::Ok);
     EXPECT_TRUE(folder.Exists("x/y"));
 }
 
@@ -90,6 +90,6 @@ TEST(CreateFolderPath, FailsWhenAFileBlocksTheWay)
     test::TempFolder folder;
     folder.WorkIn();
     folder.Write("blocker", "x");
-    EXPECT_EQ(base::CreateFolderPath(L"blocker/inner/"), LWResultEnum::Error);
+    EXPECT_EQ(file::CreateFolderPath(L"blocker/inner/"), LWResultEnum::Error);
     EXPECT_FALSE(folder.Exists("blocker/inner"));
 }
