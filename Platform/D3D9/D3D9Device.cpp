@@ -93,6 +93,11 @@ uint64_t D3D9DrawCallCount(IDirect3DDevice9* device)
     return device ? static_cast<D3D9Device*>(device)->DrawCalls() : 0;
 }
 
+void D3D9ForgetCurrentContext()
+{
+    D3D9Device::ForgetCurrentContext();
+}
+
 // ---------------------------------------------------------------------------
 // Creation and lifetime
 
