@@ -572,6 +572,11 @@ void D3D9RegainDevice(IDirect3DDevice9* device);
 
 // Draw calls the device has sent to OpenGL since it was created (benchmarks).
 uint64_t D3D9DrawCallCount(IDirect3DDevice9* device);
+// Asks SDL for the buffers of the windows made from now on, as the device
+// draws an X8R8G8B8 back buffer straight into its window: 24-bit depth,
+// 8-bit stencil. A window made with other sizes cannot take the device's
+// context.
+void D3D9RequestWindowBuffers();
 // Another OpenGL context was made current outside the devices (a benchmark's
 // SDL_Renderer): the next device call makes its own context current again.
 void D3D9ForgetCurrentContext();

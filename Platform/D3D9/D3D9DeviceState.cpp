@@ -319,8 +319,8 @@ void D3D9Device::ApplyTarget()
         return;
     const unsigned framebuffer = mTarget ? mTarget->Framebuffer(&mBackBuffer) : mBackBuffer.Framebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    // Framebuffer rows run from the top, so the viewport needs no flip.
-    glViewport(GLint(mViewport.X), GLint(mViewport.Y), GLsizei(mViewport.Width), GLsizei(mViewport.Height));
+    glViewport(GLint(mViewport.X), TargetRow(LONG(mViewport.Y), LONG(mViewport.Y + mViewport.Height)),
+        GLsizei(mViewport.Width), GLsizei(mViewport.Height));
     glDepthRange(mViewport.MinZ, mViewport.MaxZ);
     mTargetDirty = false;
     mRasterDirty = true;  // depth testing depends on the target having depth
@@ -345,8 +345,8 @@ void D3D9Device::ApplyRasterState()
     {
         glDisable(GL_BLEND);
     }
-    // y is flipped into the framebuffer, so Direct3D's clockwise triangles
-    // arrive counter-clockwise.
+    // y is flipped into top-first framebuffers, so Direct3D's clockwise
+    // triangles arrive counter-clockwise there.
     if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
     {
         glDisable(GL_CULL_FACE);
@@ -354,7 +354,7 @@ void D3D9Device::ApplyRasterState()
     else
     {
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
+        glFrontFace(TargetTopFirst() ? GL_CCW : GL_CW);
         glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
     }
     const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && mParams.EnableAutoDepthStencil &&
@@ -385,7 +385,7 @@ void D3D9Device::ApplyScissor()
         const LONG right = std::clamp<LONG>(mScissor.right, left, LONG(TargetWidth()));
         const LONG bottom = std::clamp<LONG>(mScissor.bottom, top, LONG(TargetHeight()));
         glEnable(GL_SCISSOR_TEST);
-        glScissor(left, top, right - left, bottom - top);
+        glScissor(left, TargetRow(top, bottom), right - left, bottom - top);
     }
     else
     {
@@ -496,10 +496,10 @@ D3D9Program* D3D9Device::UseProgram()
     }
     if (program->positionFixup >= 0 && program->fixupVersion != mFixupVersion)
     {
-        // Half a pixel right and down in clip units, then the flip into the
+        // Half a pixel right and down in clip units, then the flip into a
         // top-first framebuffer.
-        glUniform4f(program->positionFixup, 1.0f / float(mViewport.Width), -1.0f / float(mViewport.Height), 1.0f,
-            0.0f);
+        glUniform4f(program->positionFixup, 1.0f / float(mViewport.Width), -1.0f / float(mViewport.Height),
+            TargetTopFirst() ? 1.0f : 0.0f, 0.0f);
         program->fixupVersion = mFixupVersion;
     }
     return program;

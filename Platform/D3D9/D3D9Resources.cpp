@@ -102,7 +102,8 @@ TextureLevelLayout LayoutTextureLevel(D3DFORMAT format, UINT width, UINT height)
 // ---------------------------------------------------------------------------
 // Read-only locks of framebuffers
 
-HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* out, const RECT* rect)
+HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* out, const RECT* rect,
+    bool bottomFirst)
 {
     if (!out || locked)
         return D3DERR_INVALIDCALL;
@@ -114,6 +115,10 @@ HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOC
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    for (UINT row = 0; bottomFirst && row < height / 2; ++row)
+        std::swap_ranges(pixels.begin() + ptrdiff_t(row) * layout.pitch,
+            pixels.begin() + ptrdiff_t(row + 1) * layout.pitch,
+            pixels.begin() + ptrdiff_t(height - 1 - row) * layout.pitch);
     locked = true;
     out->Pitch = INT(layout.pitch);
     out->pBits = pixels.data() + offset;
@@ -367,7 +372,7 @@ D3D9BackBuffer::~D3D9BackBuffer()
     Destroy();
 }
 
-bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil)
+bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil, bool onWindow)
 {
     Destroy();
     while (glGetError() != GL_NO_ERROR)
@@ -377,20 +382,23 @@ bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool dept
     mHeight = height;
     mFormat = format;
     ++mGeneration;
+    if (depthStencil)
+    {
+        glGenRenderbuffers(1, &mDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    }
+    mDevice->InvalidateTarget();
+    if (onWindow)
+        return glGetError() == GL_NO_ERROR;
     glGenFramebuffers(1, &mFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     glGenRenderbuffers(1, &mColor);
     glBindRenderbuffer(GL_RENDERBUFFER, mColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width), GLsizei(height));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
-    if (depthStencil)
-    {
-        glGenRenderbuffers(1, &mDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    if (mDepth)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepth);
-    }
-    mDevice->InvalidateTarget();
     return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -442,7 +450,7 @@ HRESULT D3D9BackBuffer::GetDesc(D3DSURFACE_DESC* desc)
 HRESULT D3D9BackBuffer::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     mDevice->MakeCurrent();
-    const HRESULT result = mReadback.Lock(mFramebuffer, mWidth, mHeight, locked, rect);
+    const HRESULT result = mReadback.Lock(mFramebuffer, mWidth, mHeight, locked, rect, OnWindow());
     mDevice->InvalidateTarget();
     return result;
 }

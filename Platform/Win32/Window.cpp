@@ -157,6 +157,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x
     window->proc = found->proc;
     window->style = style;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (HasFrame(style) ? 0 : SDL_WINDOW_BORDERLESS);
+    platform::D3D9RequestWindowBuffers();
     window->sdl = SDL_CreateWindow(WideToUtf8(window->title).c_str(), x, y, std::max(width, 1),
                                    std::max(height, 1), flags);
     if (!window->sdl)

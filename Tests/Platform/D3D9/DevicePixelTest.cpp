@@ -41,7 +41,7 @@ class DevicePixelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mDevice.Create(kWidth, kHeight));
+        ASSERT_TRUE(mDevice.Create(kWidth, kHeight, TRUE, nullptr, BackBufferFormat()));
         device = mDevice.device;
         ASSERT_TRUE(mMult.Compile(device, Program::TexturedMult));
         ASSERT_TRUE(mTint.Compile(device, Program::TexturedTint));
@@ -49,6 +49,9 @@ protected:
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     }
+
+    // The window's format: the back buffer is the window's framebuffer.
+    virtual D3DFORMAT BackBufferFormat() const { return D3DFMT_UNKNOWN; }
 
     void TearDown() override
     {
@@ -132,7 +135,14 @@ TEST_F(DevicePixelTest, TexturedQuadCoversExactlyItsRectangleWithExactTexels)
     }
 }
 
-TEST_F(DevicePixelTest, TintProgramShowsTextureAtZeroAndVertexColourAtOne)
+// A back buffer that keeps the programs' alpha.
+class DevicePixelAlphaTest : public DevicePixelTest
+{
+protected:
+    D3DFORMAT BackBufferFormat() const override { return D3DFMT_A8R8G8B8; }
+};
+
+TEST_F(DevicePixelAlphaTest, TintProgramShowsTextureAtZeroAndVertexColourAtOne)
 {
     const uint32_t texel = 0x80C08040;  // alpha 0x80
     IDirect3DTexture9* texture = test::CreateTexture(device, 1, 1, &texel);
