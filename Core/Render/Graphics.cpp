@@ -160,16 +160,22 @@ void Graphics::ApplyWorldTransform(void* vertices, const VertexFormat& format, u
         TransformVertices3D(vertices, format, count, mTransform->GetMatrix());
 }
 
+uint32_t Graphics::MaxQuadsPerBatch()
+{
+    return VertexFormat::Get(SVertex2D::FormatId).mOverflowCacheSize / 4;
+}
+
 LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
 {
     batch = QuadBatch{};
     LWResultEnum r = mRender->GetVertexCache<SVertex2D>()->Allocate(4 * count, &batch.mVertices, batch.mVertexLocation);
     if (Failed(r))
         return r;
-    unsigned short* indices = nullptr;
-    if (Failed(r = mRender->GetIndexCache16()->Allocate(6 * count, &indices, batch.mIndexLocation)))
-        return r;
-    WriteQuadIndices(indices, batch.mVertexLocation.mStart, count);
+    // Quads start on a multiple of four vertices: every allocation of the
+    // image vertex cache is of whole quads.
+    batch.mIndexLocation.mStart = 6 * (batch.mVertexLocation.mStart / 4);
+    batch.mIndexLocation.mCount = 6 * count;
+    batch.mIndexLocation.mBuffer = mRender->GetQuadIndices();
     batch.mQuadCount = count;
     return LWResultEnum::Ok;
 }

@@ -31,8 +31,8 @@ enum ShaderMode : uint32_t
     ShaderModeTint = 2,
 };
 
-// Memory for textured quads from the renderer's caches: 4 vertices and 6
-// indices (two triangles) per quad, the indices already written.
+// Memory for textured quads from the renderer's vertex cache: 4 vertices per
+// quad, drawn with the renderer's static quad indices (6 per quad).
 struct QuadBatch
 {
     SVertex2D* mVertices = nullptr;
@@ -112,7 +112,10 @@ public:
     uint32_t GetTintSpecular() const;
     // The world transform, when there is one.
     void ApplyWorldTransform(void* vertices, const VertexFormat& format, uint32_t count) const;
+    // At most MaxQuadsPerBatch() quads: more may not fit the vertex cache.
     LWResultEnum AllocateQuads(uint32_t count, QuadBatch& batch);
+    // The most quads one allocation always gets: an overflow buffer's worth.
+    static uint32_t MaxQuadsPerBatch();
     // Shifts the batch's positions by half a pixel, hands the state to the
     // renderer and draws the quads with the textured shader and texture.
     LWResultEnum DrawQuads(const QuadBatch& batch, Texture* texture);

@@ -109,6 +109,28 @@ LWResultEnum Render::CreateBuiltInShaders()
     return mTexturedTintShader->InitVariables();
 }
 
+LWResultEnum Render::CreateQuadIndices()
+{
+    const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
+    const uint32_t quads = std::max(format.mPrimaryCacheSize, format.mOverflowCacheSize) / 4;
+    mQuadIndices = new IndexBuffer<unsigned short>;
+    LWResultEnum r = mQuadIndices->Create(this, 6 * quads, false);
+    Buffer* buffer = mQuadIndices->GetBuffer();
+    if (Failed(r) || Failed(r = buffer->Lock()))
+        return r;
+    void* raw = nullptr;
+    uint32_t obtained = 0;
+    r = buffer->Allocate(6 * quads, &raw, &obtained);
+    unsigned short* indices = static_cast<unsigned short*>(raw);
+    static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t i = 0; !Failed(r) && i < obtained; ++i)
+        indices[i] = static_cast<unsigned short>(4 * (i / 6) + kQuad[i % 6]);
+    const LWResultEnum unlocked = buffer->Unlock();
+    if (Failed(r))
+        return r;
+    return obtained < 6 * quads ? LWResultEnum::Error : unlocked;
+}
+
 LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
 {
     LWResultEnum r = CreateBuiltInShaders();
@@ -129,6 +151,8 @@ LWResultEnum Render::InitRender(app::Window* window, RenderInitParam& param)
         if (Failed(r = mIndexCache32->Create()))
             return r;
     }
+    if (Failed(r = CreateQuadIndices()))
+        return r;
 
     TakeView(param);
     ResetState();
@@ -157,6 +181,8 @@ void Render::ReleaseResources()
     mIndexCache16 = nullptr;
     delete mIndexCache32;
     mIndexCache32 = nullptr;
+    delete mQuadIndices;
+    mQuadIndices = nullptr;
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);

@@ -196,6 +196,10 @@ public:
     BufferDoubleCache<VertexBuffer<V>>* GetVertexCache() const;
     IndexCache16* GetIndexCache16() const { return mIndexCache16; }
     IndexCache32* GetIndexCache32() const { return mIndexCache32; }
+    // Static indices of two triangles per quad of four vertices, quad q's at
+    // 6q onwards naming vertices 4q..4q+3, for every quad a buffer of the
+    // image vertex cache holds: quads need no index memory of their own.
+    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices; }
 
     const RenderCaps& GetCaps() const { return mCaps; }
     const math::Matrix4& GetProjection() const { return mProjection; }
@@ -256,6 +260,7 @@ private:
     // Begins or ends every vertex and index cache; the first failure is kept.
     LWResultEnum ForEachCache(LWResultEnum (BufferDoubleCacheBase::*step)());
     LWResultEnum CreateBuiltInShaders();
+    LWResultEnum CreateQuadIndices();
 
     RenderState mApplied;
     RenderState mPending;
@@ -274,5 +279,6 @@ private:
     std::vector<BufferDoubleCacheBase*> mVertexCaches;
     IndexCache16* mIndexCache16 = nullptr;
     IndexCache32* mIndexCache32 = nullptr;
+    IndexBuffer<unsigned short>* mQuadIndices = nullptr;
 };
 }

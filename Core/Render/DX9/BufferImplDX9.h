@@ -21,7 +21,7 @@ public:
         if (!mBuffer || mLocked)
             return LWResultEnum::Error;
         void* data = nullptr;
-        if (FAILED(mBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)))
+        if (FAILED(mBuffer->Lock(0, 0, &data, mDynamic ? D3DLOCK_DISCARD : 0)))
             return LWResultEnum::Error;
         mData = static_cast<unsigned char*>(data);
         mLocked = true;

@@ -131,6 +131,8 @@ public:
         mWindow = SDL_CreateWindow("SDL_Renderer", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         mRenderer = mWindow ? SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        // The renderer made its own context current.
+        platform::D3D9ForgetCurrentContext();
         SDL_RendererInfo info{};
         return mRenderer && SDL_GetRendererInfo(mRenderer, &info) == 0 && std::string(info.name) == "opengl";
     }
@@ -153,6 +155,7 @@ public:
             return nullptr;
         SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        platform::D3D9ForgetCurrentContext();
         mTextures.push_back(texture);
         return texture;
     }
