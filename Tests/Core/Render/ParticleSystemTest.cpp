@@ -391,6 +391,53 @@ TEST_F(ParticleDrawTest, IntenseListDrawsAdditivelyAndRestoresTheBlendMode)
     EXPECT_NE(calls.end(), additive);
 }
 
+// A burst of the library's largest, still at one point.
+magic::PtcFile BurstFile(uint32_t count, float size)
+{
+    magic::PtcFile f;
+    f.atlases = {{"atlas0.dds", 8, 8}};
+    magic::EmitterDef e = Steady("burst");
+    e.types[0].rate = 0.0f;
+    e.types[0].burst = count;
+    e.types[0].speedMin = e.types[0].speedMax = 0.0f;
+    e.types[0].sizeStart = e.types[0].sizeEnd = size;
+    e.types[0].colorStart = e.types[0].colorEnd = 0xFFFFFFFF;
+    f.root.emitters.push_back(e);
+    return f;
+}
+
+TEST_F(ParticleDrawTest, LargeListIsDrawnWholeInBatchesThatFit)
+{
+    mFolder.Write("fx/burst.ptc", Bytes(BurstFile(magic::kMaxBurst, 4.0f)));
+    mSystem->ReleaseAtlases();
+    mSystem->Load("burst", &mRender);
+    // With the primary vertex buffer free, and with it nearly full so that
+    // the list goes to overflow buffers.
+    for (uint32_t left : {0u, 100u})
+    {
+        SCOPED_TRACE(left);
+        if (!mRender.IsSceneOpen())
+        {
+            ASSERT_TRUE(mRender.BeginFrame());
+            ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+        }
+        if (left)
+            FillPrimaryImageBuffer(mRender, left);
+        std::unique_ptr<ParticleEmitter> e = Create("burst");
+        e->SetState(ParticlePlaying);
+        Play(*e, 1);
+        int count = 0;
+        {
+            Graphics g(&mRender);
+            g.DrawParticles(e.get()).Outputs(&count);
+        }
+        EXPECT_EQ(int(magic::kMaxBurst), count);
+        uint32_t draws = 0;
+        EXPECT_EQ(2 * magic::kMaxBurst, IndexedTriangles(EndFrame(), &draws));
+        EXPECT_EQ(left ? 2u : 1u, draws); // two overflow buffers, else one run
+    }
+}
+
 TEST_F(ParticleDrawTest, ListOfAMissingAtlasIsSkipped)
 {
     std::unique_ptr<ParticleEmitter> e = Create("spark"); // atlas 2 failed to load
@@ -457,6 +504,28 @@ protected:
     RenderTarget* mTarget = nullptr;
     ParticleSystem* mSystem = nullptr;
 };
+
+TEST_F(ParticlePixelTest, LargestBurstReachesTheTarget)
+{
+    mFolder.Write("fx/burst.ptc", Bytes(BurstFile(magic::kMaxBurst, 6.0f)));
+    mFolder.Write("fx/atlas0.dds", SolidDds(8, 8, 0xFFFF0000));
+    mSystem->Load("burst", &mRender);
+    std::unique_ptr<ParticleEmitter> burst(mSystem->CreateEmitter("burst"));
+    ASSERT_TRUE(burst);
+    burst->SetPosition({8, 8}, 1);
+    burst->SetState(ParticlePlaying);
+    {
+        Graphics g(mTarget);
+        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
+        int count = 0;
+        g.DrawParticles(burst.get()).Outputs(&count);
+        EXPECT_EQ(int(magic::kMaxBurst), count);
+    }
+    const std::vector<uint32_t> pixels = ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    ASSERT_EQ(256u, pixels.size());
+    EXPECT_EQ(0xFFFF0000u, pixels[8 * 16 + 8] | 0xFF000000u);
+    EXPECT_EQ(0xFF0000FFu, pixels[0] | 0xFF000000u);
+}
 
 TEST_F(ParticlePixelTest, ParticleCoversItsCentreInItsBlendMode)
 {
