@@ -39,9 +39,10 @@ public:
         return FAILED(mBuffer->Unlock()) ? LWResultEnum::Error : LWResultEnum::Ok;
     }
 
+    // Never makes a second device buffer over a live one.
     LWResultEnum Restore() override
     {
-        if (!mDynamic)
+        if (!mDynamic || mBuffer)
             return LWResultEnum::Ok;
         return CreateDeviceBuffer();
     }

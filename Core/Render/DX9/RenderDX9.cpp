@@ -264,6 +264,19 @@ LWResultEnum RenderDX9::ResetDevice()
     default:
         return LWResultEnum::Error;
     }
+    if (Failed(r = RestoreResources()))
+    {
+        // What was restored would block the next reset: all of it goes again,
+        // and a later frame resets and restores anew.
+        LW_LOG(L"\trestore failed\n");
+        (void)LostDevice(); // releasing cannot fail
+    }
+    return r;
+}
+
+LWResultEnum RenderDX9::RestoreResources()
+{
+    LWResultEnum r = LWResultEnum::Ok;
     for (Buffer* buffer : mBuffers)
         if (Failed(r = buffer->Restore()))
             return r;

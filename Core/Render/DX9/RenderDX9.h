@@ -74,6 +74,8 @@ private:
     // Back buffer, viewport, a cleared first frame and the default states.
     LWResultEnum PrepareBackBuffer();
     LWResultEnum SetDefaultStates();
+    // After a reset: the default-pool resources and the device state again.
+    LWResultEnum RestoreResources();
     LWResultEnum ReadCaps();
     void ReleaseBackBuffer();
 
