@@ -170,6 +170,8 @@ void Render::TakeView(const RenderInitParam& param)
     mViewScaleY = param.mViewScaleY;
     mViewOffsetX = param.mViewOffsetX;
     mViewOffsetY = param.mViewOffsetY;
+    mBackBufferWidth = param.mWidth;
+    mBackBufferHeight = param.mHeight;
 }
 
 void Render::ReleaseResources()
@@ -338,6 +340,7 @@ void Render::SetState(const RenderState& state)
     take(mPending.mDepthEnabled, state.mDepthEnabled);
     if (mPending.mDepthEnabled)
         take(mPending.mDepthWrite, state.mDepthWrite);
+    take(mPending.mPointSampling, state.mPointSampling);
 }
 
 bool Render::ShaderVariablesChanged() const
@@ -423,6 +426,12 @@ LWResultEnum Render::FlushState()
             mApplied.mDepthEnabled = mPending.mDepthEnabled;
             if (mPending.mDepthEnabled)
                 mApplied.mDepthWrite = mPending.mDepthWrite;
+        }
+        if (mPending.mPointSampling != mApplied.mPointSampling || all)
+        {
+            if (Failed(c.Put(uint32_t{OpSetSampling}, static_cast<uint8_t>(mPending.mPointSampling))))
+                return LWResultEnum::Error;
+            mApplied.mPointSampling = mPending.mPointSampling;
         }
         mStateDirty = false;
         mStateUnknown = false;
@@ -573,6 +582,11 @@ LWResultEnum Render::ReplayOne(uint32_t op)
         if (Failed(c.Get(enable)) || (enable && Failed(c.Get(write))))
             return LWResultEnum::Error;
         return DoSetDepth(enable != 0, write != 0);
+    }
+    case OpSetSampling:
+    {
+        uint8_t point = 0;
+        return Failed(c.Get(point)) ? LWResultEnum::Error : DoSetSampling(point != 0);
     }
     case OpDraw:
     {

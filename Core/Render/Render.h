@@ -136,6 +136,8 @@ public:
     virtual LWResultEnum DoEnableScissor(bool enable) = 0;
     virtual LWResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual LWResultEnum DoSetDepth(bool enable, bool write) = 0;
+    // Point sampling, or the device's filtering, for texture stage 0.
+    virtual LWResultEnum DoSetSampling(bool point) = 0;
     virtual LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
                                                 uint32_t primitiveCount, uint32_t minVertex,
@@ -207,6 +209,8 @@ public:
     float GetViewScaleY() const { return mViewScaleY; }
     float GetViewOffsetX() const { return mViewOffsetX; }
     float GetViewOffsetY() const { return mViewOffsetY; }
+    uint32_t GetBackBufferWidth() const { return mBackBufferWidth; }
+    uint32_t GetBackBufferHeight() const { return mBackBufferHeight; }
     bool IsSceneOpen() const { return mSceneOpen; }
     const RenderState& GetAppliedState() const { return mApplied; }
     const RenderState& GetPendingState() const { return mPending; }
@@ -241,6 +245,8 @@ protected:
     float mViewScaleY = 1.0f;
     float mViewOffsetX = 0.0f;
     float mViewOffsetY = 0.0f;
+    uint32_t mBackBufferWidth = 0;
+    uint32_t mBackBufferHeight = 0;
 
 private:
     struct PendingDraw

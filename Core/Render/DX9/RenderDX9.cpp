@@ -180,14 +180,21 @@ LWResultEnum RenderDX9::InitRender(app::Window* window, RenderInitParam& param)
     return Render::InitRender(window, param);
 }
 
-LWResultEnum RenderDX9::SetDefaultStates()
+LWResultEnum RenderDX9::DoSetSampling(bool point)
 {
-    const DWORD minFilter = mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
-    const DWORD magFilter = mCaps.mAnisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
+    const DWORD minFilter = point ? D3DTEXF_POINT : mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
+    const DWORD magFilter = point ? D3DTEXF_POINT : mCaps.mAnisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
     DeviceCalls call;
     call(mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, minFilter));
     call(mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, magFilter));
-    call(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR));
+    call(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, point ? D3DTEXF_NONE : D3DTEXF_LINEAR));
+    return call.Result();
+}
+
+LWResultEnum RenderDX9::SetDefaultStates()
+{
+    const LWResultEnum filtering = DoSetSampling(false);
+    DeviceCalls call;
     call(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP));
     call(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP));
     call(mDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE));
@@ -199,7 +206,7 @@ LWResultEnum RenderDX9::SetDefaultStates()
     call(mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_ZENABLE, FALSE));
-    return call.Result();
+    return Failed(filtering) ? filtering : call.Result();
 }
 
 LWResultEnum RenderDX9::PrepareBackBuffer()

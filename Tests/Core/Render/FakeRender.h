@@ -202,6 +202,7 @@ public:
                     std::to_string(h));
     }
     LWResultEnum DoSetDepth(bool, bool) override { return Call("depth"); }
+    LWResultEnum DoSetSampling(bool point) override { return Call(point ? "sampling point" : "sampling filtered"); }
     LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override
     {
         return Call("draw " + std::to_string(type) + " " + std::to_string(start) + " " + std::to_string(count));
