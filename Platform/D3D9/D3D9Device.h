@@ -166,6 +166,7 @@ private:
     void ApplyTextures();
     bool ApplyVertexInput();
     D3D9Program* UseProgram();
+    UINT StreamStride() const { return mStreamStride ? mStreamStride : mLayout.stride; }
     // Checks the draw and sends the state; *draw says whether to draw (a lost
     // device and a tolerated draw without shaders succeed drawing nothing).
     HRESULT PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw);

@@ -441,7 +441,7 @@ bool D3D9Device::ApplyVertexInput()
     if (!mStream || mFVF == 0)
         return false;
     const VertexLayout& layout = mLayout;
-    const UINT stride = mStreamStride ? mStreamStride : layout.stride;
+    const UINT stride = StreamStride();
     glBindBuffer(GL_ARRAY_BUFFER, mStream->GLBuffer());
     unsigned enabled = 0;
     for (int i = 0; i < layout.count; ++i)
@@ -517,7 +517,7 @@ HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed
     }
     if (!mStream || mFVF == 0 || (indexed && !mIndices))
         return D3DERR_INVALIDCALL;
-    const UINT stride = mStreamStride ? mStreamStride : mLayout.stride;
+    const UINT stride = StreamStride();
     const uint64_t end = uint64_t(mStreamOffset) + (uint64_t(firstVertex) + vertexCount) * stride;
     if (vertexCount > 0 && end - stride + mLayout.stride > mStream->Length())
         return D3DERR_INVALIDCALL;
@@ -549,6 +549,7 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     const HRESULT prepared = PrepareDraw(vertices, startVertex, false, &draw);
     if (!draw)
         return prepared;
+    mStream->Upload(mStreamOffset + (startVertex + vertices) * StreamStride());
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
     ++mDrawCalls;
     return D3D_OK;
@@ -571,6 +572,8 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
     const HRESULT prepared = PrepareDraw(numVertices, UINT(baseVertexIndex) + minVertexIndex, true, &draw);
     if (!draw)
         return prepared;
+    mIndices->Upload((startIndex + indices) * indexSize);
+    mStream->Upload(mStreamOffset + (UINT(baseVertexIndex) + minVertexIndex + numVertices) * StreamStride());
     glDrawElementsBaseVertex(mode, GLsizei(indices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize), baseVertexIndex);
     ++mDrawCalls;

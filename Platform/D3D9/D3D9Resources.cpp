@@ -493,7 +493,20 @@ bool D3D9Buffer<Interface>::Allocate()
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
     glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(mLength), mBytes.data(),
         (mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    mUploadedEnd = mLength;
     return glGetError() == GL_NO_ERROR;
+}
+
+template <class Interface>
+void D3D9Buffer<Interface>::Upload(UINT end)
+{
+    end = std::min(end, mLength);
+    if (end <= mUploadedEnd)
+        return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(mUploadedEnd), GLsizeiptr(end - mUploadedEnd),
+        mBytes.data() + mUploadedEnd);
+    mUploadedEnd = end;
 }
 
 template <class Interface>
@@ -554,15 +567,18 @@ HRESULT D3D9Buffer<Interface>::Unlock()
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
     if (mDiscard)
     {
-        // Orphan the old storage so a draw still reading it never stalls us.
+        // Orphan the old storage so a draw still reading it never stalls us;
+        // the draws send what they use.
         glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(mLength), nullptr,
             (mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(mLength), mBytes.data());
+        mUploadedEnd = 0;
     }
-    else
+    else if (mLockOffset < mUploadedEnd)
     {
+        // Bytes past mUploadedEnd go with the draws that use them.
+        const UINT end = std::min(mLockOffset + mLockSize, mUploadedEnd);
         glBufferSubData(
-            GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(mLockSize), mBytes.data() + mLockOffset);
+            GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(end - mLockOffset), mBytes.data() + mLockOffset);
     }
     return D3D_OK;
 }

@@ -169,7 +169,9 @@ private:
 };
 
 // Vertex and index buffers: a system-memory copy that locks hand out, sent to
-// the OpenGL buffer when unlocked.
+// the OpenGL buffer when unlocked. After a lock with discard only what draws
+// use is sent, when they first use it: a buffer filled from its start and
+// drawn from in part costs only that part.
 template <class Interface>
 class D3D9Buffer final : public D3D9Object<Interface>
 {
@@ -187,6 +189,9 @@ public:
     UINT Length() const { return mLength; }
     UINT IndexSize() const { return mIndexSize; }
     unsigned GLBuffer() const { return mBuffer; }
+    // Sends bytes [0, end) to the OpenGL buffer where they are not there yet
+    // (a draw is about to read them).
+    void Upload(UINT end);
 
 private:
     ~D3D9Buffer() override;
@@ -201,6 +206,7 @@ private:
     bool mDiscard = false;
     UINT mLockOffset = 0;
     UINT mLockSize = 0;
+    UINT mUploadedEnd = 0;  // bytes [0, mUploadedEnd) of the OpenGL buffer are current
 };
 
 using D3D9VertexBuffer = D3D9Buffer<IDirect3DVertexBuffer9>;
