@@ -454,11 +454,11 @@ HRESULT D3D9Device::Present(const RECT* sourceRect, const RECT* destRect, HWND d
     if (mCooperation != Cooperation::Operational)
         return D3DERR_DEVICELOST;
     MakeCurrent();
+    int width = 0;
+    int height = 0;
+    mContext->GetDrawableSize(&width, &height);
     if (!mBackBuffer.OnWindow())
     {
-        int width = 0;
-        int height = 0;
-        mContext->GetDrawableSize(&width, &height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBuffer.Framebuffer());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -469,8 +469,9 @@ HRESULT D3D9Device::Present(const RECT* sourceRect, const RECT* destRect, HWND d
     }
     mContext->Swap();
     // The window changed size (or came back to it): the next frame draws
-    // where it fits.
-    if (BackBufferFitsWindow() != mBackBuffer.OnWindow())
+    // where it fits. A window without a drawable (not shown yet) changes
+    // nothing.
+    if (width > 0 && height > 0 && BackBufferFitsWindow() != mBackBuffer.OnWindow())
     {
         if (!CreateBackBuffer())
             return D3DERR_DRIVERINTERNALERROR;
