@@ -391,12 +391,12 @@ TEST_F(ParticleDrawTest, IntenseListDrawsAdditivelyAndRestoresTheBlendMode)
     EXPECT_NE(calls.end(), additive);
 }
 
-// A burst of the library's largest, still at one point.
-magic::PtcFile BurstFile(uint32_t count, float size)
+// Emitter "burst": `count` white particles of `size` px, still at one point.
+magic::PtcFile BurstFile(const std::string& atlas, uint32_t count, float size, bool intense = false)
 {
     magic::PtcFile f;
-    f.atlases = {{"atlas0.dds", 8, 8}};
-    magic::EmitterDef e = Steady("burst");
+    f.atlases = {{atlas, 8, 8}};
+    magic::EmitterDef e = Steady("burst", 0, intense);
     e.types[0].rate = 0.0f;
     e.types[0].burst = count;
     e.types[0].speedMin = e.types[0].speedMax = 0.0f;
@@ -408,7 +408,7 @@ magic::PtcFile BurstFile(uint32_t count, float size)
 
 TEST_F(ParticleDrawTest, LargeListIsDrawnWholeInBatchesThatFit)
 {
-    mFolder.Write("fx/burst.ptc", Bytes(BurstFile(magic::kMaxBurst, 4.0f)));
+    mFolder.Write("fx/burst.ptc", Bytes(BurstFile("atlas0.dds", magic::kMaxBurst, 4.0f)));
     mSystem->ReleaseAtlases();
     mSystem->Load("burst", &mRender);
     // With the primary vertex buffer free, and with it nearly full so that
@@ -471,30 +471,22 @@ protected:
         delete mTarget;
     }
 
-    // A still 6 px particle at the target's centre, drawn alone.
-    std::vector<uint32_t> DrawOne(bool intense)
+    // `count` still 6 px particles of the red atlas at the target's centre,
+    // drawn alone; every one of them is drawn.
+    std::vector<uint32_t> DrawBurst(uint32_t count, bool intense)
     {
-        magic::PtcFile f;
-        f.atlases = {{"red.dds", 8, 8}};
-        magic::EmitterDef e = Steady("dot", 0, intense);
-        e.types[0].rate = 0.0f;
-        e.types[0].burst = 1;
-        e.types[0].speedMin = e.types[0].speedMax = 0.0f;
-        e.types[0].sizeStart = e.types[0].sizeEnd = 6.0f;
-        e.types[0].colorStart = e.types[0].colorEnd = 0xFFFFFFFF;
-        f.root.emitters.push_back(e);
-        mFolder.Write("fx/dot.ptc", Bytes(f));
+        mFolder.Write("fx/burst.ptc", Bytes(BurstFile("red.dds", count, 6.0f, intense)));
         mSystem->ReleaseAtlases();
-        mSystem->Load("dot", &mRender);
-        std::unique_ptr<ParticleEmitter> dot(mSystem->CreateEmitter("dot"));
-        dot->SetPosition({8, 8}, 1);
-        dot->SetState(ParticlePlaying);
+        mSystem->Load("burst", &mRender);
+        std::unique_ptr<ParticleEmitter> burst(mSystem->CreateEmitter("burst"));
+        burst->SetPosition({8, 8}, 1);
+        burst->SetState(ParticlePlaying);
         {
             Graphics g(mTarget);
             EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
-            int count = 0;
-            g.DrawParticles(dot.get()).Outputs(&count);
-            EXPECT_EQ(1, count);
+            int drawn = 0;
+            g.DrawParticles(burst.get()).Outputs(&drawn);
+            EXPECT_EQ(int(count), drawn);
         }
         return ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
     }
@@ -507,21 +499,7 @@ protected:
 
 TEST_F(ParticlePixelTest, LargestBurstReachesTheTarget)
 {
-    mFolder.Write("fx/burst.ptc", Bytes(BurstFile(magic::kMaxBurst, 6.0f)));
-    mFolder.Write("fx/atlas0.dds", SolidDds(8, 8, 0xFFFF0000));
-    mSystem->Load("burst", &mRender);
-    std::unique_ptr<ParticleEmitter> burst(mSystem->CreateEmitter("burst"));
-    ASSERT_TRUE(burst);
-    burst->SetPosition({8, 8}, 1);
-    burst->SetState(ParticlePlaying);
-    {
-        Graphics g(mTarget);
-        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
-        int count = 0;
-        g.DrawParticles(burst.get()).Outputs(&count);
-        EXPECT_EQ(int(magic::kMaxBurst), count);
-    }
-    const std::vector<uint32_t> pixels = ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    const std::vector<uint32_t> pixels = DrawBurst(magic::kMaxBurst, false);
     ASSERT_EQ(256u, pixels.size());
     EXPECT_EQ(0xFFFF0000u, pixels[8 * 16 + 8] | 0xFF000000u);
     EXPECT_EQ(0xFF0000FFu, pixels[0] | 0xFF000000u);
@@ -531,7 +509,7 @@ TEST_F(ParticlePixelTest, ParticleCoversItsCentreInItsBlendMode)
 {
     for (bool intense : {false, true})
     {
-        const std::vector<uint32_t> pixels = DrawOne(intense);
+        const std::vector<uint32_t> pixels = DrawBurst(1, intense);
         ASSERT_EQ(256u, pixels.size());
         // Whatever its turn, a 6 px square covers the 2 x 2 centre and stays
         // clear of the target's corners.

@@ -261,6 +261,17 @@ private:
 
 using Clock = std::chrono::steady_clock;
 
+// Starts both renderers and gives SDL's side its texture; null (the benchmark
+// skipped) when something failed.
+SDL_Texture* Start(benchmark::State& state, EngineScene& engine, SdlScene& sdl, int width, int height,
+                   const std::vector<uint32_t>& pixels)
+{
+    SDL_Texture* texture = engine.Create() && sdl.Create() ? sdl.Texture(width, height, pixels) : nullptr;
+    if (!texture)
+        state.SkipWithError("a renderer could not be started");
+    return texture;
+}
+
 // Runs blocks of frames of each side in turn, waiting for each block's last
 // frame to be drawn, and reports both rates.
 void Compare(benchmark::State& state, EngineScene& engine, const std::function<void(render::Graphics&)>& engineDraw,
@@ -314,12 +325,9 @@ void Quads(benchmark::State& state, int size)
 {
     EngineScene engine;
     SdlScene sdl;
-    SDL_Texture* texture = nullptr;
-    if (!engine.Create() || !sdl.Create() || !(texture = sdl.Texture(32, 32, QuadPixels())))
-    {
-        state.SkipWithError("a renderer could not be started");
+    SDL_Texture* texture = Start(state, engine, sdl, 32, 32, QuadPixels());
+    if (!texture)
         return;
-    }
     std::vector<SDL_Rect> places(kQuads);
     for (int q = 0; q < kQuads; ++q)
         places[q] = {(q * 17) % (kWidth - size), (q * 29) % (kHeight - size), size, size};
@@ -380,12 +388,9 @@ void Particles(benchmark::State& state, int emitterCount)
 {
     EngineScene engine;
     SdlScene sdl;
-    SDL_Texture* texture = nullptr;
-    if (!engine.Create() || !sdl.Create() || !(texture = sdl.Texture(32, 32, QuadPixels())))
-    {
-        state.SkipWithError("a renderer could not be started");
+    SDL_Texture* texture = Start(state, engine, sdl, 32, 32, QuadPixels());
+    if (!texture)
         return;
-    }
     std::vector<magic::EmitterDef> defs;
     for (int e = 0; e < emitterCount; ++e)
     {
@@ -438,12 +443,9 @@ void BM_Text4000Glyphs(benchmark::State& state)
 {
     EngineScene engine;
     SdlScene sdl;
-    SDL_Texture* page = nullptr;
-    if (!engine.Create() || !sdl.Create() || !(page = sdl.Texture(16 * kGlyphWidth, 2 * kGlyphHeight, GlyphPage())))
-    {
-        state.SkipWithError("a renderer could not be started");
+    SDL_Texture* page = Start(state, engine, sdl, 16 * kGlyphWidth, 2 * kGlyphHeight, GlyphPage());
+    if (!page)
         return;
-    }
     render::Font* font = engine.LoadFont();
     if (!font)
     {
