@@ -203,7 +203,8 @@ LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
 
 bool Graphics::LandsOnWholePixels(const SVertex2D* v, const Texture& texture) const
 {
-    if (!mCanvasIsPixels)
+    // A shader of the caller's may sample beside the quad's own texels.
+    if (!mCanvasIsPixels || mShaderMode == ShaderModeCustom)
         return false;
     const float left = v[0].x, top = v[0].y, right = v[2].x, bottom = v[2].y;
     // Upright and axis-aligned, corners on whole pixels.

@@ -122,8 +122,8 @@ public:
     LWResultEnum DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling = false);
     // Whether the quad (corners top-left, top-right, bottom-right,
     // bottom-left, before the half-pixel shift) lands its texels of the
-    // texture one to one on whole pixels of the target: then point sampling
-    // draws exactly the pixels filtering would.
+    // texture one to one on whole pixels of the target, drawn by a built-in
+    // shader: then point sampling draws exactly the pixels filtering would.
     bool LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const;
     // Hands the state to the renderer and records a draw of the shader's
     // vertices (and indices when the state has an index buffer).

@@ -178,6 +178,12 @@ TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
         {"a part", [&](Graphics& g) { g.DrawImagePart(image, {2, 3, 4, 5}).Translate(7, 6); }, true},
         {"between pixels", [&](Graphics& g) { g.DrawImage(image).Translate(3.5f, 2); }, false},
         {"scaled", [&](Graphics& g) { g.DrawImage(image).Translate(1, 1).Scale(1.5f); }, false},
+        {"a shader of the caller's",
+         [&](Graphics& g) {
+             g.SetShader(mRender.GetTexturedMultShader());
+             g.DrawImage(image).Translate(3, 2);
+         },
+         false},
     };
     for (const Case& c : cases)
     {
