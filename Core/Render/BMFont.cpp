@@ -16,6 +16,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -335,17 +336,21 @@ LWResultEnum BMFont::DrawText(Graphics* context, DrawTextParam* transformer, con
     return DrawLayout(*context, transformer, layout);
 }
 
-// One indexed draw per page run. Glyphs of a page that has no image (its load
-// failed, or a char names a page the file does not have) are left out.
+// One indexed draw per page run, a long run in batches that fit the vertex
+// cache (consecutive batches merge into one draw again). Glyphs of a page that
+// has no image (its load failed, or a char names a page the file does not
+// have) are left out.
 LWResultEnum BMFont::DrawLayout(Graphics& context, const DrawTextParam* transformer, const TextLayout& layout)
 {
     const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
     const uint32_t diffuse = context.GetColor().ToARGB();
     const uint32_t specular = context.GetTintSpecular();
     const TextLayout::Runs& runs = layout.GetRuns();
+    const uint32_t batchSize = Graphics::MaxQuadsPerBatch();
     LWResultEnum result = LWResultEnum::Ok;
     size_t run = 0;
-    uint32_t taken = 0; // glyphs of the open run met so far
+    uint32_t taken = 0;     // glyphs of the open run met so far
+    uint32_t batchEnd = 0;  // the value of taken at which the open batch is full
     bool open = false;
     Image* page = nullptr;
     QuadBatch batch;
@@ -361,14 +366,14 @@ LWResultEnum BMFont::DrawLayout(Graphics& context, const DrawTextParam* transfor
             context.ApplyWorldTransform(batch.mVertices, format, vertexCount);
         result = context.DrawQuads(batch, page->GetTexture());
     };
-    auto openRun = [&]() {
+    // The next batch of the open run, from glyph `taken` on.
+    auto openBatch = [&]() {
         open = true;
-        taken = 0;
         batch = QuadBatch{};
-        page = GetPage(runs[run].page);
+        batchEnd = taken + std::min(batchSize, runs[run].glyphCount - taken);
         if (page)
         {
-            result = context.AllocateQuads(runs[run].glyphCount, batch);
+            result = context.AllocateQuads(batchEnd - taken, batch);
             batch.mQuadCount = 0; // counts the quads written
         }
     };
@@ -376,16 +381,19 @@ LWResultEnum BMFont::DrawLayout(Graphics& context, const DrawTextParam* transfor
     layout.ForEachGlyph([&](uint32_t, const Glyph& glyph, float x, float y) {
         if (Failed(result))
             return;
-        if (open && taken == runs[run].glyphCount)
+        if (open && taken == batchEnd)
         {
             submit();
-            ++run;
+            if (taken == runs[run].glyphCount)
+                ++run, taken = 0;
         }
         if (!open)
         {
             if (run >= runs.Size())
                 return;
-            openRun();
+            if (taken == 0)
+                page = GetPage(runs[run].page);
+            openBatch();
             if (Failed(result))
                 return;
         }

@@ -27,6 +27,7 @@ enum CommandOp : uint32_t
     OpEnableScissor = 12,
     OpScissorRect = 13,
     OpSetDepth = 14,
+    OpSetSampling = 15,
     OpDraw = 16,
     OpDrawIndexed = 17,
     OpEnd = 18,

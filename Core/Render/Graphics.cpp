@@ -6,6 +6,8 @@
 #include "Core/Render/Texture.h"
 #include "Core/Render/VertexFormat.h"
 
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace render
@@ -53,6 +55,21 @@ void WriteQuadIndices(unsigned short* indices, uint32_t firstVertex, uint32_t qu
             indices[6 * q + k] = static_cast<unsigned short>(firstVertex + 4 * q + kQuad[k]);
 }
 
+bool IsWhole(float value)
+{
+    return std::floor(value) == value;
+}
+
+// Whether the projection is the plain orthographic one of a target of the size.
+bool IsPixelProjection(Render& render, const math::Matrix4& projection, uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0)
+        return false;
+    math::Matrix4 ortho;
+    (void)render.MakeOrthoProjection(float(width), float(height), false, ortho); // always succeeds
+    return std::memcmp(ortho.m, projection.m, sizeof ortho.m) == 0;
+}
+
 math::RectF WholeImage(const Image* image)
 {
     if (!image)
@@ -69,6 +86,8 @@ Graphics::Graphics(Render* render)
     mState.mViewOffsetX = render->GetViewOffsetX();
     mState.mViewOffsetY = render->GetViewOffsetY();
     mState.mBlendMode = BlendAlpha;
+    mCanvasIsPixels =
+        IsPixelProjection(*render, render->GetProjection(), render->GetBackBufferWidth(), render->GetBackBufferHeight());
 }
 
 Graphics::Graphics(RenderTarget* target)
@@ -81,6 +100,8 @@ Graphics::Graphics(RenderTarget* target)
     mState.mViewOffsetX = target->GetViewOffsetX();
     mState.mViewOffsetY = target->GetViewOffsetY();
     mState.mBlendMode = BlendAlpha;
+    mCanvasIsPixels = IsPixelProjection(*mRender, target->GetProjection(), target->GetTexture()->GetWidth(),
+                                        target->GetTexture()->GetHeight());
     if (!mRender->IsSceneOpen())
     {
         // A constructor cannot report; a scene that did not open fails the
@@ -163,21 +184,49 @@ void Graphics::ApplyWorldTransform(void* vertices, const VertexFormat& format, u
         TransformVertices3D(vertices, format, count, mTransform->GetMatrix());
 }
 
+uint32_t Graphics::MaxQuadsPerBatch()
+{
+    return VertexFormat::Get(SVertex2D::FormatId).mOverflowCacheSize / 4;
+}
+
 LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
 {
     batch = QuadBatch{};
     LWResultEnum r = mRender->GetVertexCache<SVertex2D>()->Allocate(4 * count, &batch.mVertices, batch.mVertexLocation);
     if (Failed(r))
         return r;
-    unsigned short* indices = nullptr;
-    if (Failed(r = mRender->GetIndexCache16()->Allocate(6 * count, &indices, batch.mIndexLocation)))
-        return r;
-    WriteQuadIndices(indices, batch.mVertexLocation.mStart, count);
+    // Quads start on a multiple of four vertices: every allocation of the
+    // image vertex cache is of whole quads.
+    batch.mIndexLocation.mStart = 6 * (batch.mVertexLocation.mStart / 4);
+    batch.mIndexLocation.mCount = 6 * count;
+    batch.mIndexLocation.mBuffer = mRender->GetQuadIndices();
     batch.mQuadCount = count;
     return LWResultEnum::Ok;
 }
 
-LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture)
+bool Graphics::LandsOnWholePixels(const SVertex2D* v, const Texture& texture) const
+{
+    // A shader of the caller's may sample beside the quad's own texels.
+    if (!mCanvasIsPixels || mShaderMode == ShaderModeCustom)
+        return false;
+    const float left = v[0].x, top = v[0].y, right = v[2].x, bottom = v[2].y;
+    // Upright and axis-aligned, corners on whole pixels.
+    if (v[1].x != right || v[1].y != top || v[3].x != left || v[3].y != bottom || right <= left || bottom <= top ||
+        !IsWhole(left) || !IsWhole(top) || !IsWhole(right) || !IsWhole(bottom))
+        return false;
+    for (int k = 0; k < 4; ++k)
+        if (v[k].z != 0.0f || v[k].w != 1.0f)
+            return false;
+    // One texel a pixel, texel edges on pixel edges (either way round).
+    const float width = float(texture.GetWidth()), height = float(texture.GetHeight());
+    const float u0 = v[0].u * width, u1 = v[2].u * width, t0 = v[0].v * height, t1 = v[2].v * height;
+    return v[1].u == v[2].u && v[3].u == v[0].u && v[1].v == v[0].v && v[3].v == v[2].v &&
+           std::fabs(std::fabs(u1 - u0) - (right - left)) < 1e-3f &&
+           std::fabs(std::fabs(t1 - t0) - (bottom - top)) < 1e-3f && std::fabs(u0 - std::round(u0)) < 1e-3f &&
+           std::fabs(t0 - std::round(t0)) < 1e-3f;
+}
+
+LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling)
 {
     const uint32_t n = batch.mQuadCount;
     if (n == 0)
@@ -187,6 +236,7 @@ LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture)
     ApplyHalfPixel(batch.mVertices, VertexFormat::Get(SVertex2D::FormatId), 4 * n);
     mState.mVertexBuffer = batch.mVertexLocation.mBuffer->GetBuffer();
     mState.mIndexBuffer = batch.mIndexLocation.mBuffer->GetBuffer();
+    mState.mPointSampling = pointSampling;
     mTexturedShader->SetTexture(texture);
     return Submit(*mTexturedShader, PrimitiveTriangleList, true, batch.mIndexLocation.mStart, 2 * n,
                   batch.mVertexLocation.mStart, 4 * n);
@@ -363,7 +413,8 @@ LWResultEnum DrawImageParam::Execute(const DrawParam& param)
         return r;
     param.TransformVertices(v, format, 4);
     mGraphics->ApplyWorldTransform(v, format, 4);
-    return mGraphics->DrawQuads(batch, mImage->GetTexture());
+    Texture* texture = mImage->GetTexture();
+    return mGraphics->DrawQuads(batch, texture, texture && mGraphics->LandsOnWholePixels(v, *texture));
 }
 
 LWResultEnum DrawCustomParam::Execute(const DrawParam& param)

@@ -31,8 +31,8 @@ enum ShaderMode : uint32_t
     ShaderModeTint = 2,
 };
 
-// Memory for textured quads from the renderer's caches: 4 vertices and 6
-// indices (two triangles) per quad, the indices already written.
+// Memory for textured quads from the renderer's vertex cache: 4 vertices per
+// quad, drawn with the renderer's static quad indices (6 per quad).
 struct QuadBatch
 {
     SVertex2D* mVertices = nullptr;
@@ -112,10 +112,19 @@ public:
     uint32_t GetTintSpecular() const;
     // The world transform, when there is one.
     void ApplyWorldTransform(void* vertices, const VertexFormat& format, uint32_t count) const;
+    // At most MaxQuadsPerBatch() quads: more may not fit the vertex cache.
     LWResultEnum AllocateQuads(uint32_t count, QuadBatch& batch);
+    // The most quads one allocation always gets: an overflow buffer's worth.
+    static uint32_t MaxQuadsPerBatch();
     // Shifts the batch's positions by half a pixel, hands the state to the
-    // renderer and draws the quads with the textured shader and texture.
-    LWResultEnum DrawQuads(const QuadBatch& batch, Texture* texture);
+    // renderer and draws the quads with the textured shader and texture;
+    // pointSampling when each quad's texels land one to one on whole pixels.
+    LWResultEnum DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling = false);
+    // Whether the quad (corners top-left, top-right, bottom-right,
+    // bottom-left, before the half-pixel shift) lands its texels of the
+    // texture one to one on whole pixels of the target, drawn by a built-in
+    // shader: then point sampling draws exactly the pixels filtering would.
+    bool LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const;
     // Hands the state to the renderer and records a draw of the shader's
     // vertices (and indices when the state has an index buffer).
     LWResultEnum Submit(Shader& shader, uint32_t type, bool indexed, uint32_t start, uint32_t count,
@@ -139,5 +148,7 @@ private:
     float mTint = 0.0f;
     const math::Transform3D* mTransform = nullptr;
     bool mOwnsScene = false;
+    // The projection maps canvas units onto the target's pixels one to one.
+    bool mCanvasIsPixels = false;
 };
 }

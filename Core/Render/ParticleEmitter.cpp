@@ -11,10 +11,6 @@ namespace render
 {
 namespace
 {
-// A list longer than this is drawn in several draws, so that each fits the
-// renderer's overflow vertex cache.
-constexpr int kMaxQuadsPerDraw = 2048;
-
 // The particle's colour times the context's, channel by channel.
 uint32_t Modulate(uint32_t argb, const Color& c)
 {
@@ -158,9 +154,12 @@ LWResultEnum ParticleEmitter::DrawList(const MAGIC_RENDERING& list, Image& atlas
     const Color& color = mGraphics->GetColor();
     const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
 
+    // A long list is written in batches that fit the vertex cache; batches
+    // that follow each other in one buffer merge into one draw again.
+    const int batchSize = int(Graphics::MaxQuadsPerBatch());
     for (int done = 0; done < list.count;)
     {
-        const uint32_t n = uint32_t(std::min(kMaxQuadsPerDraw, list.count - done));
+        const uint32_t n = uint32_t(std::min(batchSize, list.count - done));
         QuadBatch batch;
         LWResultEnum r = mGraphics->AllocateQuads(n, batch);
         if (Failed(r))

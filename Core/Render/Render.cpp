@@ -117,6 +117,28 @@ LWResultEnum Render::CreateBuiltInShaders()
     return mTexturedTintShader->InitVariables();
 }
 
+LWResultEnum Render::CreateQuadIndices()
+{
+    const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
+    const uint32_t quads = std::max(format.mPrimaryCacheSize, format.mOverflowCacheSize) / 4;
+    mQuadIndices = new IndexBuffer<unsigned short>;
+    LWResultEnum r = mQuadIndices->Create(this, 6 * quads, false);
+    Buffer* buffer = mQuadIndices->GetBuffer();
+    if (Failed(r) || Failed(r = buffer->Lock()))
+        return r;
+    void* raw = nullptr;
+    uint32_t obtained = 0;
+    r = buffer->Allocate(6 * quads, &raw, &obtained);
+    unsigned short* indices = static_cast<unsigned short*>(raw);
+    static const unsigned short kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (uint32_t i = 0; !Failed(r) && i < obtained; ++i)
+        indices[i] = static_cast<unsigned short>(4 * (i / 6) + kQuad[i % 6]);
+    const LWResultEnum unlocked = buffer->Unlock();
+    if (Failed(r))
+        return r;
+    return obtained < 6 * quads ? LWResultEnum::Error : unlocked;
+}
+
 LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param)
 {
     LWResultEnum r = CreateBuiltInShaders();
@@ -137,6 +159,8 @@ LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param
         if (Failed(r = mIndexCache32->Create()))
             return r;
     }
+    if (Failed(r = CreateQuadIndices()))
+        return r;
 
     TakeView(param);
     ResetState();
@@ -155,6 +179,8 @@ void Render::TakeView(const app::RenderInitParam& param)
     mViewScaleY = param.mViewScaleY;
     mViewOffsetX = param.mViewOffsetX;
     mViewOffsetY = param.mViewOffsetY;
+    mBackBufferWidth = param.mWidth;
+    mBackBufferHeight = param.mHeight;
 }
 
 void Render::ReleaseResources()
@@ -166,6 +192,8 @@ void Render::ReleaseResources()
     mIndexCache16 = nullptr;
     delete mIndexCache32;
     mIndexCache32 = nullptr;
+    delete mQuadIndices;
+    mQuadIndices = nullptr;
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);
@@ -321,6 +349,7 @@ void Render::SetState(const RenderState& state)
     take(mPending.mDepthEnabled, state.mDepthEnabled);
     if (mPending.mDepthEnabled)
         take(mPending.mDepthWrite, state.mDepthWrite);
+    take(mPending.mPointSampling, state.mPointSampling);
 }
 
 bool Render::ShaderVariablesChanged() const
@@ -406,6 +435,12 @@ LWResultEnum Render::FlushState()
             mApplied.mDepthEnabled = mPending.mDepthEnabled;
             if (mPending.mDepthEnabled)
                 mApplied.mDepthWrite = mPending.mDepthWrite;
+        }
+        if (mPending.mPointSampling != mApplied.mPointSampling || all)
+        {
+            if (Failed(c.Put(uint32_t{OpSetSampling}, static_cast<uint8_t>(mPending.mPointSampling))))
+                return LWResultEnum::Error;
+            mApplied.mPointSampling = mPending.mPointSampling;
         }
         mStateDirty = false;
         mStateUnknown = false;
@@ -556,6 +591,11 @@ LWResultEnum Render::ReplayOne(uint32_t op)
         if (Failed(c.Get(enable)) || (enable && Failed(c.Get(write))))
             return LWResultEnum::Error;
         return DoSetDepth(enable != 0, write != 0);
+    }
+    case OpSetSampling:
+    {
+        uint8_t point = 0;
+        return Failed(c.Get(point)) ? LWResultEnum::Error : DoSetSampling(point != 0);
     }
     case OpDraw:
     {

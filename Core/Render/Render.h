@@ -136,6 +136,8 @@ public:
     virtual LWResultEnum DoEnableScissor(bool enable) = 0;
     virtual LWResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
     virtual LWResultEnum DoSetDepth(bool enable, bool write) = 0;
+    // Point sampling, or the device's filtering, for texture stage 0.
+    virtual LWResultEnum DoSetSampling(bool point) = 0;
     virtual LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     virtual LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
                                                 uint32_t primitiveCount, uint32_t minVertex,
@@ -196,6 +198,10 @@ public:
     BufferDoubleCache<VertexBuffer<V>>* GetVertexCache() const;
     IndexCache16* GetIndexCache16() const { return mIndexCache16; }
     IndexCache32* GetIndexCache32() const { return mIndexCache32; }
+    // Static indices of two triangles per quad of four vertices, quad q's at
+    // 6q onwards naming vertices 4q..4q+3, for every quad a buffer of the
+    // image vertex cache holds: quads need no index memory of their own.
+    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices; }
 
     const RenderCaps& GetCaps() const { return mCaps; }
     const math::Matrix4& GetProjection() const { return mProjection; }
@@ -203,6 +209,8 @@ public:
     float GetViewScaleY() const { return mViewScaleY; }
     float GetViewOffsetX() const { return mViewOffsetX; }
     float GetViewOffsetY() const { return mViewOffsetY; }
+    uint32_t GetBackBufferWidth() const { return mBackBufferWidth; }
+    uint32_t GetBackBufferHeight() const { return mBackBufferHeight; }
     bool IsSceneOpen() const { return mSceneOpen; }
     const RenderState& GetAppliedState() const { return mApplied; }
     const RenderState& GetPendingState() const { return mPending; }
@@ -237,6 +245,8 @@ protected:
     float mViewScaleY = 1.0f;
     float mViewOffsetX = 0.0f;
     float mViewOffsetY = 0.0f;
+    uint32_t mBackBufferWidth = 0;
+    uint32_t mBackBufferHeight = 0;
 
 private:
     struct PendingDraw
@@ -256,6 +266,7 @@ private:
     // Begins or ends every vertex and index cache; the first failure is kept.
     LWResultEnum ForEachCache(LWResultEnum (BufferDoubleCacheBase::*step)());
     LWResultEnum CreateBuiltInShaders();
+    LWResultEnum CreateQuadIndices();
 
     RenderState mApplied;
     RenderState mPending;
@@ -274,5 +285,6 @@ private:
     std::vector<BufferDoubleCacheBase*> mVertexCaches;
     IndexCache16* mIndexCache16 = nullptr;
     IndexCache32* mIndexCache32 = nullptr;
+    IndexBuffer<unsigned short>* mQuadIndices = nullptr;
 };
 }

@@ -35,6 +35,9 @@ struct RenderState
     math::RectF mClipRect{};
     bool mDepthEnabled = false;
     bool mDepthWrite = true;
+    // The draw's texels land one to one on whole pixels: point sampling gives
+    // the very pixels filtering would, for less work.
+    bool mPointSampling = false;
 };
 
 inline bool SameRect(const math::RectF& a, const math::RectF& b)

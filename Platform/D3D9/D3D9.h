@@ -576,4 +576,7 @@ void D3D9RegainDevice(IDirect3DDevice9* device);
 
 // Draw calls the device has sent to OpenGL since it was created (benchmarks).
 uint64_t D3D9DrawCallCount(IDirect3DDevice9* device);
+// Another OpenGL context was made current outside the devices (a benchmark's
+// SDL_Renderer): the next device call makes its own context current again.
+void D3D9ForgetCurrentContext();
 }

@@ -109,6 +109,11 @@ void ReleaseDestroyedWindow(HWND window)
 }
 }
 
+void D3D9ForgetCurrentContext()
+{
+    D3D9Device::ForgetCurrentContext();
+}
+
 // ---------------------------------------------------------------------------
 // Creation and lifetime
 
@@ -286,12 +291,32 @@ HRESULT D3D9Device::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params)
     if (mParams.BackBufferWidth > mAdapter.maxTextureSize || mParams.BackBufferHeight > mAdapter.maxTextureSize)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    if (!mBackBuffer.Create(mParams.BackBufferWidth, mParams.BackBufferHeight, mParams.BackBufferFormat,
-            mParams.EnableAutoDepthStencil != 0))
+    if (!CreateBackBuffer())
         return D3DERR_OUTOFVIDEOMEMORY;
     mContext->SetSwapInterval(mParams.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     ResetStates();
     return D3D_OK;
+}
+
+bool D3D9Device::DrawableHasBackBufferSize() const
+{
+    int width = 0;
+    int height = 0;
+    mContext->GetDrawableSize(&width, &height);
+    return UINT(width) == mParams.BackBufferWidth && UINT(height) == mParams.BackBufferHeight;
+}
+
+bool D3D9Device::BackBufferFitsWindow() const
+{
+    // The window's framebuffer has no alpha: a back buffer that keeps alpha
+    // is a framebuffer of its own.
+    return DrawableHasBackBufferSize() && mParams.BackBufferFormat != D3DFMT_A8R8G8B8;
+}
+
+bool D3D9Device::CreateBackBuffer()
+{
+    return mBackBuffer.Create(mParams.BackBufferWidth, mParams.BackBufferHeight, mParams.BackBufferFormat,
+        mParams.EnableAutoDepthStencil != 0, BackBufferFitsWindow());
 }
 
 // Every state at its Direct3D 9 default, the back buffer as target.
@@ -458,15 +483,27 @@ HRESULT D3D9Device::Present(const RECT* sourceRect, const RECT* destRect, HWND d
     int width = 0;
     int height = 0;
     mContext->GetDrawableSize(&width, &height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBuffer.Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    // The back buffer's first row is the top; the window's is the bottom.
-    const bool scaled = UINT(width) != mBackBuffer.Width() || UINT(height) != mBackBuffer.Height();
-    glBlitFramebuffer(0, 0, GLint(mBackBuffer.Width()), GLint(mBackBuffer.Height()), 0, height, width, 0,
-        GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    if (!mBackBuffer.OnWindow())
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mBackBuffer.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        // The back buffer's first row is the top; the window's is the bottom.
+        glBlitFramebuffer(0, 0, GLint(mBackBuffer.Width()), GLint(mBackBuffer.Height()), 0, height, width, 0,
+            GL_COLOR_BUFFER_BIT, DrawableHasBackBufferSize() ? GL_NEAREST : GL_LINEAR);
+        mTargetDirty = mScissorDirty = true;
+    }
     mContext->Swap();
-    mTargetDirty = mScissorDirty = true;
+    // The window changed size (or came back to it): the next frame draws
+    // where it fits. A window without a drawable (not shown yet) changes
+    // nothing.
+    if (width > 0 && height > 0 && BackBufferFitsWindow() != mBackBuffer.OnWindow())
+    {
+        if (!CreateBackBuffer())
+            return D3DERR_DRIVERINTERNALERROR;
+        ++mFixupVersion;
+        mTargetDirty = mRasterDirty = mScissorDirty = true;
+    }
     return D3D_OK;
 }
 
@@ -550,6 +587,11 @@ UINT D3D9Device::TargetWidth() const
 UINT D3D9Device::TargetHeight() const
 {
     return mTarget ? mTarget->Height() : mBackBuffer.Height();
+}
+
+int D3D9Device::TargetRow(LONG top, LONG bottom) const
+{
+    return int(TargetTopFirst() ? top : LONG(TargetHeight()) - bottom);
 }
 
 HRESULT D3D9Device::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
@@ -648,7 +690,7 @@ HRESULT D3D9Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
                 std::min(area.right, rects[i].x2), std::min(area.bottom, rects[i].y2)};
         if (piece.right <= piece.left || piece.bottom <= piece.top)
             continue;
-        glScissor(piece.left, piece.top, piece.right - piece.left, piece.bottom - piece.top);
+        glScissor(piece.left, TargetRow(piece.top, piece.bottom), piece.right - piece.left, piece.bottom - piece.top);
         glClear(mask);
     }
     mRasterDirty = mScissorDirty = true;

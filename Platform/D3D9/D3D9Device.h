@@ -2,14 +2,17 @@
 
 // The Direct3D 9 device over one OpenGL 3.3 core context.
 //
-// Conventions kept from Direct3D 9: every target (back buffer and render
-// targets) is a framebuffer whose first row is the top of the picture, so a
-// render target samples upright and scissor and viewport rectangles count
-// from the top-left corner. Vertex programs shift positions by half a pixel
-// (lw_PositionFixup) so that Direct3D 9's pixel centres land where OpenGL
-// samples, and flip y into the top-first framebuffers; the winding therefore
-// reverses and culling is mapped accordingly. Present copies the back buffer
-// onto the window.
+// Conventions kept from Direct3D 9: scissor and viewport rectangles count
+// from the top-left corner of the target. Render targets are framebuffers
+// whose first row is the top of the picture, so that they sample upright;
+// the back buffer is the window's own framebuffer, whose first row is the
+// bottom, so that Present only swaps (when the window's drawable is of
+// another size, the back buffer is a top-first framebuffer of its own that
+// Present scales onto the window). Vertex programs shift positions by half a
+// pixel (lw_PositionFixup) so that Direct3D 9's pixel centres land where
+// OpenGL samples, and flip y into top-first framebuffers; the winding then
+// reverses and culling is mapped accordingly. Viewport and scissor y are
+// turned over for bottom-first ones.
 
 #include "Platform/D3D9/D3D9Object.h"
 #include "Platform/D3D9/D3D9Resources.h"
@@ -149,6 +152,15 @@ private:
 
     UINT TargetWidth() const;
     UINT TargetHeight() const;
+    // Whether the target's first row is the top of the picture (render
+    // targets, a back buffer of its own); else y is turned over.
+    bool TargetTopFirst() const { return mTarget || !mBackBuffer.OnWindow(); }
+    // The OpenGL row of the bottom edge of rows top..bottom of the target.
+    int TargetRow(LONG top, LONG bottom) const;
+    bool DrawableHasBackBufferSize() const;
+    bool BackBufferFitsWindow() const;
+    // Makes the back buffer: on the window when it fits it.
+    bool CreateBackBuffer();
     void ApplyTarget();
     void ApplyRasterState();
     void ApplyScissor();
@@ -156,6 +168,7 @@ private:
     void ApplyTextures();
     bool ApplyVertexInput();
     D3D9Program* UseProgram();
+    UINT StreamStride() const { return mStreamStride ? mStreamStride : mLayout.stride; }
     // Checks the draw and sends the state; *draw says whether to draw (a lost
     // device and a tolerated draw without shaders succeed drawing nothing).
     HRESULT PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw);

@@ -322,8 +322,8 @@ void D3D9Device::ApplyTarget()
         return;
     const unsigned framebuffer = mTarget ? mTarget->Framebuffer(&mBackBuffer) : mBackBuffer.Framebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    // Framebuffer rows run from the top, so the viewport needs no flip.
-    glViewport(GLint(mViewport.X), GLint(mViewport.Y), GLsizei(mViewport.Width), GLsizei(mViewport.Height));
+    glViewport(GLint(mViewport.X), TargetRow(LONG(mViewport.Y), LONG(mViewport.Y + mViewport.Height)),
+        GLsizei(mViewport.Width), GLsizei(mViewport.Height));
     glDepthRange(mViewport.MinZ, mViewport.MaxZ);
     mTargetDirty = false;
     mRasterDirty = true;  // depth testing depends on the target having depth
@@ -348,8 +348,8 @@ void D3D9Device::ApplyRasterState()
     {
         glDisable(GL_BLEND);
     }
-    // y is flipped into the framebuffer, so Direct3D's clockwise triangles
-    // arrive counter-clockwise.
+    // y is flipped into top-first framebuffers, so Direct3D's clockwise
+    // triangles arrive counter-clockwise there.
     if (rs[D3DRS_CULLMODE] == D3DCULL_NONE)
     {
         glDisable(GL_CULL_FACE);
@@ -357,7 +357,7 @@ void D3D9Device::ApplyRasterState()
     else
     {
         glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
+        glFrontFace(TargetTopFirst() ? GL_CCW : GL_CW);
         glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
     }
     const bool depth = rs[D3DRS_ZENABLE] != D3DZB_FALSE && mParams.EnableAutoDepthStencil &&
@@ -388,7 +388,7 @@ void D3D9Device::ApplyScissor()
         const LONG right = std::clamp<LONG>(mScissor.right, left, LONG(TargetWidth()));
         const LONG bottom = std::clamp<LONG>(mScissor.bottom, top, LONG(TargetHeight()));
         glEnable(GL_SCISSOR_TEST);
-        glScissor(left, top, right - left, bottom - top);
+        glScissor(left, TargetRow(top, bottom), right - left, bottom - top);
     }
     else
     {
@@ -444,7 +444,7 @@ bool D3D9Device::ApplyVertexInput()
     if (!mStream || mFVF == 0)
         return false;
     const VertexLayout& layout = mLayout;
-    const UINT stride = mStreamStride ? mStreamStride : layout.stride;
+    const UINT stride = StreamStride();
     glBindBuffer(GL_ARRAY_BUFFER, mStream->GLBuffer());
     unsigned enabled = 0;
     for (int i = 0; i < layout.count; ++i)
@@ -499,10 +499,10 @@ D3D9Program* D3D9Device::UseProgram()
     }
     if (program->positionFixup >= 0 && program->fixupVersion != mFixupVersion)
     {
-        // Half a pixel right and down in clip units, then the flip into the
+        // Half a pixel right and down in clip units, then the flip into a
         // top-first framebuffer.
-        glUniform4f(program->positionFixup, 1.0f / float(mViewport.Width), -1.0f / float(mViewport.Height), 1.0f,
-            0.0f);
+        glUniform4f(program->positionFixup, 1.0f / float(mViewport.Width), -1.0f / float(mViewport.Height),
+            TargetTopFirst() ? 1.0f : 0.0f, 0.0f);
         program->fixupVersion = mFixupVersion;
     }
     return program;
@@ -520,7 +520,7 @@ HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed
     }
     if (!mStream || mFVF == 0 || (indexed && !mIndices))
         return D3DERR_INVALIDCALL;
-    const UINT stride = mStreamStride ? mStreamStride : mLayout.stride;
+    const UINT stride = StreamStride();
     const uint64_t end = uint64_t(mStreamOffset) + (uint64_t(firstVertex) + vertexCount) * stride;
     if (vertexCount > 0 && end - stride + mLayout.stride > mStream->Length())
         return D3DERR_INVALIDCALL;
@@ -552,6 +552,7 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     const HRESULT prepared = PrepareDraw(vertices, startVertex, false, &draw);
     if (!draw)
         return prepared;
+    mStream->Upload(mStreamOffset + (startVertex + vertices) * StreamStride());
     glDrawArrays(mode, GLint(startVertex), GLsizei(vertices));
     ++mDrawCalls;
     return D3D_OK;
@@ -574,6 +575,8 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
     const HRESULT prepared = PrepareDraw(numVertices, UINT(baseVertexIndex) + minVertexIndex, true, &draw);
     if (!draw)
         return prepared;
+    mIndices->Upload((startIndex + indices) * indexSize);
+    mStream->Upload(mStreamOffset + (UINT(baseVertexIndex) + minVertexIndex + numVertices) * StreamStride());
     glDrawElementsBaseVertex(mode, GLsizei(indices), indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
         reinterpret_cast<const void*>(uintptr_t(startIndex) * indexSize), baseVertexIndex);
     ++mDrawCalls;

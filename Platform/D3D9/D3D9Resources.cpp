@@ -108,7 +108,8 @@ TextureLevelLayout LayoutTextureLevel(D3DFORMAT format, UINT width, UINT height)
 // ---------------------------------------------------------------------------
 // Read-only locks of framebuffers
 
-HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* out, const RECT* rect)
+HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* out, const RECT* rect,
+    bool bottomFirst)
 {
     if (!out || locked)
         return D3DERR_INVALIDCALL;
@@ -120,6 +121,10 @@ HRESULT ReadbackLock::Lock(unsigned framebuffer, UINT width, UINT height, D3DLOC
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    for (UINT row = 0; bottomFirst && row < height / 2; ++row)
+        std::swap_ranges(pixels.begin() + ptrdiff_t(row) * layout.pitch,
+            pixels.begin() + ptrdiff_t(row + 1) * layout.pitch,
+            pixels.begin() + ptrdiff_t(height - 1 - row) * layout.pitch);
     locked = true;
     out->Pitch = INT(layout.pitch);
     out->pBits = pixels.data() + offset;
@@ -373,7 +378,7 @@ D3D9BackBuffer::~D3D9BackBuffer()
     Destroy();
 }
 
-bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil)
+bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil, bool onWindow)
 {
     Destroy();
     while (glGetError() != GL_NO_ERROR)
@@ -383,20 +388,23 @@ bool D3D9BackBuffer::Create(UINT width, UINT height, D3DFORMAT format, bool dept
     mHeight = height;
     mFormat = format;
     ++mGeneration;
+    if (depthStencil)
+    {
+        glGenRenderbuffers(1, &mDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    }
+    mDevice->InvalidateTarget();
+    if (onWindow)
+        return glGetError() == GL_NO_ERROR;
     glGenFramebuffers(1, &mFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
     glGenRenderbuffers(1, &mColor);
     glBindRenderbuffer(GL_RENDERBUFFER, mColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width), GLsizei(height));
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mColor);
-    if (depthStencil)
-    {
-        glGenRenderbuffers(1, &mDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, mDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, GLsizei(width), GLsizei(height));
+    if (mDepth)
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mDepth);
-    }
-    mDevice->InvalidateTarget();
     return glGetError() == GL_NO_ERROR && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -448,7 +456,7 @@ HRESULT D3D9BackBuffer::GetDesc(D3DSURFACE_DESC* desc)
 HRESULT D3D9BackBuffer::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
 {
     mDevice->MakeCurrent();
-    const HRESULT result = mReadback.Lock(mFramebuffer, mWidth, mHeight, locked, rect);
+    const HRESULT result = mReadback.Lock(mFramebuffer, mWidth, mHeight, locked, rect, OnWindow());
     mDevice->InvalidateTarget();
     return result;
 }
@@ -491,7 +499,20 @@ bool D3D9Buffer<Interface>::Allocate()
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
     glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(mLength), mBytes.data(),
         (mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    mUploadedEnd = mLength;
     return glGetError() == GL_NO_ERROR;
+}
+
+template <class Interface>
+void D3D9Buffer<Interface>::Upload(UINT end)
+{
+    end = std::min(end, mLength);
+    if (end <= mUploadedEnd)
+        return;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(mUploadedEnd), GLsizeiptr(end - mUploadedEnd),
+        mBytes.data() + mUploadedEnd);
+    mUploadedEnd = end;
 }
 
 template <class Interface>
@@ -552,15 +573,18 @@ HRESULT D3D9Buffer<Interface>::Unlock()
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
     if (mDiscard)
     {
-        // Orphan the old storage so a draw still reading it never stalls us.
+        // Orphan the old storage so a draw still reading it never stalls us;
+        // the draws send what they use.
         glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(mLength), nullptr,
             (mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(mLength), mBytes.data());
+        mUploadedEnd = 0;
     }
-    else
+    else if (mLockOffset < mUploadedEnd)
     {
+        // Bytes past mUploadedEnd go with the draws that use them.
+        const UINT end = std::min(mLockOffset + mLockSize, mUploadedEnd);
         glBufferSubData(
-            GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(mLockSize), mBytes.data() + mLockOffset);
+            GL_COPY_WRITE_BUFFER, GLintptr(mLockOffset), GLsizeiptr(end - mLockOffset), mBytes.data() + mLockOffset);
     }
     return D3D_OK;
 }

@@ -27,13 +27,15 @@ bool IsBlockFormat(D3DFORMAT format);
 TextureLevelLayout LayoutTextureLevel(D3DFORMAT format, UINT width, UINT height);
 
 // Pixels read back from a framebuffer for a read-only lock: rows from the
-// top, B, G, R, A bytes.
+// top, B, G, R, A bytes. The window's framebuffer keeps its rows from the
+// bottom (bottomFirst); they are turned over.
 struct ReadbackLock
 {
     std::vector<uint8_t> pixels;
     bool locked = false;
 
-    HRESULT Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* locked, const RECT* rect);
+    HRESULT Lock(unsigned framebuffer, UINT width, UINT height, D3DLOCKED_RECT* locked, const RECT* rect,
+        bool bottomFirst = false);
     HRESULT Unlock();
 };
 
@@ -119,14 +121,19 @@ private:
 };
 
 // The device's back buffer: owned by the device, counted only for Reset.
+// It is the window's own framebuffer when the window's drawable has its size,
+// so that Present only swaps; otherwise a framebuffer of its own that Present
+// scales onto the window. The depth-stencil made here serves render targets
+// (the window has its own).
 class D3D9BackBuffer final : public IDirect3DSurface9
 {
 public:
     explicit D3D9BackBuffer(D3D9Device* device) : mDevice(device) {}
     ~D3D9BackBuffer() override;
 
-    // Makes the framebuffer (colour, and depth-stencil when asked for).
-    bool Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil);
+    // Makes the buffers: a framebuffer of its own unless onWindow, a
+    // depth-stencil when asked for.
+    bool Create(UINT width, UINT height, D3DFORMAT format, bool depthStencil, bool onWindow);
     void Destroy();
 
     ULONG AddRef() override;
@@ -138,7 +145,10 @@ public:
     HRESULT UnlockRect() override;
 
     ULONG AppRefs() const { return mAppRefs; }
+    // 0 when the back buffer is the window's framebuffer.
     unsigned Framebuffer() const { return mFramebuffer; }
+    bool OnWindow() const { return mFramebuffer == 0; }
+    D3DFORMAT Format() const { return mFormat; }
     unsigned DepthBuffer() const { return mDepth; }
     // Changes whenever the buffers are made again.
     uint64_t Generation() const { return mGeneration; }
@@ -159,7 +169,9 @@ private:
 };
 
 // Vertex and index buffers: a system-memory copy that locks hand out, sent to
-// the OpenGL buffer when unlocked.
+// the OpenGL buffer when unlocked. After a lock with discard only what draws
+// use is sent, when they first use it: a buffer filled from its start and
+// drawn from in part costs only that part.
 template <class Interface>
 class D3D9Buffer final : public D3D9Object<Interface>
 {
@@ -177,6 +189,9 @@ public:
     UINT Length() const { return mLength; }
     UINT IndexSize() const { return mIndexSize; }
     unsigned GLBuffer() const { return mBuffer; }
+    // Sends bytes [0, end) to the OpenGL buffer where they are not there yet
+    // (a draw is about to read them).
+    void Upload(UINT end);
 
 private:
     ~D3D9Buffer() override;
@@ -191,6 +206,7 @@ private:
     bool mDiscard = false;
     UINT mLockOffset = 0;
     UINT mLockSize = 0;
+    UINT mUploadedEnd = 0;  // bytes [0, mUploadedEnd) of the OpenGL buffer are current
 };
 
 using D3D9VertexBuffer = D3D9Buffer<IDirect3DVertexBuffer9>;

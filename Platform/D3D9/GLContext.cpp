@@ -34,13 +34,14 @@ std::unique_ptr<GLContext> GLContext::Create(HWND window, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    // Buffer sizes stay as they are: they chose the window's pixel format when
-    // it was made, and a context of another format cannot draw into it. Depth
-    // and stencil live in the device's own back buffer anyway.
+    // Buffer sizes stay as the window layer asked for them: they chose the
+    // window's pixel format when it was made, and a context of another
+    // format cannot draw into it. A window of the device's own asks the same.
 
     context->mWindow = ResolveD3D9Window(window);
     if (!context->mWindow)
     {
+        win32::RequestWindowBuffers();
         context->mWindow = SDL_CreateWindow("Direct3D 9 device", SDL_WINDOWPOS_UNDEFINED,
             SDL_WINDOWPOS_UNDEFINED, width > 0 ? width : 1, height > 0 ? height : 1,
             SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

@@ -59,6 +59,12 @@ SDL_Window* SdlWindowFromHwnd(HWND hwnd)
     return IsLocalWindow(hwnd) ? hwnd->sdl : nullptr;
 }
 
+void RequestWindowBuffers()
+{
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+}
+
 WindowDestroyedHook gWindowDestroyedHook = nullptr;
 
 void SetWindowDestroyedHook(WindowDestroyedHook hook)
@@ -180,6 +186,7 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x
     window->proc = found->proc;
     window->style = style;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | (HasFrame(style) ? 0 : SDL_WINDOW_BORDERLESS);
+    RequestWindowBuffers();
     window->sdl = SDL_CreateWindow(WideToUtf8(window->title).c_str(), x, y, std::max(width, 1),
                                    std::max(height, 1), flags);
     if (!window->sdl)

@@ -77,6 +77,12 @@ namespace win32
 // or a destroyed one); the OpenGL device is created on it.
 SDL_Window* SdlWindowFromHwnd(HWND hwnd);
 
+// Asks SDL for the buffers of the windows made from now on, as the OpenGL
+// device draws its X8R8G8B8 back buffer straight into its window: 24-bit
+// depth, 8-bit stencil. A window made with other sizes cannot take the
+// device's context.
+void RequestWindowBuffers();
+
 // Called just before a window's SDL window is freed, so that what draws on
 // it (the OpenGL device of the layer above) lets go of it first. One hook;
 // null removes it.

@@ -119,7 +119,7 @@ D3D9TestDevice::~D3D9TestDevice()
     Destroy();
 }
 
-bool D3D9TestDevice::Create(UINT w, UINT h, BOOL windowed, HWND window)
+bool D3D9TestDevice::Create(UINT w, UINT h, BOOL windowed, HWND window, D3DFORMAT format)
 {
     d3d9::D3D9SetStrictValidation(true);
     width = w;
@@ -133,7 +133,7 @@ bool D3D9TestDevice::Create(UINT w, UINT h, BOOL windowed, HWND window)
     params = D3DPRESENT_PARAMETERS();
     params.BackBufferWidth = w;
     params.BackBufferHeight = h;
-    params.BackBufferFormat = windowed ? mode.Format : D3DFMT_X8R8G8B8;
+    params.BackBufferFormat = format != D3DFMT_UNKNOWN ? format : windowed ? mode.Format : D3DFMT_X8R8G8B8;
     params.BackBufferCount = 1;
     params.SwapEffect = windowed ? D3DSWAPEFFECT_DISCARD : D3DSWAPEFFECT_FLIP;
     params.hDeviceWindow = window;

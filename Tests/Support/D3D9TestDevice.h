@@ -68,8 +68,10 @@ public:
     ~D3D9TestDevice();
 
     // A windowed back buffer of the size with depth-stencil, immediate
-    // presentation, the renderer's default sampler and blend states.
-    bool Create(UINT width, UINT height, BOOL windowed = TRUE, HWND window = nullptr);
+    // presentation, the renderer's default sampler and blend states. The
+    // format is the display mode's unless one is given (A8R8G8B8 keeps alpha).
+    bool Create(UINT width, UINT height, BOOL windowed = TRUE, HWND window = nullptr,
+        D3DFORMAT format = D3DFMT_UNKNOWN);
     void Destroy();
 
     IDirect3D9* d3d = nullptr;

@@ -12,6 +12,7 @@
 #include "Core/Render/ShaderImpl.h"
 #include "Core/Render/Texture.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -201,6 +202,7 @@ public:
                     std::to_string(h));
     }
     LWResultEnum DoSetDepth(bool, bool) override { return Call("depth"); }
+    LWResultEnum DoSetSampling(bool point) override { return Call(point ? "sampling point" : "sampling filtered"); }
     LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t start, uint32_t count) override
     {
         return Call("draw " + std::to_string(type) + " " + std::to_string(start) + " " + std::to_string(count));
@@ -224,6 +226,31 @@ private:
         return !mFailing.empty() && what.rfind(mFailing, 0) == 0 ? LWResultEnum::Error : LWResultEnum::Ok;
     }
 };
+
+// Triangles of all the indexed draws among the calls, and how many draws.
+inline uint32_t IndexedTriangles(const std::vector<std::string>& calls, uint32_t* draws = nullptr)
+{
+    uint32_t triangles = 0, found = 0;
+    for (const std::string& call : calls)
+    {
+        unsigned type = 0, start = 0, count = 0;
+        if (std::sscanf(call.c_str(), "drawindexed %u %u %u", &type, &start, &count) == 3)
+            triangles += count, ++found;
+    }
+    if (draws)
+        *draws = found;
+    return triangles;
+}
+
+// Takes all but `left` vertices of the primary image vertex buffer, as a
+// frame's earlier draws would.
+inline void FillPrimaryImageBuffer(Render& render, uint32_t left)
+{
+    SVertex2D* vertices = nullptr;
+    BufferLocation<VertexBuffer<SVertex2D>> at;
+    (void)render.GetVertexCache<SVertex2D>()->Allocate(
+        VertexFormat::Get(SVertex2D::FormatId).mPrimaryCacheSize - left, &vertices, at);
+}
 
 // Expected command bytes, built op by op.
 class Bytes

@@ -21,7 +21,7 @@ public:
         if (!mBuffer || mLocked)
             return LWResultEnum::Error;
         void* data = nullptr;
-        if (FAILED(mBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)))
+        if (FAILED(mBuffer->Lock(0, 0, &data, mDynamic ? D3DLOCK_DISCARD : 0)))
             return LWResultEnum::Error;
         mData = static_cast<unsigned char*>(data);
         mLocked = true;
@@ -39,9 +39,10 @@ public:
         return FAILED(mBuffer->Unlock()) ? LWResultEnum::Error : LWResultEnum::Ok;
     }
 
+    // Never makes a second device buffer over a live one.
     LWResultEnum Restore() override
     {
-        if (!mDynamic)
+        if (!mDynamic || mBuffer)
             return LWResultEnum::Ok;
         return CreateDeviceBuffer();
     }

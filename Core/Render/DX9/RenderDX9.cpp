@@ -187,14 +187,21 @@ LWResultEnum RenderDX9::InitRender(app::Window* window, app::RenderInitParam& pa
     return Render::InitRender(window, param);
 }
 
-LWResultEnum RenderDX9::SetDefaultStates()
+LWResultEnum RenderDX9::DoSetSampling(bool point)
 {
-    const DWORD minFilter = mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
-    const DWORD magFilter = mCaps.mAnisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
+    const DWORD minFilter = point ? D3DTEXF_POINT : mCaps.mAnisotropicMin ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
+    const DWORD magFilter = point ? D3DTEXF_POINT : mCaps.mAnisotropicMag ? D3DTEXF_ANISOTROPIC : D3DTEXF_LINEAR;
     DeviceCalls call;
     call(mDevice->SetSamplerState(0, D3DSAMP_MINFILTER, minFilter));
     call(mDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, magFilter));
-    call(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR));
+    call(mDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, point ? D3DTEXF_NONE : D3DTEXF_LINEAR));
+    return call.Result();
+}
+
+LWResultEnum RenderDX9::SetDefaultStates()
+{
+    const LWResultEnum filtering = DoSetSampling(false);
+    DeviceCalls call;
     call(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP));
     call(mDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP));
     call(mDevice->SetRenderState(D3DRS_COLORVERTEX, FALSE));
@@ -206,7 +213,7 @@ LWResultEnum RenderDX9::SetDefaultStates()
     call(mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_ZENABLE, FALSE));
-    return call.Result();
+    return Failed(filtering) ? filtering : call.Result();
 }
 
 LWResultEnum RenderDX9::PrepareBackBuffer()
@@ -270,6 +277,19 @@ LWResultEnum RenderDX9::ResetDevice()
     default:
         return LWResultEnum::Error;
     }
+    if (Failed(r = RestoreResources()))
+    {
+        // What was restored would block the next reset: all of it goes again,
+        // and a later frame resets and restores anew.
+        LW_LOG(L"\trestore failed\n");
+        (void)LostDevice(); // releasing cannot fail
+    }
+    return r;
+}
+
+LWResultEnum RenderDX9::RestoreResources()
+{
+    LWResultEnum r = LWResultEnum::Ok;
     for (Buffer* buffer : mBuffers)
         if (Failed(r = buffer->Restore()))
             return r;

@@ -44,6 +44,7 @@ public:
     LWResultEnum DoEnableScissor(bool enable) override;
     LWResultEnum DoSetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) override;
     LWResultEnum DoSetDepth(bool enable, bool write) override;
+    LWResultEnum DoSetSampling(bool point) override;
     LWResultEnum DoDrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
     LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t startIndex,
                                         uint32_t primitiveCount, uint32_t minVertex,
@@ -74,6 +75,8 @@ private:
     // Back buffer, viewport, a cleared first frame and the default states.
     LWResultEnum PrepareBackBuffer();
     LWResultEnum SetDefaultStates();
+    // After a reset: the default-pool resources and the device state again.
+    LWResultEnum RestoreResources();
     LWResultEnum ReadCaps();
     void ReleaseBackBuffer();
 

@@ -347,7 +347,35 @@ TEST_F(BMFontDrawTest, GlyphsOfAPageWithoutImageAreLeftOut)
     EXPECT_FLOAT_EQ(v[4].x, 119.5f); // the second A keeps its place after V
 }
 
-// A tiny font drawn on the device: "IL" in green over blue.
+TEST_F(BMFontDrawTest, LongRunIsDrawnWholeInBatchesThatFit)
+{
+    ASSERT_EQ(mFont.Parse(kFont), LWResultEnum::Ok);
+    const std::wstring text(4000, L'A');
+    // With the primary vertex buffer free, and with it nearly full so that
+    // the run goes to overflow buffers.
+    for (uint32_t left : {0u, 100u})
+    {
+        SCOPED_TRACE(left);
+        ASSERT_TRUE(mRender.BeginFrame());
+        ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+        if (left)
+            render::test::FillPrimaryImageBuffer(mRender, left);
+        {
+            Graphics g(&mRender);
+            g.SetFont(&mFont);
+            EXPECT_EQ(mFont.DrawText(&g, nullptr, text, TextFormat{}, nullptr), LWResultEnum::Ok);
+        }
+        mRender.mCalls.clear();
+        EXPECT_EQ(mRender.EndScene(), LWResultEnum::Ok);
+        EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
+        uint32_t draws = 0;
+        EXPECT_EQ(render::test::IndexedTriangles(mRender.mCalls, &draws), 2u * 4000u);
+        EXPECT_EQ(draws, left ? 2u : 1u); // two overflow buffers, else one run
+    }
+}
+
+// A tiny font drawn on the device in green over blue: "IL", and the end of a
+// run of thousands of glyphs.
 TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
 {
     ::test::TempFolder folder;
@@ -372,37 +400,56 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
     RenderTarget* created = nullptr;
     ASSERT_EQ(render.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
     std::unique_ptr<RenderTarget> target(created);
-    {
-        resource::ResourcePtr handle = resource::ResourceManager::Instance()->Get<BMFont>(L"fonts/tiny");
-        BMFont* font = handle.As<BMFont>();
-        font->SetRender(&render);
-        ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+    resource::ResourcePtr handle = resource::ResourceManager::Instance()->Get<BMFont>(L"fonts/tiny");
+    BMFont* font = handle.As<BMFont>();
+    font->SetRender(&render);
+    ASSERT_EQ(font->Load(), LWResultEnum::Ok);
 
-        const std::wstring text = L"IL";
-        ASSERT_TRUE(render.BeginFrame());
-        Graphics g(target.get());
-        EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
-        g.SetFont(font);
-        g.SetColor(Color(0, 1, 0, 1));
-        g.DrawText(text).Translate(2, 3);
-    }
-    const std::vector<uint32_t> pixels =
-        ::test::ReadSurface(static_cast<TextureDX9*>(target->GetTexture())->GetSurface());
-    ASSERT_EQ(pixels.size(), 16u * 8u);
-    std::string picture;
-    for (int y = 2; y < 8; ++y)
+    struct Case
     {
-        for (int x = 1; x < 9; ++x)
+        std::wstring text;
+        float x;
+        const char* picture;
+    };
+    const std::wstring longRun = std::wstring(2999, L'I') + L"L"; // the last I and the L in the picture
+    const Case cases[] = {
+        {L"IL", 2, "........\n"
+                   ".##.#...\n"
+                   ".##.#...\n"
+                   ".##.#...\n"
+                   ".##.###.\n"
+                   "........\n"},
+        {longRun, 3 - 3 * 2999, "........\n"
+                                "#.#.....\n"
+                                "#.#.....\n"
+                                "#.#.....\n"
+                                "#.###...\n"
+                                "........\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text.size());
         {
-            const uint32_t rgb = pixels[y * 16 + x] & 0xFFFFFFu;
-            picture += rgb == 0x00FF00u ? '#' : rgb == 0x0000FFu ? '.' : '?';
+            ASSERT_TRUE(render.BeginFrame());
+            Graphics g(target.get());
+            EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
+            g.SetFont(font);
+            g.SetColor(Color(0, 1, 0, 1));
+            g.DrawText(c.text).Translate(c.x, 3);
         }
-        picture += '\n';
+        const std::vector<uint32_t> pixels =
+            ::test::ReadSurface(static_cast<TextureDX9*>(target->GetTexture())->GetSurface());
+        ASSERT_EQ(pixels.size(), 16u * 8u);
+        std::string picture;
+        for (int y = 2; y < 8; ++y)
+        {
+            for (int x = 1; x < 9; ++x)
+            {
+                const uint32_t rgb = pixels[y * 16 + x] & 0xFFFFFFu;
+                picture += rgb == 0x00FF00u ? '#' : rgb == 0x0000FFu ? '.' : '?';
+            }
+            picture += '\n';
+        }
+        EXPECT_EQ(picture, c.picture);
     }
-    EXPECT_EQ(picture, "........\n"
-                       ".##.#...\n"
-                       ".##.#...\n"
-                       ".##.#...\n"
-                       ".##.###.\n"
-                       "........\n");
 }

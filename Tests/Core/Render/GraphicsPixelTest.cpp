@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -154,6 +155,49 @@ TEST_F(GraphicsPixelTest, TexelsLandOnTheirPixelsAndFlip)
     EXPECT_TRUE(Near(p[4 * 16 + 4], c[1]));
     EXPECT_TRUE(Near(p[4 * 16 + 5], c[0]));
     EXPECT_TRUE(Near(p[5 * 16 + 4], c[3]));
+}
+
+TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
+{
+    std::vector<uint32_t> texels(64);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+        texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
+    Image* image = MakeImage(8, 8, texels);
+    // Moving the quad off the z = 0 plane keeps its pixels and its filtering.
+    math::Transform3D offPlane;
+    offPlane.Translate(0, 0, 0.25f);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+        bool point;
+    };
+    const Case cases[] = {
+        {"at a point", [&](Graphics& g) { g.DrawImage(image).Translate(3, 2); }, true},
+        {"flipped", [&](Graphics& g) { g.DrawImage(image).Flip(true, true).Translate(5, 1); }, true},
+        {"a part", [&](Graphics& g) { g.DrawImagePart(image, {2, 3, 4, 5}).Translate(7, 6); }, true},
+        {"between pixels", [&](Graphics& g) { g.DrawImage(image).Translate(3.5f, 2); }, false},
+        {"scaled", [&](Graphics& g) { g.DrawImage(image).Translate(1, 1).Scale(1.5f); }, false},
+        {"a shader of the caller's",
+         [&](Graphics& g) {
+             g.SetShader(mRender.GetTexturedMultShader());
+             g.DrawImage(image).Translate(3, 2);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> sampled = Draw(c.draw);
+        EXPECT_EQ(mRender.GetAppliedState().mPointSampling, c.point);
+        EXPECT_GT(std::count_if(sampled.begin(), sampled.end(), [](uint32_t p) { return !Near(p, kBlue); }), 8);
+        const std::vector<uint32_t> filtered = Draw([&](Graphics& g) {
+            g.SetTransform(&offPlane);
+            c.draw(g);
+        });
+        EXPECT_FALSE(mRender.GetAppliedState().mPointSampling);
+        EXPECT_EQ(sampled, filtered);
+    }
 }
 
 TEST_F(GraphicsPixelTest, ColourAlphaAndTint)

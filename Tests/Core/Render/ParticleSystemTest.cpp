@@ -398,6 +398,53 @@ TEST_F(ParticleDrawTest, IntenseListDrawsAdditivelyAndRestoresTheBlendMode)
     EXPECT_NE(calls.end(), additive);
 }
 
+// Emitter "burst": `count` white particles of `size` px, still at one point.
+magic::PtcFile BurstFile(const std::string& atlas, uint32_t count, float size, bool intense = false)
+{
+    magic::PtcFile f;
+    f.atlases = {{atlas, 8, 8}};
+    magic::EmitterDef e = Steady("burst", 0, intense);
+    e.types[0].rate = 0.0f;
+    e.types[0].burst = count;
+    e.types[0].speedMin = e.types[0].speedMax = 0.0f;
+    e.types[0].sizeStart = e.types[0].sizeEnd = size;
+    e.types[0].colorStart = e.types[0].colorEnd = 0xFFFFFFFF;
+    f.root.emitters.push_back(e);
+    return f;
+}
+
+TEST_F(ParticleDrawTest, LargeListIsDrawnWholeInBatchesThatFit)
+{
+    mFolder.Write("fx/burst.ptc", Bytes(BurstFile("atlas0.dds", magic::kMaxBurst, 4.0f)));
+    mSystem->ReleaseAtlases();
+    mSystem->Load("burst", &mRender);
+    // With the primary vertex buffer free, and with it nearly full so that
+    // the list goes to overflow buffers.
+    for (uint32_t left : {0u, 100u})
+    {
+        SCOPED_TRACE(left);
+        if (!mRender.IsSceneOpen())
+        {
+            ASSERT_TRUE(mRender.BeginFrame());
+            ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+        }
+        if (left)
+            FillPrimaryImageBuffer(mRender, left);
+        std::unique_ptr<ParticleEmitter> e = Create("burst");
+        e->SetState(ParticlePlaying);
+        Play(*e, 1);
+        int count = 0;
+        {
+            Graphics g(&mRender);
+            g.DrawParticles(e.get()).Outputs(&count);
+        }
+        EXPECT_EQ(int(magic::kMaxBurst), count);
+        uint32_t draws = 0;
+        EXPECT_EQ(2 * magic::kMaxBurst, IndexedTriangles(EndFrame(), &draws));
+        EXPECT_EQ(left ? 2u : 1u, draws); // two overflow buffers, else one run
+    }
+}
+
 TEST_F(ParticleDrawTest, ListOfAMissingAtlasIsSkipped)
 {
     std::unique_ptr<ParticleEmitter> e = Create("spark"); // atlas 2 failed to load
@@ -447,31 +494,34 @@ protected:
         mFolder.Write("fx/" + name + ".ptc", Bytes(f));
     }
 
-    // The emitter of that name drawn alone at the target's centre over blue.
-    std::vector<uint32_t> Draw(const std::string& name)
+    // `count` still 6 px particles of the red atlas at the target's centre,
+    // drawn alone; every one of them is drawn.
+    std::vector<uint32_t> DrawBurst(uint32_t count, bool intense)
     {
-        std::unique_ptr<ParticleEmitter> dot(mSystem->CreateEmitter(name));
-        EXPECT_TRUE(dot);
-        if (!dot)
+        mFolder.Write("fx/burst.ptc", Bytes(BurstFile("red.dds", count, 6.0f, intense)));
+        mSystem->ReleaseAtlases();
+        mSystem->Load("burst", &mRender);
+        return Draw("burst", count);
+    }
+
+    // The emitter of that name drawn alone at the target's centre over blue;
+    // all `count` of its particles are drawn.
+    std::vector<uint32_t> Draw(const std::string& name, uint32_t count = 1)
+    {
+        std::unique_ptr<ParticleEmitter> emitter(mSystem->CreateEmitter(name));
+        EXPECT_TRUE(emitter);
+        if (!emitter)
             return {};
-        dot->SetPosition({8, 8}, 1);
-        dot->SetState(ParticlePlaying);
+        emitter->SetPosition({8, 8}, 1);
+        emitter->SetState(ParticlePlaying);
         {
             Graphics g(mTarget);
             EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
-            int count = 0;
-            g.DrawParticles(dot.get()).Outputs(&count);
-            EXPECT_EQ(1, count);
+            int drawn = 0;
+            g.DrawParticles(emitter.get()).Outputs(&drawn);
+            EXPECT_EQ(int(count), drawn);
         }
         return ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
-    }
-
-    std::vector<uint32_t> DrawOne(bool intense)
-    {
-        WriteDot("dot", "red.dds", intense);
-        mSystem->ReleaseAtlases();
-        mSystem->Load("dot", &mRender);
-        return Draw("dot");
     }
 
     ::test::TempFolder mFolder;
@@ -480,11 +530,19 @@ protected:
     ParticleSystem* mSystem = nullptr;
 };
 
+TEST_F(ParticlePixelTest, LargestBurstReachesTheTarget)
+{
+    const std::vector<uint32_t> pixels = DrawBurst(magic::kMaxBurst, false);
+    ASSERT_EQ(256u, pixels.size());
+    EXPECT_EQ(0xFFFF0000u, pixels[8 * 16 + 8] | 0xFF000000u);
+    EXPECT_EQ(0xFF0000FFu, pixels[0] | 0xFF000000u);
+}
+
 TEST_F(ParticlePixelTest, ParticleCoversItsCentreInItsBlendMode)
 {
     for (bool intense : {false, true})
     {
-        const std::vector<uint32_t> pixels = DrawOne(intense);
+        const std::vector<uint32_t> pixels = DrawBurst(1, intense);
         ASSERT_EQ(256u, pixels.size());
         // Whatever its turn, a 6 px square covers the 2 x 2 centre and stays
         // clear of the target's corners.

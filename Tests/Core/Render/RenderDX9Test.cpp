@@ -360,6 +360,45 @@ TEST_F(RenderDX9Test, FailedResetSleepsAndIsRetried)
     EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 }
 
+// A device buffer of the renderer's whose re-creation after a reset fails the
+// first `failures` times.
+class FailingRestoreBuffer : public Buffer
+{
+public:
+    FailingRestoreBuffer(Render* render, int failures) : Buffer(render, 4), mFailures(failures) {}
+    LWResultEnum Lock() override { return LWResultEnum::Error; }
+    LWResultEnum Unlock() override { return LWResultEnum::Error; }
+    LWResultEnum Restore() override { return mFailures-- > 0 ? LWResultEnum::Error : LWResultEnum::Ok; }
+    void ReleaseDevice() override {}
+    LWResultEnum CheckLocked() override { return LWResultEnum::Error; }
+
+private:
+    int mFailures;
+};
+
+TEST_F(RenderDX9Test, RestoreThatFailsPartWayIsReleasedAndRetried)
+{
+    ASSERT_EQ(Start(), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
+    // Registered after the caches' dynamic buffers: those are restored before it fails.
+    FailingRestoreBuffer failing(&mRender, 1);
+    ASSERT_EQ(Frame(), LWResultEnum::Ok);
+    d3d9::D3D9LoseDevice(mRender.GetDevice());
+    d3d9::D3D9RegainDevice(mRender.GetDevice());
+    LogCapture::Clear();
+    EXPECT_FALSE(mRender.BeginFrame()); // reset, the restore fails, everything released again
+    EXPECT_TRUE(mRender.IsLost());
+    EXPECT_EQ(LogCapture::Count(L"\trestore failed\n"), 1u);
+    EXPECT_EQ(LogCapture::Count(L"RenderDX9::LostDevice()\n"), 2u);
+    EXPECT_FALSE(mRender.BeginFrame()); // the next reset is not refused
+    EXPECT_FALSE(mRender.IsLost());
+    EXPECT_EQ(LogCapture::Count(L"\tD3D_OK\n"), 2u);
+    EXPECT_EQ(Frame(), LWResultEnum::Ok);
+    delete mTarget;
+    mTarget = nullptr;
+}
+
 TEST_F(RenderDX9Test, DeactivatedFullScreenIsRestoredWhenTheDeviceReportsOk)
 {
     ASSERT_EQ(Start(false), LWResultEnum::Ok);

@@ -41,7 +41,7 @@ class DevicePixelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mDevice.Create(kWidth, kHeight));
+        ASSERT_TRUE(mDevice.Create(kWidth, kHeight, TRUE, nullptr, BackBufferFormat()));
         device = mDevice.device;
         ASSERT_TRUE(mMult.Compile(device, Program::TexturedMult));
         ASSERT_TRUE(mTint.Compile(device, Program::TexturedTint));
@@ -49,6 +49,9 @@ protected:
         ASSERT_EQ(device->BeginScene(), D3D_OK);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBackground, 1.0f, 0), D3D_OK);
     }
+
+    // The window's format: the back buffer is the window's framebuffer.
+    virtual D3DFORMAT BackBufferFormat() const { return D3DFMT_UNKNOWN; }
 
     void TearDown() override
     {
@@ -132,7 +135,14 @@ TEST_F(DevicePixelTest, TexturedQuadCoversExactlyItsRectangleWithExactTexels)
     }
 }
 
-TEST_F(DevicePixelTest, TintProgramShowsTextureAtZeroAndVertexColourAtOne)
+// A back buffer that keeps the programs' alpha.
+class DevicePixelAlphaTest : public DevicePixelTest
+{
+protected:
+    D3DFORMAT BackBufferFormat() const override { return D3DFMT_A8R8G8B8; }
+};
+
+TEST_F(DevicePixelAlphaTest, TintProgramShowsTextureAtZeroAndVertexColourAtOne)
 {
     const uint32_t texel = 0x80C08040;  // alpha 0x80
     IDirect3DTexture9* texture = test::CreateTexture(device, 1, 1, &texel);
@@ -228,6 +238,103 @@ TEST_F(DevicePixelTest, ScissorRectangleOnRenderTargetCountsFromTheTop)
     surface->Release();
     backBuffer->Release();
     target->Release();
+}
+
+// The back buffer is the window's framebuffer, whose rows run from the
+// bottom: viewport, scissor and clear still count from the top.
+TEST_F(DevicePixelTest, BackBufferViewportScissorAndClearCountFromTheTop)
+{
+    const D3DVIEWPORT9 viewport{8, 4, 20, 10, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&viewport), D3D_OK);
+    FillRect(0, 0, kWidth, kHeight, 0xFFFFFFFF);
+    const D3DVIEWPORT9 whole{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+    ASSERT_EQ(device->SetViewport(&whole), D3D_OK);
+    const RECT clip = {40, 30, 50, 44};
+    ASSERT_EQ(device->SetScissorRect(&clip), D3D_OK);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    const RECT lower = {2, 40, 6, 46};
+    ASSERT_EQ(device->SetScissorRect(&lower), D3D_OK);
+    FillRect(0, 0, kWidth, kHeight, 0xFF00FF00);
+    ASSERT_EQ(device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE), D3D_OK);
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    for (UINT y = 0; y < kHeight; ++y)
+        for (UINT x = 0; x < kWidth; ++x)
+        {
+            uint32_t expected = kBackground;
+            if (x >= 8 && x < 28 && y >= 4 && y < 14)
+                expected = 0xFFFFFFFF;
+            else if (x >= 40 && x < 50 && y >= 30 && y < 44)
+                expected = 0xFFFF0000;
+            else if (x >= 2 && x < 6 && y >= 40 && y < 46)
+                expected = 0xFF00FF00;
+            ASSERT_EQ(pixels[y * kWidth + x] & 0xFFFFFF, expected & 0xFFFFFF) << x << "," << y;
+        }
+}
+
+// A dynamic buffer refilled with discard, in part and out of order, and
+// changed in place without discard: every draw sees what was written last.
+TEST_F(DevicePixelTest, DynamicBufferDrawsWhatWasWrittenLast)
+{
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indices = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(64 * sizeof(test::VertexGeom), D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                  test::kVertexGeomFVF, D3DPOOL_DEFAULT, &vertices, nullptr),
+        D3D_OK);
+    ASSERT_EQ(device->CreateIndexBuffer(6 * sizeof(uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                  &indices, nullptr),
+        D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(indices->Lock(0, 0, &data, 0), D3D_OK);
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(data, quad, sizeof quad);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    ASSERT_TRUE(mGeom.Use(device, test::OrthoProjection(float(kWidth), float(kHeight))));
+    ASSERT_EQ(device->SetFVF(test::kVertexGeomFVF), D3D_OK);
+    ASSERT_EQ(device->SetStreamSource(0, vertices, 0, sizeof(test::VertexGeom)), D3D_OK);
+    ASSERT_EQ(device->SetIndices(indices), D3D_OK);
+
+    struct Quad
+    {
+        UINT slot; // first vertex
+        float x;
+        D3DCOLOR color;
+    };
+    // Writes the quads into a buffer locked with or without discard.
+    auto write = [&](std::initializer_list<Quad> quads, DWORD flags, UINT offset, UINT size) {
+        void* bytes = nullptr;
+        ASSERT_EQ(vertices->Lock(offset, size, &bytes, flags), D3D_OK);
+        for (const Quad& q : quads)
+            test::GeomQuad(reinterpret_cast<test::VertexGeom*>(static_cast<uint8_t*>(bytes) - offset) + q.slot, q.x,
+                4, 4, 4, q.color);
+        ASSERT_EQ(vertices->Unlock(), D3D_OK);
+    };
+    auto draw = [&](UINT slot) {
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(slot), 0, 4, 0, 2), D3D_OK);
+    };
+    write({{0, 4, 0xFFFF0000}}, D3DLOCK_DISCARD, 0, 0);
+    draw(0);
+    write({{0, 12, 0xFF00FF00}, {8, 20, 0xFF0000FF}}, D3DLOCK_DISCARD, 0, 0);
+    draw(8);
+    draw(0);
+    const UINT vertex = sizeof(test::VertexGeom);
+    write({{0, 28, 0xFFFFFF00}}, 0, 0, 4 * vertex);
+    draw(0);
+    write({{8, 36, 0xFFFF00FF}}, 0, 8 * vertex, 4 * vertex);
+    draw(8);
+    device->SetStreamSource(0, nullptr, 0, 0);
+    device->SetIndices(nullptr);
+    vertices->Release();
+    indices->Release();
+
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    ASSERT_EQ(pixels.size(), size_t(kWidth) * kHeight);
+    const std::pair<UINT, uint32_t> expected[] = {
+        {4, 0xFF0000}, {12, 0x00FF00}, {20, 0x0000FF}, {28, 0xFFFF00}, {36, 0xFF00FF}};
+    for (const auto& [x, color] : expected)
+        EXPECT_EQ(pixels[5 * kWidth + x + 1] & 0xFFFFFF, color) << x;
 }
 
 TEST_F(DevicePixelTest, RenderTargetDrawnBackAppearsUpright)

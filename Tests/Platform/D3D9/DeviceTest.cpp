@@ -1,6 +1,7 @@
 // Creation, capabilities, device loss and strict validation of the
 // Direct3D 9 layer.
 
+#include "Platform/Win32/Window.h"
 #include "Tests/Support/D3D9TestDevice.h"
 
 #include <SDL2/SDL.h>
@@ -72,6 +73,8 @@ HWND const kGameWindow = reinterpret_cast<HWND>(uintptr_t(0x6A6E));
 
 TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
 {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    win32::RequestWindowBuffers(); // as the window layer makes the game's window
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 40, 30, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
     d3d9::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
@@ -90,12 +93,15 @@ TEST(Direct3D9Test, DeviceDrawsIntoTheWindowBehindItsHandle)
     d3d9::D3D9SetWindowResolver(nullptr);
     EXPECT_EQ(SDL_GetWindowFromID(SDL_GetWindowID(gResolvedWindow)), gResolvedWindow);
     SDL_DestroyWindow(gResolvedWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The focus events of the game's window lose and regain a full-screen device;
 // a windowed one keeps going.
 TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
 {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    win32::RequestWindowBuffers(); // as the window layer makes the game's window
     gResolvedWindow = SDL_CreateWindow("game", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(gResolvedWindow, nullptr);
     d3d9::D3D9SetWindowResolver([](HWND window) { return window == kGameWindow ? gResolvedWindow : nullptr; });
@@ -123,6 +129,7 @@ TEST(Direct3D9Test, FullScreenDeviceFollowsItsWindowsFocus)
     SDL_FlushEvent(SDL_WINDOWEVENT);
     d3d9::D3D9SetWindowResolver(nullptr);
     SDL_DestroyWindow(gResolvedWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // Managed textures keep their pixels through a loss; default-pool objects
