@@ -8,6 +8,8 @@ namespace zv
 PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
 {
     mGameMode = mProgress->getMode();
+    mUpgrades = std::make_unique<UpgradeCatalogue>(UpgradeCatalogue::kPath, *this);
+    mUnlocks = std::make_unique<UnlockTable>(UnlockTable::kPath);
 }
 
 PZMap::~PZMap() = default;
@@ -42,28 +44,6 @@ void PZMap::openIngameMenu()
 {
     mGameSpeed = 0.0f;
     mScreenState = ScreenPauseMenu;
-}
-
-// The battlefield holds no episode table, unlock table or upgrade catalogue
-// until its data sheets are read: no episodes, levels or upgrades.
-int PZMap::levelCount(int episode, GameMode mode) const
-{
-    return 0;
-}
-
-int PZMap::episodeCount() const
-{
-    return 0;
-}
-
-bool PZMap::isEpisodeUnlocked(int episode) const
-{
-    return false;
-}
-
-std::vector<int> PZMap::upgradeIds() const
-{
-    return {};
 }
 
 bool PZMap::isWindowed() const
