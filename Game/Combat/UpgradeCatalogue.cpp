@@ -15,6 +15,17 @@ namespace zv
 {
 namespace
 {
+// The step parameters, made once: towers read them every frame.
+const std::wstring kRadius = L"radius";
+const std::wstring kStrength = L"strength";
+const std::wstring kCost = L"cost";
+const std::wstring kCooldown = L"cooldown";
+const std::wstring kGoldIncome = L"goldIncome";
+const std::wstring kSpeed = L"speed";
+const std::wstring kMaxHP = L"maxHP";
+const std::wstring kEnemyCost = L"enemyCost";
+const std::wstring kStartBudget = L"startBudget";
+
 int intAttribute(const tinyxml2::XMLElement& element, const char* name)
 {
     int value = 0;
@@ -146,28 +157,25 @@ bool UpgradeCatalogue::appliesTo(const UpgradeDefinition& definition, int id)
     return contains(definition.targets, id) && isUnlocked(definition, false);
 }
 
-std::vector<const ParamTable*> UpgradeCatalogue::ownedParams(int id)
+template <typename Apply> void UpgradeCatalogue::forEachOwnedParams(int id, Apply apply)
 {
-    std::vector<const ParamTable*> params;
     for (const auto& definition : mDefinitions)
         if (appliesTo(*definition, id))
             if (const UpgradeStep* step = getOwnedStep(*definition); step && step->params)
-                params.push_back(step->params.get());
-    return params;
+                apply(*step->params);
 }
 
 void UpgradeCatalogue::applyToProto(PZProto& proto)
 {
-    for (const ParamTable* params : ownedParams(proto.id))
-    {
-        proto.r += static_cast<float>(percentOf(params->getFloat(L"radius"), proto.r));
-        proto.strength += static_cast<float>(std::ceil(percentOf(params->getFloat(L"strength"), proto.strength)));
-        proto.cost += static_cast<float>(std::floor(percentOf(params->getFloat(L"cost"), proto.cost)));
-        proto.cooldown -= static_cast<float>(percentOf(params->getFloat(L"cooldown"), proto.cooldown));
+    forEachOwnedParams(proto.id, [&proto](const ParamTable& params) {
+        proto.r += static_cast<float>(percentOf(params.getFloat(kRadius), proto.r));
+        proto.strength += static_cast<float>(std::ceil(percentOf(params.getFloat(kStrength), proto.strength)));
+        proto.cost += static_cast<float>(std::floor(percentOf(params.getFloat(kCost), proto.cost)));
+        proto.cooldown -= static_cast<float>(percentOf(params.getFloat(kCooldown), proto.cooldown));
         proto.goldIncome +=
-            static_cast<int>(percentOf(params->getFloat(L"goldIncome"), static_cast<float>(proto.goldIncome)));
-        proto.speed += static_cast<float>(std::floor(percentOf(params->getFloat(L"speed"), proto.speed)));
-    }
+            static_cast<int>(percentOf(params.getFloat(kGoldIncome), static_cast<float>(proto.goldIncome)));
+        proto.speed += static_cast<float>(std::floor(percentOf(params.getFloat(kSpeed), proto.speed)));
+    });
 }
 
 std::unique_ptr<PZProto> UpgradeCatalogue::createUpgradedProto(const PZProtoStore& store, int id)
@@ -183,12 +191,11 @@ std::unique_ptr<PZProto> UpgradeCatalogue::createUpgradedProto(const PZProtoStor
 
 void UpgradeCatalogue::applyToTower(const PZProto& level, PZProto& bonus)
 {
-    for (const ParamTable* params : ownedParams(level.id))
-    {
-        bonus.r += static_cast<float>(percentOf(params->getFloat(L"radius"), level.r));
-        bonus.strength += static_cast<float>(std::ceil(percentOf(params->getFloat(L"strength"), level.strength)));
-        bonus.cooldown -= static_cast<float>(percentOf(params->getFloat(L"cooldown"), level.cooldown));
-    }
+    forEachOwnedParams(level.id, [&level, &bonus](const ParamTable& params) {
+        bonus.r += static_cast<float>(percentOf(params.getFloat(kRadius), level.r));
+        bonus.strength += static_cast<float>(std::ceil(percentOf(params.getFloat(kStrength), level.strength)));
+        bonus.cooldown -= static_cast<float>(percentOf(params.getFloat(kCooldown), level.cooldown));
+    });
 }
 
 void UpgradeCatalogue::applyLevelStartUpgrades(LevelStartUpgrades& values)
@@ -200,9 +207,9 @@ void UpgradeCatalogue::applyLevelStartUpgrades(LevelStartUpgrades& values)
         const UpgradeStep* step = getOwnedStep(*definition);
         if (!step || !step->params)
             continue;
-        const float maxHP = step->params->getFloat(L"maxHP");
-        const float enemyCost = step->params->getFloat(L"enemyCost");
-        const float startBudget = step->params->getFloat(L"startBudget");
+        const float maxHP = step->params->getFloat(kMaxHP);
+        const float enemyCost = step->params->getFloat(kEnemyCost);
+        const float startBudget = step->params->getFloat(kStartBudget);
         if (maxHP > 0.0f)
             values.extraLives = static_cast<int>(maxHP);
         if (enemyCost > 0.0f)

@@ -119,8 +119,9 @@ private:
     // The definition is active (a target is -1 or unlocked here) and the
     // id is one of its targets.
     bool appliesTo(const UpgradeDefinition& definition, int id);
-    // The parameter tables of the owned steps that apply to an id.
-    std::vector<const ParamTable*> ownedParams(int id);
+    // Calls apply with the parameters of every owned step that applies to
+    // an id, in catalogue order; allocates nothing (towers ask every frame).
+    template <typename Apply> void forEachOwnedParams(int id, Apply apply);
 
     UpgradeContext& mContext;
     std::vector<std::unique_ptr<UpgradeDefinition>> mDefinitions;
