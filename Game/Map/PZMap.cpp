@@ -1,7 +1,10 @@
 #include "Game/Map/PZMap.h"
 
 #include "Game/App/Game.h"
+#include "Game/Map/EpisodeQueries.h"
 #include "Game/Progress/PlayerProgress.h"
+
+#include <algorithm>
 
 namespace zv
 {
@@ -44,6 +47,27 @@ void PZMap::openIngameMenu()
 {
     mGameSpeed = 0.0f;
     mScreenState = ScreenPauseMenu;
+}
+
+int PZMap::levelCount(int episode, GameMode mode) const
+{
+    const int count = isHardcore(mode) ? getHardcoreLevelCount(episode) : getLevelCount(episode);
+    return std::max(count, 0); // an episode the table lacks has no levels
+}
+
+int PZMap::episodeCount() const
+{
+    return getEpisodeCount();
+}
+
+bool PZMap::isEpisodeUnlocked(int episode) const
+{
+    return isEpisodeOpen(mEpisodes, episode, mProgress->getStarCount(-1));
+}
+
+std::vector<int> PZMap::upgradeIds() const
+{
+    return mUpgrades ? mUpgrades->getIds() : std::vector<int>();
 }
 
 bool PZMap::isWindowed() const

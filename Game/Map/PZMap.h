@@ -6,7 +6,7 @@
 // exit; the rest of the game reaches it through Game::getMap.
 
 #include "Game/Combat/UpgradeCatalogue.h"
-#include "Game/Map/EpisodeTable.h"
+#include "Game/Map/LevelFiles.h"
 #include "Game/Map/UnlockTable.h"
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
@@ -120,13 +120,15 @@ public:
 
     // Episodes, unlocks and upgrades (PZMapTables.cpp). The episode rows
     // come from the setup sheet; a missing episode gives -1 (false).
-    EpisodeTable& getEpisodeTable() { return mEpisodes; }
-    int getEpisodeCount() const { return mEpisodes.getEpisodeCount(); }
-    int getLevelCount(int episode) const { return mEpisodes.getLevelCount(episode); }
-    int getHardcoreLevelCount(int episode) const { return mEpisodes.getHardcoreLevelCount(episode); }
-    int getStarsToUnlock(int episode) const { return mEpisodes.getStarsToUnlock(episode); }
-    bool getEpisodeFlag(int episode) const { return mEpisodes.getEpisodeFlag(episode); }
-    int getTotalLevelCount(int* consecutive = nullptr) const { return mEpisodes.getTotalLevelCount(consecutive); }
+    const EpisodeTable& getEpisodeTable() const { return mEpisodes; }
+    int getEpisodeCount() const;
+    int getLevelCount(int episode) const;
+    int getHardcoreLevelCount(int episode) const;
+    int getStarsToUnlock(int episode) const;
+    bool getEpisodeFlag(int episode) const;
+    // Normal plus hardcore levels of the consecutive episodes from 0 that
+    // have normal levels; consecutive receives how many were walked.
+    int getTotalLevelCount(int* consecutive = nullptr) const;
     const UnlockTable& getUnlockTable() const { return *mUnlocks; }
     UpgradeCatalogue& getUpgradeCatalogue() { return *mUpgrades; }
     // The ids the level-start notice announces for the level being played.

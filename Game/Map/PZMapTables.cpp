@@ -1,32 +1,40 @@
 // The battlefield's questions to its episode table, unlock table and upgrade
 // catalogue, answered for the level being played and the current profile.
 
+#include "Game/Map/EpisodeQueries.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Progress/PlayerProgress.h"
 
-#include <algorithm>
-
 namespace zv
 {
-int PZMap::levelCount(int episode, GameMode mode) const
+int PZMap::getEpisodeCount() const
 {
-    const int count = isHardcore(mode) ? getHardcoreLevelCount(episode) : getLevelCount(episode);
-    return std::max(count, 0); // an episode the table lacks has no levels
+    return static_cast<int>(mEpisodes.size());
 }
 
-int PZMap::episodeCount() const
+int PZMap::getLevelCount(int episode) const
 {
-    return getEpisodeCount();
+    return episodeLevelCount(mEpisodes, episode);
 }
 
-bool PZMap::isEpisodeUnlocked(int episode) const
+int PZMap::getHardcoreLevelCount(int episode) const
 {
-    return mEpisodes.isEpisodeUnlocked(episode, mProgress->getStarCount(-1));
+    return episodeHardcoreLevelCount(mEpisodes, episode);
 }
 
-std::vector<int> PZMap::upgradeIds() const
+int PZMap::getStarsToUnlock(int episode) const
 {
-    return mUpgrades ? mUpgrades->getIds() : std::vector<int>();
+    return episodeStarsToUnlock(mEpisodes, episode);
+}
+
+bool PZMap::getEpisodeFlag(int episode) const
+{
+    return episodeFlag(mEpisodes, episode);
+}
+
+int PZMap::getTotalLevelCount(int* consecutive) const
+{
+    return totalLevelCount(mEpisodes, consecutive);
 }
 
 void PZMap::getCurrentLevelUnlocks(std::vector<int>& list) const

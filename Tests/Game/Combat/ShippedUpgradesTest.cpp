@@ -1,7 +1,7 @@
 // The game's own upgrades and unlocks in the build's data root: every
 // upgrade targets real rows and changes them, has its icon and its texts;
 // every unlocked id is a real row with its notice text, and every level of
-// the episode table has its unlock line.
+// the episode table (when the data root has one) has its unlock line.
 
 #include "Core/Base/FileHelpers.h"
 #include "Game/Combat/PZProtoStore.h"
@@ -161,8 +161,12 @@ TEST_F(ShippedUpgradesTest, EveryUnlockIsARealRowWithItsNotice)
                 EXPECT_TRUE(unlocks.isUnlockedAt(0, 4, level->id)) << level->id;
     for (int spell = 3001; spell <= 3005; ++spell)
         EXPECT_TRUE(unlocks.isUnlockedAt(1, 1, spell)) << spell;
+}
 
-    // Every level of the episode table unlocks at least the first towers.
+TEST_F(ShippedUpgradesTest, EveryLevelOfTheEpisodeTableHasItsUnlockLine)
+{
+    // A level without a line unlocks nothing at all: no tower could be built.
+    const zv::UnlockTable unlocks(zv::UnlockTable::kPath);
     const std::string setup = base::ReadTextFile(L"pz/setup_sheet.csv");
     if (setup.empty())
         GTEST_SKIP() << "no episode table in the data root";

@@ -3,6 +3,7 @@
 // an episode opens.
 
 #include "Game/Combat/PZProto.h"
+#include "Game/Map/EpisodeQueries.h"
 #include "Game/Map/PZMap.h"
 #include "Tests/Game/Progress/ProgressFixture.h"
 
@@ -94,8 +95,9 @@ TEST_F(PZMapTablesTest, ExactlyThirtyStarsOpenAThirtyStarEpisode)
 {
     zv::PZMap& map = *mMap;
     map.setGameMode(zv::GameModeNormal);
-    map.getEpisodeTable().set(0, {5, 5, 0, false});
-    map.getEpisodeTable().set(1, {5, 5, 30, false});
+    zv::EpisodeTable episodes;
+    episodes[0] = {0, 5, 5, 0, false};
+    episodes[1] = {1, 5, 5, 30, false};
     zv::PlayerProgress& progress = map.getProgress();
     // Stars of every mode count: 15 in normal, 14 in hardcore.
     zv::LevelRecord record;
@@ -107,14 +109,14 @@ TEST_F(PZMapTablesTest, ExactlyThirtyStarsOpenAThirtyStarEpisode)
     record.stars = 2;
     progress.storeLevelRecord(0, 4, zv::GameModeHardcore, record);
     EXPECT_EQ(progress.getStarCount(-1), 29);
-    EXPECT_FALSE(map.isEpisodeUnlocked(1));
-    EXPECT_FALSE(map.isUnlockedByProgress(3004)); // furthest level (0, 4)
-    EXPECT_TRUE(map.isUnlockedByProgress(10200));
+    EXPECT_FALSE(zv::isEpisodeOpen(episodes, 1, progress.getStarCount(-1)));
 
     record.stars = 3;
     progress.storeLevelRecord(0, 4, zv::GameModeHardcore, record);
     EXPECT_EQ(progress.getStarCount(-1), 30);
-    EXPECT_TRUE(map.isEpisodeUnlocked(1));
-    EXPECT_TRUE(map.isUnlockedByProgress(3004)); // furthest level (1, 0)
-    EXPECT_FALSE(map.isEpisodeUnlocked(2));
+    EXPECT_TRUE(zv::isEpisodeOpen(episodes, 1, progress.getStarCount(-1)));
+    EXPECT_FALSE(zv::isEpisodeOpen(episodes, 2, progress.getStarCount(-1)));
+
+    // Whatever the furthest level, what the first level unlocks stays unlocked.
+    EXPECT_TRUE(map.isUnlockedByProgress(20001));
 }

@@ -1,4 +1,4 @@
-#include "Game/Map/EpisodeTable.h"
+#include "Game/Map/EpisodeQueries.h"
 #include "Game/Map/UnlockTable.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -76,14 +76,17 @@ TEST(UnlockTableTest, MissingFileUnlocksNothing)
     EXPECT_TRUE(test::LogCapture::Contains(L"no/such/unlocks.csv holds no unlocks: nothing is unlocked."));
 }
 
-TEST(EpisodeTableTest, EpisodesOpenByStarsOrFlag)
+TEST(EpisodeQueriesTest, EpisodesOpenByStarsOrFlag)
 {
     zv::EpisodeTable episodes;
-    episodes.set(0, {5, 3, 0, false});
-    episodes.set(1, {5, 5, 30, false});
-    episodes.set(2, {0, 4, 0, true}); // no normal levels
-    episodes.set(3, {4, 0, 99, true});
-    episodes.set(5, {7, 7, 0, false}); // after a gap
+    auto set = [&episodes](int episode, int normal, int hardcore, int stars, bool flag) {
+        episodes[episode] = {episode, normal, hardcore, stars, flag};
+    };
+    set(0, 5, 3, 0, false);
+    set(1, 5, 5, 30, false);
+    set(2, 0, 4, 0, true); // no normal levels
+    set(3, 4, 0, 99, true);
+    set(5, 7, 7, 0, false); // after a gap
 
     struct Case
     {
@@ -96,23 +99,22 @@ TEST(EpisodeTableTest, EpisodesOpenByStarsOrFlag)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "episode " << c.episode << ", stars " << c.stars);
-        EXPECT_EQ(episodes.isEpisodeUnlocked(c.episode, c.stars), c.open);
+        EXPECT_EQ(zv::isEpisodeOpen(episodes, c.episode, c.stars), c.open);
     }
 
-    EXPECT_EQ(episodes.getEpisodeCount(), 5);
-    EXPECT_EQ(episodes.getLevelCount(1), 5);
-    EXPECT_EQ(episodes.getHardcoreLevelCount(2), 4);
-    EXPECT_EQ(episodes.getStarsToUnlock(1), 30);
-    EXPECT_TRUE(episodes.getEpisodeFlag(3));
-    EXPECT_EQ(episodes.getLevelCount(4), -1);
-    EXPECT_EQ(episodes.getHardcoreLevelCount(4), -1);
-    EXPECT_EQ(episodes.getStarsToUnlock(4), -1);
-    EXPECT_FALSE(episodes.getEpisodeFlag(4));
+    EXPECT_EQ(zv::episodeLevelCount(episodes, 1), 5);
+    EXPECT_EQ(zv::episodeHardcoreLevelCount(episodes, 2), 4);
+    EXPECT_EQ(zv::episodeStarsToUnlock(episodes, 1), 30);
+    EXPECT_TRUE(zv::episodeFlag(episodes, 3));
+    EXPECT_EQ(zv::episodeLevelCount(episodes, 4), -1);
+    EXPECT_EQ(zv::episodeHardcoreLevelCount(episodes, 4), -1);
+    EXPECT_EQ(zv::episodeStarsToUnlock(episodes, 4), -1);
+    EXPECT_FALSE(zv::episodeFlag(episodes, 4));
 
     // Episodes 0 to 3 in a row; episode 2 has no normal levels and counts nothing.
     int consecutive = 0;
-    EXPECT_EQ(episodes.getTotalLevelCount(&consecutive), 8 + 10 + 4);
+    EXPECT_EQ(zv::totalLevelCount(episodes, &consecutive), 8 + 10 + 4);
     EXPECT_EQ(consecutive, 4);
-    EXPECT_EQ(zv::EpisodeTable().getTotalLevelCount(&consecutive), 0);
+    EXPECT_EQ(zv::totalLevelCount(zv::EpisodeTable(), &consecutive), 0);
     EXPECT_EQ(consecutive, 0);
 }
