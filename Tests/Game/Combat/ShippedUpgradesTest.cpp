@@ -9,11 +9,11 @@
 #include "Game/Combat/UpgradeCatalogue.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Map/UnlockTable.h"
+#include "Tests/Support/DataRoot.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -35,8 +35,7 @@ class ShippedUpgradesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(LW_BINARY_DIR "/data");
+        mDataRoot = std::make_unique<test::WorkInDataRoot>();
         zv::PZResources::Instance()->clear();
         tinyxml2::XMLElement* data = mDocument.NewElement("data");
         mDocument.InsertEndChild(data);
@@ -62,12 +61,12 @@ protected:
         mCatalogue.reset();
         mStore.reset();
         zv::PZResources::Instance()->clear();
-        std::filesystem::current_path(mPrevious);
+        mDataRoot.reset();
     }
 
     bool HasString(const std::string& key) const { return mStringKeys.count(key) > 0; }
 
-    std::filesystem::path mPrevious;
+    std::unique_ptr<test::WorkInDataRoot> mDataRoot;
     tinyxml2::XMLDocument mDocument;
     std::unique_ptr<zv::PZProtoStore> mStore;
     OneStepOwned mOwned;

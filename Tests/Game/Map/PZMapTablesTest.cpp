@@ -6,8 +6,7 @@
 #include "Game/Map/EpisodeQueries.h"
 #include "Game/Map/PZMap.h"
 #include "Tests/Game/Progress/ProgressFixture.h"
-
-#include <filesystem>
+#include "Tests/Support/DataRoot.h"
 
 namespace
 {
@@ -17,19 +16,18 @@ protected:
     void SetUp() override
     {
         ProgressTest::SetUp();
-        mPrevious = std::filesystem::current_path();
-        std::filesystem::current_path(LW_BINARY_DIR "/data");
+        mDataRoot = std::make_unique<test::WorkInDataRoot>();
         file::Profiles::Instance()->Load();
         mMap = std::make_unique<zv::PZMap>();
     }
     void TearDown() override
     {
         mMap.reset();
-        std::filesystem::current_path(mPrevious);
+        mDataRoot.reset();
         ProgressTest::TearDown();
     }
 
-    std::filesystem::path mPrevious;
+    std::unique_ptr<test::WorkInDataRoot> mDataRoot;
     std::unique_ptr<zv::PZMap> mMap;
 };
 }
