@@ -17,6 +17,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -150,6 +151,10 @@ TEST_F(ShippedUpgradesTest, EveryUnlockIsARealRowWithItsNotice)
                 EXPECT_NE(mStore->findById(id), nullptr);
                 EXPECT_TRUE(HasString("unlock_" + std::to_string(id)));
             }
+    std::vector<int> hardcore;
+    unlocks.getLevelUnlocks(0, 0, zv::GameModeHardcore, hardcore);
+    for (int id : hardcore)
+        EXPECT_TRUE(HasString("unlock_" + std::to_string(id))) << "hardcore notice " << id;
     // The first level offers two towers and a spell; by the end of the first
     // episode every tower level and three spells are open.
     EXPECT_TRUE(unlocks.isUnlockedAt(0, 0, 10000));
