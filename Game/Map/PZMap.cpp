@@ -1,13 +1,18 @@
 #include "Game/Map/PZMap.h"
 
 #include "Game/App/Game.h"
+#include "Game/Map/EpisodeQueries.h"
 #include "Game/Progress/PlayerProgress.h"
+
+#include <algorithm>
 
 namespace zv
 {
 PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
 {
     mGameMode = mProgress->getMode();
+    mUpgrades = std::make_unique<UpgradeCatalogue>(UpgradeCatalogue::kPath, *this);
+    mUnlocks = std::make_unique<UnlockTable>(UnlockTable::kPath);
 }
 
 PZMap::~PZMap() = default;
@@ -44,26 +49,25 @@ void PZMap::openIngameMenu()
     mScreenState = ScreenPauseMenu;
 }
 
-// The battlefield holds no episode table, unlock table or upgrade catalogue
-// until its data sheets are read: no episodes, levels or upgrades.
 int PZMap::levelCount(int episode, GameMode mode) const
 {
-    return 0;
+    const int count = isHardcore(mode) ? getHardcoreLevelCount(episode) : getLevelCount(episode);
+    return std::max(count, 0); // an episode the table lacks has no levels
 }
 
 int PZMap::episodeCount() const
 {
-    return 0;
+    return getEpisodeCount();
 }
 
 bool PZMap::isEpisodeUnlocked(int episode) const
 {
-    return false;
+    return isEpisodeOpen(mEpisodes, episode, mProgress->getStarCount(-1));
 }
 
 std::vector<int> PZMap::upgradeIds() const
 {
-    return {};
+    return mUpgrades ? mUpgrades->getIds() : std::vector<int>();
 }
 
 bool PZMap::isWindowed() const

@@ -5,10 +5,14 @@
 // the frame update, the drawing, the pointer and the keys, and deletes it at
 // exit; the rest of the game reaches it through Game::getMap.
 
+#include "Game/Combat/UpgradeCatalogue.h"
+#include "Game/Map/LevelFiles.h"
+#include "Game/Map/UnlockTable.h"
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
 
 #include <memory>
+#include <vector>
 
 namespace render
 {
@@ -42,7 +46,7 @@ enum ScreenState : int
     ScreenIntroVideo = 121,
 };
 
-class PZMap : public ProgressHost
+class PZMap : public ProgressHost, public UpgradeContext
 {
 public:
     // Takes the player's progress over the store's current profile, and the
@@ -114,9 +118,31 @@ public:
     void setTutorialEnabled(bool enabled) override;
     void switchScreenMode() override;
 
+    // Episodes, unlocks and upgrades (PZMapTables.cpp). The episode rows
+    // come from the setup sheet; a missing episode gives -1 (false).
+    const EpisodeTable& getEpisodeTable() const { return mEpisodes; }
+    int getEpisodeCount() const;
+    int getLevelCount(int episode) const;
+    int getHardcoreLevelCount(int episode) const;
+    int getStarsToUnlock(int episode) const;
+    bool getEpisodeFlag(int episode) const;
+    // Normal plus hardcore levels of the consecutive episodes from 0 that
+    // have normal levels; consecutive receives how many were walked.
+    int getTotalLevelCount(int* consecutive = nullptr) const;
+    const UnlockTable& getUnlockTable() const { return *mUnlocks; }
+    UpgradeCatalogue& getUpgradeCatalogue() { return *mUpgrades; }
+    // The ids the level-start notice announces for the level being played.
+    void getCurrentLevelUnlocks(std::vector<int>& list) const;
+    int getUpgradeLevel(int upgradeId) override;
+    bool isUnlockedAtCurrentLevel(int id) override;
+    bool isUnlockedByProgress(int id) override;
+
 private:
     // Deleted last: whatever goes before it may still store progress.
     std::unique_ptr<PlayerProgress> mProgress;
+    EpisodeTable mEpisodes;
+    std::unique_ptr<UnlockTable> mUnlocks;
+    std::unique_ptr<UpgradeCatalogue> mUpgrades;
     bool mLoaded = false;
     bool mDebugMode = false;
     GameMode mGameMode = GameModeEasy;
