@@ -1,6 +1,6 @@
 #include "Game/Combat/UpgradeCatalogue.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/TextEncoding.h"
 #include "Game/Combat/PZProto.h"
@@ -55,7 +55,7 @@ const UpgradeStep* UpgradeDefinition::getStep(int index) const
 }
 
 UpgradeCatalogue::UpgradeCatalogue(const std::wstring& path, UpgradeContext& context)
-    : UpgradeCatalogue(base::ReadTextFile(path), path, context)
+    : UpgradeCatalogue(file::ReadTextFile(path), path, context)
 {
 }
 

@@ -1,6 +1,6 @@
 #include "Game/Map/UnlockTable.h"
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Core/Base/Log.h"
 #include "Core/Base/Tokenizer.h"
 
@@ -24,7 +24,7 @@ void appendIds(const std::string& field, std::vector<int>& ids)
 
 UnlockTable::UnlockTable(const std::wstring& path)
 {
-    const std::string text = base::ReadTextFile(path);
+    const std::string text = file::ReadTextFile(path);
     if (text.empty())
         LW_LOG(L"%s holds no unlocks: nothing is unlocked.\n") << path;
     parse(text);

@@ -3,7 +3,7 @@
 // every unlocked id is a real row with its notice text, and every level of
 // the episode table (when the data root has one) has its unlock line.
 
-#include "Core/Base/FileHelpers.h"
+#include "Core/File/FileHelpers.h"
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/SheetReader.h"
 #include "Game/Combat/UpgradeCatalogue.h"
@@ -48,7 +48,7 @@ protected:
         }
         mStore = std::make_unique<zv::PZProtoStore>(*data);
         mCatalogue = std::make_unique<zv::UpgradeCatalogue>(zv::UpgradeCatalogue::kPath, mOwned);
-        const std::string strings = base::ReadTextFile(L"pz/strings_en.csv");
+        const std::string strings = file::ReadTextFile(L"pz/strings_en.csv");
         for (size_t start = 0; start < strings.size();)
         {
             const size_t end = std::min(strings.find('\n', start), strings.size());
@@ -86,7 +86,7 @@ TEST_F(ShippedUpgradesTest, EveryUpgradeTargetsRealRowsAndChangesThem)
 {
     ASSERT_GE(mCatalogue->size(), 10u);
     tinyxml2::XMLDocument shop;
-    ASSERT_EQ(shop.Parse(base::ReadTextFile(L"pz/shop/layers.xml").c_str()), tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(shop.Parse(file::ReadTextFile(L"pz/shop/layers.xml").c_str()), tinyxml2::XML_SUCCESS);
     std::set<std::string> shopLayers;
     for (const tinyxml2::XMLElement* layer = shop.RootElement()->FirstChildElement(); layer;
          layer = layer->NextSiblingElement())
@@ -171,7 +171,7 @@ TEST_F(ShippedUpgradesTest, EveryLevelOfTheEpisodeTableHasItsUnlockLine)
 {
     // A level without a line unlocks nothing at all: no tower could be built.
     const zv::UnlockTable unlocks(zv::UnlockTable::kPath);
-    const std::string setup = base::ReadTextFile(L"pz/setup_sheet.csv");
+    const std::string setup = file::ReadTextFile(L"pz/setup_sheet.csv");
     if (setup.empty())
         GTEST_SKIP() << "no episode table in the data root";
     for (size_t start = 0; start < setup.size();)
