@@ -427,6 +427,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
     HlslCompileResult result;
     std::string text = RewriteLegacyHlsl(source);
     std::map<std::string, uint32_t> bindings = TakeConstantRegisters(text);
+    if (const std::string twice = FindRedeclaredGlobal(text); !twice.empty())
+    {
+        result.messages = "error: redefinition of '" + twice + "'";
+        return result;
+    }
     const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     const EShMessages messages =
         static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);

@@ -238,4 +238,29 @@ std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text)
     }
     return bindings;
 }
+
+std::string FindRedeclaredGlobal(std::string_view text)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    // A declarator at global scope: a name after a type (or a ',' of the
+    // same declaration) that is not itself followed by a name (a qualifier or
+    // type), by '(' (a function), '{' (a struct) or '<' (a template type).
+    // Members and parameters lie deeper. Damaged text counts too: the front
+    // end's error recovery declares what it can.
+    std::set<std::string_view> declared;
+    for (size_t t = 1; t < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || !tokens[t].identifier)
+            continue;
+        const bool afterType = tokens[t - 1].identifier || word(t - 1) == ",";
+        const bool beforeEnd =
+            t + 1 == tokens.size() || (!tokens[t + 1].identifier && !IsOneOf(word(t + 1), {"(", "{", "<"}));
+        if (!afterType || !beforeEnd)
+            continue;
+        if (!declared.insert(word(t)).second)
+            return std::string(word(t));
+    }
+    return {};
+}
 }

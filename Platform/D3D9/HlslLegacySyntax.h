@@ -24,4 +24,9 @@ std::string RewriteLegacyHlsl(std::string_view source);
 // kept), so the front end lays the constants out freely and the compiler
 // places them where they were bound.
 std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
+
+// The first name declared twice as a global variable ("float4 A; int A;"),
+// or empty. HLSL refuses a redefinition; the front end crashes on one whose
+// type differs, so such a text never reaches it.
+std::string FindRedeclaredGlobal(std::string_view text);
 }

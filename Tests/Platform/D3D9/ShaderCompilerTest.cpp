@@ -340,6 +340,13 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"unsupported profile", test::kPixelShaderGeomText, "pixel_shader", "ps_4_0", "ps_4_0"},
         {"too many constants", "float4 c[40]; float4 pixel_shader() : COLOR0 { return c[39]; }", "pixel_shader",
          "ps_2_0", "registers"},
+        // Found by fuzzing: a global declared again with another type crashed the front end.
+        {"global declared twice", "float4 Color;float Color", "vertex_shader", "vs_1_1", "'Color'"},
+        {"sampler declared twice",
+         "sampler S; float4 b, S : register(c4);\nfloat4 pixel_shader() : COLOR0 { return b; }", "pixel_shader",
+         "ps_2_0", "'S'"},
+        {"damaged declaration list", "float4x4 Proj; float4 vertex_shader mul(float1), Proj);", "vertex_shader",
+         "vs_1_1", "'Proj'"},
     };
     for (const Case& c : cases)
     {
