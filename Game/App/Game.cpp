@@ -1,6 +1,7 @@
 #include "Game/App/Game.h"
 
 #include "Core/File/FileManager.h"
+#include "Core/File/Profiles.h"
 #include "Core/Widget/Frame.h"
 #include "Game/Content/LocalStrings.h"
 
@@ -23,6 +24,9 @@ LWResultEnum Game::PreInit()
 {
     // Everything under "pz/" ships in the data archive ("--pack" rebuilds it).
     file::FileManager::Instance()->mMounts[L"pz/"] = L"data.dat";
+    // The players' store is read before the window exists; it is saved when
+    // the game ends.
+    file::Profiles::Instance()->Load();
     // The title is also the key of the single-instance rule.
     mCaption = zv::LocalStrings::Instance()->get(L"game_caption");
     return LWResultEnum::Ok;
