@@ -42,8 +42,9 @@ run_target() {
   local reader=$1
   mkdir -p "corpus/$reader" "findings/$reader"
   local start=$SECONDS status
-  # -timeout: an input that takes longer is a hang; -rss_limit_mb bounds memory.
-  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # -timeout: an input that takes longer is a hang. -rss_limit_mb leaves room
+  # for a picture of the largest texture size decoded and converted.
+  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
        -artifact_prefix="findings/$reader/" "corpus/$reader" "seeds/$reader" >"logs/$reader.log" 2>&1; then
     status=clean
   else
