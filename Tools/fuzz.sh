@@ -4,7 +4,7 @@
 # seeds their corpora from the default data, and runs each target for the
 # given seconds (default 300), LW_FUZZ_JOBS (default 6) at a time.
 #
-#   Tools/fuzz.sh [seconds]
+#   Tools/fuzz.sh [seconds [Reader...]]     (Readers: Archive, Profiles, Image...; default all)
 #
 # Each target keeps its corpus in build-fuzz/corpus/<Reader>/ between runs and
 # its log in build-fuzz/logs/<Reader>.log. Inputs that crash, hang, leak or
@@ -14,6 +14,7 @@ set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
 seconds=${1:-300}
+shift $(($# > 0 ? 1 : 0))
 jobs=${LW_FUZZ_JOBS:-6}
 fuzz_build="$LW_ROOT/build-fuzz"
 
@@ -56,10 +57,12 @@ run_target() {
     "${runs:-?}" "$(ls "corpus/$reader" | wc -l)"
 }
 
-readers=()
-for target in fuzz_*; do
-  [ "$target" = fuzz_seeds ] || [ "$target" = fuzz_all ] || readers+=("${target#fuzz_}")
-done
+readers=("$@")
+if [ ${#readers[@]} -eq 0 ]; then
+  for target in fuzz_*; do
+    [ "$target" = fuzz_seeds ] || readers+=("${target#fuzz_}")
+  done
+fi
 echo "Fuzzing ${#readers[@]} readers for ${seconds}s each, $jobs at a time"
 for reader in "${readers[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
