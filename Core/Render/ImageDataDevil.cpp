@@ -4,6 +4,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
 #include "Core/Render/BmpLayout.h"
+#include "Core/Render/JpegLayout.h"
 #include "Core/Render/PngLayout.h"
 
 #include <IL/il.h>
@@ -35,15 +36,23 @@ void ILAPIENTRY Release(const void* block)
     std::free(const_cast<void*>(block));
 }
 
-// Damaged files of some formats make DevIL loop forever (PNG) or read
-// outside the file (BMP): their layout is checked first. Empty when sound.
+// Damaged files of some formats make DevIL loop forever (PNG), spin for
+// very long (JPEG) or read outside the file (BMP): their layout is checked
+// first. Empty when sound.
 std::string CheckLayout(ILenum type, const std::vector<unsigned char>& file)
 {
     if (type == IL_PNG)
         return CheckPngLayout(file.data(), file.size());
+    if (type == IL_JPG)
+        return CheckJpegLayout(file.data(), file.size());
     if (type == IL_BMP)
         return CheckBmpLayout(file.data(), file.size());
     return {};
+}
+
+const wchar_t* FormatName(ILenum type)
+{
+    return type == IL_PNG ? L"PNG" : type == IL_JPG ? L"JPEG" : L"BMP";
 }
 
 ILenum TypeOf(const std::wstring& suffix)
@@ -93,7 +102,7 @@ LWResultEnum ImageDataDevil::Load(base::Stream& stream, const std::wstring& suff
     const ILenum type = TypeOf(suffix);
     if (const std::string why = CheckLayout(type, file); !why.empty())
     {
-        LW_LOG(L"%s refused: %s\n") << (type == IL_PNG ? L"PNG" : L"BMP") << base::ToWide(why, base::TextEncoding::Utf8);
+        LW_LOG(L"%s refused: %s\n") << FormatName(type) << base::ToWide(why, base::TextEncoding::Utf8);
         return Fail();
     }
 

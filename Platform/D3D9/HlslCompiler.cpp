@@ -427,6 +427,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
     HlslCompileResult result;
     std::string text = RewriteLegacyHlsl(source);
     std::map<std::string, uint32_t> bindings = TakeConstantRegisters(text);
+    if (!HasBalancedBrackets(text))
+    {
+        result.messages = "error: unbalanced brackets";
+        return result;
+    }
     if (const std::string twice = FindRedeclaredGlobal(text); !twice.empty())
     {
         result.messages = "error: redefinition of '" + twice + "'";

@@ -263,4 +263,25 @@ std::string FindRedeclaredGlobal(std::string_view text)
     }
     return {};
 }
+
+bool HasBalancedBrackets(std::string_view text)
+{
+    std::string open;
+    for (const Token& token : Tokenize(text))
+    {
+        if (token.identifier)
+            continue;
+        const char c = text[token.begin];
+        if (c == '(' || c == '[' || c == '{')
+            open.push_back(c);
+        else if (c == ')' || c == ']' || c == '}')
+        {
+            const char expected = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty() || open.back() != expected)
+                return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
 }

@@ -29,4 +29,9 @@ std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
 // or empty. HLSL refuses a redefinition; the front end crashes on one whose
 // type differs, so such a text never reaches it.
 std::string FindRedeclaredGlobal(std::string_view text);
+
+// Whether every (, [ and { outside comments, strings and preprocessor lines
+// is closed by its own kind in order. The front end's recovery from unclosed
+// ones crashes on some texts, so an unbalanced text never reaches it.
+bool HasBalancedBrackets(std::string_view text);
 }

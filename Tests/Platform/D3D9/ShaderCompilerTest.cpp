@@ -345,8 +345,12 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"sampler declared twice",
          "sampler S; float4 b, S : register(c4);\nfloat4 pixel_shader() : COLOR0 { return b; }", "pixel_shader",
          "ps_2_0", "'S'"},
-        {"damaged declaration list", "float4x4 Proj; float4 vertex_shader mul(float1), Proj);", "vertex_shader",
+        {"damaged declaration list", "float4x4 Proj; float4 vertex_shader mul(float1), Proj;", "vertex_shader",
          "vs_1_1", "'Proj'"},
+        // Found by fuzzing: the front end crashed on an array size left open in a parameter.
+        {"bracket left open", "float4 main(float3 u[v : TEXCOORD0) : COLOR0 { return 1; }", "main", "ps_2_0",
+         "unbalanced"},
+        {"bracket closed twice", "float4 main() : COLOR0 { return 1; }}", "main", "ps_2_0", "unbalanced"},
     };
     for (const Case& c : cases)
     {
