@@ -1,5 +1,7 @@
 #include "Core/Render/BmpLayout.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace render
@@ -102,5 +104,30 @@ std::string CheckBmpLayout(const unsigned char* data, size_t size)
             return "pixel data beyond the end of the file";
     }
     return {};
+}
+
+void FillBmpPalette(std::vector<unsigned char>& file)
+{
+    unsigned char* info = file.data() + kFileHeaderSize;
+    const uint32_t infoSize = U32(info);
+    const uint32_t bits = U16(info + 14);
+    if (infoSize == kCoreHeaderSize || bits > 8)
+        return;
+    const uint32_t used = U32(info + 32);
+    const uint32_t full = 1u << bits;
+    if (used == 0 || used == full)
+        return;
+    // The missing entries go right after the given ones; the pixels, wherever
+    // they start, move by as much.
+    const size_t paletteEnd = kFileHeaderSize + infoSize + size_t(used) * 4;
+    const size_t added = size_t(full - used) * 4;
+    file.insert(file.begin() + static_cast<std::ptrdiff_t>(paletteEnd), added, 0);
+    info = file.data() + kFileHeaderSize;
+    std::fill(info + 32, info + 36, 0); // 0: as many entries as the bit count allows
+    uint32_t pixelsAt = U32(file.data() + 10);
+    if (pixelsAt >= paletteEnd)
+        pixelsAt += static_cast<uint32_t>(added);
+    for (int i = 0; i < 4; ++i)
+        file[10 + i] = static_cast<unsigned char>(pixelsAt >> (8 * i));
 }
 }

@@ -8,9 +8,15 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace render
 {
 // Empty when the headers are sound, else what is wrong with them.
 std::string CheckBmpLayout(const unsigned char* data, size_t size);
+
+// For a file whose layout is sound: a palette of fewer entries than the bit
+// count can index is filled up with black ones (the pixels move along), since
+// DevIL looks pixel values up without checking them against the palette.
+void FillBmpPalette(std::vector<unsigned char>& file);
 }

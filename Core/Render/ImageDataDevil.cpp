@@ -105,6 +105,8 @@ LWResultEnum ImageDataDevil::Load(base::Stream& stream, const std::wstring& suff
         LW_LOG(L"%s refused: %s\n") << FormatName(type) << base::ToWide(why, base::TextEncoding::Utf8);
         return Fail();
     }
+    if (type == IL_BMP)
+        FillBmpPalette(file);
 
     ilInit();
     ilSetMemory(Allocate, Release);

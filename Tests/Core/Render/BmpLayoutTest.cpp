@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -125,6 +126,38 @@ TEST(BmpLayoutTest, DamagedHeadersAreRefusedBeforeDevilSeesThem)
         EXPECT_EQ(width, 0);
     }
     EXPECT_NE(render::CheckBmpLayout(reinterpret_cast<const unsigned char*>("BM"), 2), "");
+}
+
+// Found by fuzzing: DevIL looked pixel values up beyond a palette shorter
+// than the bit count allows. The palette is filled up with black first.
+TEST(BmpLayoutTest, PixelsBeyondAShortPaletteAreBlack)
+{
+    BmpFields fields;
+    fields.width = 4;
+    fields.height = 1;
+    fields.bits = 8;
+    fields.colours = 1;
+    std::string bmp = Bmp(fields); // palette entry 0 is 0x40 grey
+    const size_t pixelsAt = bmp.size() - 4;
+    bmp[pixelsAt] = 0;
+    bmp[pixelsAt + 1] = static_cast<char>(255);
+    bmp[pixelsAt + 2] = static_cast<char>(200);
+    bmp[pixelsAt + 3] = 0;
+    base::MemoryStream stream(bmp.data(), static_cast<unsigned>(bmp.size()));
+    render::ImageDataDevil decoder;
+    ASSERT_EQ(decoder.Load(stream, L".bmp"), LWResultEnum::Ok);
+    ASSERT_EQ(decoder.mWidth, 4);
+    std::vector<unsigned char> bits(4 * 4);
+    render::AlphaMask mask(4);
+    ASSERT_EQ(decoder.Fill(16, bits.data(), mask), LWResultEnum::Ok);
+    for (int x = 0; x < 4; ++x)
+    {
+        SCOPED_TRACE(x);
+        const unsigned char grey = (x == 0 || x == 3) ? 0x40 : 0;
+        EXPECT_EQ(bits[4 * x], grey);
+        EXPECT_EQ(bits[4 * x + 1], grey);
+        EXPECT_EQ(bits[4 * x + 2], grey);
+    }
 }
 
 // The sanitizer runtime's malloc hook, where the build has one.
