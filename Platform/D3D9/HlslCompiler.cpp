@@ -432,6 +432,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
         result.messages = "error: unbalanced brackets";
         return result;
     }
+    if (!EntryParametersAreNamed(text, entry))
+    {
+        result.messages = std::string("error: a parameter of '") + entry + "' has no name";
+        return result;
+    }
     if (const std::string twice = FindRedeclaredGlobal(text); !twice.empty())
     {
         result.messages = "error: redefinition of '" + twice + "'";

@@ -284,4 +284,51 @@ bool HasBalancedBrackets(std::string_view text)
     }
     return open.empty();
 }
+
+bool EntryParametersAreNamed(std::string_view text, std::string_view entry)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    auto isQualifier = [](std::string_view w) {
+        return IsOneOf(w, {"in", "out", "inout", "uniform", "const", "linear", "centroid", "nointerpolation",
+                           "noperspective", "sample", "precise", "row_major", "column_major"});
+    };
+    for (size_t t = 0; t + 1 < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || word(t) != entry || word(t + 1) != "(")
+            continue;
+        // Each parameter up to its ':' or '=': qualifiers, a type (with any
+        // <...> arguments) and a name. "void" alone, or nothing, is no
+        // parameter. Deeper tokens (default values) are skipped.
+        std::vector<std::string_view> names;
+        int angles = 0;
+        bool declaring = true;
+        size_t parameters = 0;
+        for (size_t k = t + 2; k < tokens.size(); ++k)
+        {
+            const std::string_view w = word(k);
+            const bool listEnd = tokens[k].depth == 0;
+            if (!listEnd && (tokens[k].depth > 1 || w == "(" || w == ")"))
+                continue;
+            if (listEnd || (angles == 0 && w == ","))
+            {
+                const bool none = parameters == 0 && listEnd && (names.empty() || (names.size() == 1 && names[0] == "void"));
+                if (names.size() < 2 && !none)
+                    return false;
+                ++parameters;
+                names.clear();
+                declaring = true;
+                if (listEnd)
+                    break;
+            }
+            else if (w == "<" || w == ">")
+                angles += w == "<" ? 1 : -1;
+            else if (angles == 0 && (w == ":" || w == "="))
+                declaring = false;
+            else if (declaring && angles == 0 && tokens[k].identifier && !isQualifier(w))
+                names.push_back(w);
+        }
+    }
+    return true;
+}
 }

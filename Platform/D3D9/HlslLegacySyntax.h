@@ -34,4 +34,9 @@ std::string FindRedeclaredGlobal(std::string_view text);
 // is closed by its own kind in order. The front end's recovery from unclosed
 // ones crashes on some texts, so an unbalanced text never reaches it.
 bool HasBalancedBrackets(std::string_view text);
+
+// Whether every parameter of the entry point has a name ("out float4 c", not
+// "out float4"). The front end crashes when it maps an unnamed one to the
+// stage's inputs and outputs.
+bool EntryParametersAreNamed(std::string_view text, std::string_view entry);
 }
