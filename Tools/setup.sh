@@ -15,6 +15,7 @@ LW_PACKAGES=(
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick x11-utils
+  clang libclang-rt-14-dev
 )
 
 lw_install_packages() {

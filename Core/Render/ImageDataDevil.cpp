@@ -3,12 +3,15 @@
 #include "Core/Base/Log.h"
 #include "Core/Base/Stream.h"
 #include "Core/Base/TextEncoding.h"
+#include "Core/Render/BmpLayout.h"
+#include "Core/Render/JpegLayout.h"
 #include "Core/Render/PngLayout.h"
 
 #include <IL/il.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,40 @@ namespace render
 namespace
 {
 constexpr unsigned kAlphaThreshold = 50;
+
+// DevIL's allocations: one larger than the pixels of the largest texture
+// (16384 x 16384 x 4 bytes) is refused, so a damaged header that claims a
+// huge picture fails the load instead of taking the memory.
+constexpr size_t kMaxAllocation = size_t(16384) * 16384 * 4;
+
+void* ILAPIENTRY Allocate(const ILsizei size)
+{
+    return size > kMaxAllocation ? nullptr : std::malloc(size);
+}
+
+void ILAPIENTRY Release(const void* block)
+{
+    std::free(const_cast<void*>(block));
+}
+
+// Damaged files of some formats make DevIL loop forever (PNG), spin for
+// very long (JPEG) or read outside the file (BMP): their layout is checked
+// first. Empty when sound.
+std::string CheckLayout(ILenum type, const std::vector<unsigned char>& file)
+{
+    if (type == IL_PNG)
+        return CheckPngLayout(file.data(), file.size());
+    if (type == IL_JPG)
+        return CheckJpegLayout(file.data(), file.size());
+    if (type == IL_BMP)
+        return CheckBmpLayout(file.data(), file.size());
+    return {};
+}
+
+const wchar_t* FormatName(ILenum type)
+{
+    return type == IL_PNG ? L"PNG" : type == IL_JPG ? L"JPEG" : L"BMP";
+}
 
 ILenum TypeOf(const std::wstring& suffix)
 {
@@ -63,15 +100,16 @@ LWResultEnum ImageDataDevil::Load(base::Stream& stream, const std::wstring& suff
     if (file.empty() || stream.Read(file.data(), static_cast<unsigned>(file.size())) != file.size())
         return Fail();
     const ILenum type = TypeOf(suffix);
-    // Some damaged PNG files make DevIL loop forever: they never reach it.
-    if (type == IL_PNG)
-        if (const std::string why = CheckPngLayout(file.data(), file.size()); !why.empty())
-        {
-            LW_LOG(L"PNG refused: %s\n") << base::ToWide(why, base::TextEncoding::Utf8);
-            return Fail();
-        }
+    if (const std::string why = CheckLayout(type, file); !why.empty())
+    {
+        LW_LOG(L"%s refused: %s\n") << FormatName(type) << base::ToWide(why, base::TextEncoding::Utf8);
+        return Fail();
+    }
+    if (type == IL_BMP)
+        FillBmpPalette(file);
 
     ilInit();
+    ilSetMemory(Allocate, Release);
     while (ilGetError() != IL_NO_ERROR)
     {
     }

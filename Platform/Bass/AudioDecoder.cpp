@@ -207,23 +207,6 @@ size_t VorbisRead(void* buffer, size_t size, size_t count, void* source)
     return static_cast<ByteSource*>(source)->Read(buffer, size * count) / size;
 }
 
-int VorbisSeek(void* data, ogg_int64_t offset, int whence)
-{
-    ByteSource* source = static_cast<ByteSource*>(data);
-    int64_t base = whence == SEEK_SET ? 0
-                   : whence == SEEK_CUR ? static_cast<int64_t>(source->Position())
-                                        : static_cast<int64_t>(source->Length());
-    int64_t target = base + offset;
-    if (target < 0)
-        return -1;
-    return source->Seek(static_cast<uint64_t>(target)) ? 0 : -1;
-}
-
-long VorbisTell(void* source)
-{
-    return static_cast<long>(static_cast<ByteSource*>(source)->Position());
-}
-
 class VorbisDecoder : public Decoder
 {
 public:
@@ -234,9 +217,12 @@ public:
             ov_clear(&mFile);
     }
 
+    // The file is opened as a stream that cannot seek: libvorbisfile's
+    // seekable open walks every link of a chained file first and leaks what
+    // it read when a later link is damaged. Rewinding opens it again.
     bool Open()
     {
-        ov_callbacks callbacks = {VorbisRead, VorbisSeek, nullptr, VorbisTell};
+        ov_callbacks callbacks = {VorbisRead, nullptr, nullptr, nullptr};
         if (ov_open_callbacks(mSource.get(), &mFile, nullptr, 0, callbacks) != 0)
             return false;
         mOpen = true;
@@ -272,7 +258,12 @@ public:
         return done;
     }
 
-    bool Rewind() override { return ov_pcm_seek(&mFile, 0) == 0; }
+    bool Rewind() override
+    {
+        ov_clear(&mFile);
+        mOpen = false;
+        return mSource->Seek(0) && Open();
+    }
 
 private:
     std::unique_ptr<ByteSource> mSource;

@@ -427,6 +427,21 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
     HlslCompileResult result;
     std::string text = RewriteLegacyHlsl(source);
     std::map<std::string, uint32_t> bindings = TakeConstantRegisters(text);
+    if (!HasBalancedBrackets(text))
+    {
+        result.messages = "error: unbalanced brackets";
+        return result;
+    }
+    if (!EntryParametersAreNamed(text, entry))
+    {
+        result.messages = std::string("error: a parameter of '") + entry + "' has no name";
+        return result;
+    }
+    if (const std::string twice = FindRedeclaredGlobal(text); !twice.empty())
+    {
+        result.messages = "error: redefinition of '" + twice + "'";
+        return result;
+    }
     const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     const EShMessages messages =
         static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);

@@ -238,4 +238,97 @@ std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text)
     }
     return bindings;
 }
+
+std::string FindRedeclaredGlobal(std::string_view text)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    // A declarator at global scope: a name after a type (or a ',' of the
+    // same declaration) that is not itself followed by a name (a qualifier or
+    // type), by '(' (a function), '{' (a struct) or '<' (a template type).
+    // Members and parameters lie deeper. Damaged text counts too: the front
+    // end's error recovery declares what it can.
+    std::set<std::string_view> declared;
+    for (size_t t = 1; t < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || !tokens[t].identifier)
+            continue;
+        const bool afterType = tokens[t - 1].identifier || word(t - 1) == ",";
+        const bool beforeEnd =
+            t + 1 == tokens.size() || (!tokens[t + 1].identifier && !IsOneOf(word(t + 1), {"(", "{", "<"}));
+        if (!afterType || !beforeEnd)
+            continue;
+        if (!declared.insert(word(t)).second)
+            return std::string(word(t));
+    }
+    return {};
+}
+
+bool HasBalancedBrackets(std::string_view text)
+{
+    std::string open;
+    for (const Token& token : Tokenize(text))
+    {
+        if (token.identifier)
+            continue;
+        const char c = text[token.begin];
+        if (c == '(' || c == '[' || c == '{')
+            open.push_back(c);
+        else if (c == ')' || c == ']' || c == '}')
+        {
+            const char expected = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty() || open.back() != expected)
+                return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+bool EntryParametersAreNamed(std::string_view text, std::string_view entry)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    auto isQualifier = [](std::string_view w) {
+        return IsOneOf(w, {"in", "out", "inout", "uniform", "const", "linear", "centroid", "nointerpolation",
+                           "noperspective", "sample", "precise", "row_major", "column_major"});
+    };
+    for (size_t t = 0; t + 1 < tokens.size(); ++t)
+    {
+        if (tokens[t].depth != 0 || word(t) != entry || word(t + 1) != "(")
+            continue;
+        // Each parameter up to its ':' or '=': qualifiers, a type (with any
+        // <...> arguments) and a name. "void" alone, or nothing, is no
+        // parameter. Deeper tokens (default values) are skipped.
+        std::vector<std::string_view> names;
+        int angles = 0;
+        bool declaring = true;
+        size_t parameters = 0;
+        for (size_t k = t + 2; k < tokens.size(); ++k)
+        {
+            const std::string_view w = word(k);
+            const bool listEnd = tokens[k].depth == 0;
+            if (!listEnd && (tokens[k].depth > 1 || w == "(" || w == ")"))
+                continue;
+            if (listEnd || (angles == 0 && w == ","))
+            {
+                const bool none = parameters == 0 && listEnd && (names.empty() || (names.size() == 1 && names[0] == "void"));
+                if (names.size() < 2 && !none)
+                    return false;
+                ++parameters;
+                names.clear();
+                declaring = true;
+                if (listEnd)
+                    break;
+            }
+            else if (w == "<" || w == ">")
+                angles += w == "<" ? 1 : -1;
+            else if (angles == 0 && (w == ":" || w == "="))
+                declaring = false;
+            else if (declaring && angles == 0 && tokens[k].identifier && !isQualifier(w))
+                names.push_back(w);
+        }
+    }
+    return true;
+}
 }

@@ -24,4 +24,19 @@ std::string RewriteLegacyHlsl(std::string_view source);
 // kept), so the front end lays the constants out freely and the compiler
 // places them where they were bound.
 std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
+
+// The first name declared twice as a global variable ("float4 A; int A;"),
+// or empty. HLSL refuses a redefinition; the front end crashes on one whose
+// type differs, so such a text never reaches it.
+std::string FindRedeclaredGlobal(std::string_view text);
+
+// Whether every (, [ and { outside comments, strings and preprocessor lines
+// is closed by its own kind in order. The front end's recovery from unclosed
+// ones crashes on some texts, so an unbalanced text never reaches it.
+bool HasBalancedBrackets(std::string_view text);
+
+// Whether every parameter of the entry point has a name ("out float4 c", not
+// "out float4"). The front end crashes when it maps an unnamed one to the
+// stage's inputs and outputs.
+bool EntryParametersAreNamed(std::string_view text, std::string_view entry);
 }

@@ -2,6 +2,7 @@
 // queue is read, and each PeekMessageW takes one message.
 
 #include "Platform/Win32/Input.h"
+#include "Platform/Win32/Signals.h"
 #include "Platform/Win32/Utf8.h"
 #include "Platform/Win32/Window.h"
 #include "Platform/Win32/WindowInternal.h"
@@ -332,6 +333,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+void CloseEveryWindow()
+{
+    for (const auto& w : Layer().windows)
+        Post(w.get(), WM_CLOSE, 0, 0);
+}
+
 void Translate(const SDL_Event& event)
 {
     switch (event.type)
@@ -357,8 +364,7 @@ void Translate(const SDL_Event& event)
         TranslateWheel(event.wheel);
         break;
     case SDL_QUIT:
-        for (const auto& w : Layer().windows)
-            Post(w.get(), WM_CLOSE, 0, 0);
+        CloseEveryWindow();
         break;
     default:
         break;
@@ -402,6 +408,8 @@ namespace win32
 {
 void TranslatePendingEvents()
 {
+    if (!Layer().windows.empty() && TakeTerminationRequest())
+        CloseEveryWindow();
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     SDL_PumpEvents();

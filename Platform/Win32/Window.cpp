@@ -24,8 +24,10 @@ bool EnsureVideo()
     static bool started = false;
     if (started)
         return true;
-    // Only WM_CLOSE ends a window; SDL_QUIT stays for signals.
+    // Only WM_CLOSE ends a window. Termination signals are the platform
+    // layer's own (Signals.h), not SDL's.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // While a button is held the window keeps the mouse, so its release
     // arrives even outside the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");

@@ -12,8 +12,8 @@
 //
 // Messages come from SDL's events, translated when the queue is read: mouse
 // and key input, WM_ACTIVATEAPP (focus), WM_SIZE (minimise, restore, resize),
-// WM_MOVE, WM_PAINT (exposure) and WM_CLOSE (the close button, or SDL_QUIT on
-// a signal). WM_TIMER is made when a timer is due and the window has nothing
+// WM_MOVE, WM_PAINT (exposure) and WM_CLOSE (the close button, or SIGTERM and
+// SIGINT, Signals.h). WM_TIMER is made when a timer is due and the window has nothing
 // else queued. WM_CREATE and WM_DESTROY are sent to the procedure directly,
 // as are WM_ENABLE (EnableWindow; a disabled window gets no keyboard or mouse
 // input) and WM_QUERYOPEN (ShowWindow or the window manager restoring a

@@ -3,7 +3,9 @@
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -154,10 +156,10 @@ bool LogHasRecords(const std::string& dataHome)
 }
 
 // Waits for the game to end. With closeOnceLogged, a game still running a
-// moment after its log has records is asked to close its window (SIGTERM becomes
-// the window's close message); otherwise it must end by itself.
+// moment after its log has records is asked to close (closeSignal, SIGTERM or
+// SIGINT, closes its window); otherwise it must end by itself.
 RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::string& dataHome,
-                      const std::string& errorsName, bool closeOnceLogged)
+                      const std::string& errorsName, bool closeOnceLogged, int closeSignal = SIGTERM)
 {
     auto start = std::chrono::steady_clock::now();
     bool askedToClose = false;
@@ -165,12 +167,12 @@ RunResult WaitForGame(pid_t child, const test::TempFolder& home, const std::stri
     while (waitpid(child, &status, WNOHANG) == 0)
     {
         auto elapsed = std::chrono::steady_clock::now() - start;
-        // The renderer's first records follow the window's creation; before
-        // the window, SIGTERM is not yet a close message and would kill it.
+        // The log's first records follow the platform start-up, which makes
+        // the signals close messages; before it, a signal would kill the game.
         bool logged = elapsed > std::chrono::milliseconds(500) && LogHasRecords(dataHome);
         if (closeOnceLogged && !askedToClose && (logged || elapsed > std::chrono::seconds(20)))
         {
-            kill(child, SIGTERM);
+            kill(child, closeSignal);
             askedToClose = true;
         }
         if (elapsed > std::chrono::seconds(40))
@@ -343,6 +345,34 @@ TEST(Startup, PackBuildsTheArchiveOfTheLooseFilesBesideTheGame)
     entry("b.txt", 2, dataStart + 3);
     expected += "cccbb";
     EXPECT_EQ(home.Read("data.dat"), expected);
+}
+
+// A logout or shutdown (SIGTERM) and Ctrl+C in a terminal (SIGINT) close the
+// game as closing its window does: it ends normally, saves the profile store
+// and closes its log.
+TEST(Startup, TerminationSignalsCloseTheGameAsItsWindowDoes)
+{
+    if (SharedDisplay().Display().empty())
+        GTEST_SKIP() << "needs Xvfb for the game window";
+    for (int signal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempFolder home;
+        const std::string dataHome = home / "share";
+        RunResult run = WaitForGame(StartGame(home, {"--data_path", home.Path()}, dataHome, "stderr.txt"), home,
+                                    dataHome, "stderr.txt", true, signal);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+
+        const std::string log = home.Read("share/Brasko/MossgateRampart/log.html");
+        EXPECT_TRUE(log.ends_with("</body></html>")) << log.substr(log.size() - std::min<size_t>(log.size(), 200));
+        tinyxml2::XMLDocument profiles;
+        const std::string store = home.Read("share/Brasko/MossgateRampart/profiles.xml");
+        ASSERT_EQ(profiles.Parse(store.c_str(), store.size()), tinyxml2::XML_SUCCESS) << store;
+        const tinyxml2::XMLElement* root = profiles.FirstChildElement("Profiles");
+        ASSERT_NE(root, nullptr) << store;
+        EXPECT_STREQ(root->Attribute("currentProfile"), "Player01234567890123456789");
+        EXPECT_NE(root->FirstChildElement("Profile"), nullptr) << store;
+    }
 }
 
 TEST(Startup, PerUserFolderThatCannotBeMadeEndsStartUp)

@@ -4,6 +4,7 @@
 #include "Core/Base/Path.h"
 #include "Platform/Win32/Debug.h"
 #include "Platform/Win32/Process.h"
+#include "Platform/Win32/Signals.h"
 
 namespace app
 {
@@ -72,6 +73,8 @@ LWResultEnum ApplicationWin32::PlatformInit()
     mExeFolder = base::GetFolder(modulePath);
 
     base::MainLog::Instance()->AttachPlainOutput(new base::LogDebugOutput);
+    // A logout, a shutdown or Ctrl+C closes the game as closing its window does.
+    win32::CloseWindowsOnTerminationSignals();
 
     // The documents folder stands in only when the application-data folder
     // does not exist for this user; any other failure ends start-up.

@@ -340,6 +340,21 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"unsupported profile", test::kPixelShaderGeomText, "pixel_shader", "ps_4_0", "ps_4_0"},
         {"too many constants", "float4 c[40]; float4 pixel_shader() : COLOR0 { return c[39]; }", "pixel_shader",
          "ps_2_0", "registers"},
+        // Found by fuzzing: a global declared again with another type crashed the front end.
+        {"global declared twice", "float4 Color;float Color", "vertex_shader", "vs_1_1", "'Color'"},
+        {"sampler declared twice",
+         "sampler S; float4 b, S : register(c4);\nfloat4 pixel_shader() : COLOR0 { return b; }", "pixel_shader",
+         "ps_2_0", "'S'"},
+        {"damaged declaration list", "float4x4 Proj; float4 vertex_shader mul(float1), Proj;", "vertex_shader",
+         "vs_1_1", "'Proj'"},
+        // Found by fuzzing: the front end crashed on an array size left open in a parameter.
+        {"bracket left open", "float4 main(float3 u[v : TEXCOORD0) : COLOR0 { return 1; }", "main", "ps_2_0",
+         "unbalanced"},
+        {"bracket closed twice", "float4 main() : COLOR0 { return 1; }}", "main", "ps_2_0", "unbalanced"},
+        // Found by fuzzing: the front end crashed on entry point parameters without a name.
+        {"unnamed out parameter", "void main(float4 c : COLOR0, out float4) { }", "main", "ps_2_0", "no name"},
+        {"unnamed parameter with a semantic", "float4 main(float2 : TEXCOORD0) : COLOR0 { return 1; }", "main",
+         "ps_2_0", "no name"},
     };
     for (const Case& c : cases)
     {

@@ -2,6 +2,7 @@
 #include "Platform/Win32/Display.h"
 #include "Platform/Win32/Input.h"
 #include "Platform/Win32/InstanceLock.h"
+#include "Platform/Win32/Signals.h"
 #include "Platform/Win32/Window.h"
 
 #include "Tests/Support/D3D9TestDevice.h"
@@ -12,6 +13,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -259,6 +261,20 @@ TEST_F(WindowLayer, WindowEventsBecomeActivationSizeAndCloseMessages)
     EXPECT_EQ(gDispatched[3].message, WM_CLOSE);
     EXPECT_EQ(gDispatched[4].message, WM_DESTROY);
     EXPECT_FALSE(IsWindow(mHwnd));
+}
+
+// SIGTERM and SIGINT close the window as its close button does; the handler
+// only records them, and signals that come together close it once.
+TEST_F(WindowLayer, TerminationSignalsBecomeOneCloseMessage)
+{
+    win32::CloseWindowsOnTerminationSignals();
+    raise(SIGTERM);
+    raise(SIGINT);
+    DispatchAll();
+    ASSERT_EQ(gDispatched.size(), 2u);
+    EXPECT_EQ(gDispatched[0].message, WM_CLOSE);
+    EXPECT_EQ(gDispatched[1].message, WM_DESTROY);
+    EXPECT_FALSE(win32::TakeTerminationRequest());
 }
 
 TEST_F(WindowLayer, TimerGivesOneMessageWhenDueAndNothingElseWaits)
