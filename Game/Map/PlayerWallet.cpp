@@ -33,7 +33,6 @@ void PlayerWallet::spendGems(int amount)
 void PlayerWallet::setGems(int total)
 {
     gems = total;
-    gemsChanged();
 }
 
 void PlayerWallet::onEnemyKilled(int reward, float, float)

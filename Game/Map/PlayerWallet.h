@@ -30,7 +30,8 @@ public:
     // Refused (gems unchanged) when the gems do not suffice; the total is
     // reported either way.
     void spendGems(int amount);
-    // The gem total of a newly chosen profile; not a gain of this level.
+    // The gem total of a newly chosen profile: neither a gain of this level
+    // nor a change to store back.
     void setGems(int gems);
     // A kill worth reward gold; a kill within the combo window of the last
     // one carries the combo on.

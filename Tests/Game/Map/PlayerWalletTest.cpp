@@ -62,12 +62,12 @@ TEST(PlayerWalletTest, GemsAreStoredAtEveryChangeAndAProfileSwitchSetsThem)
 {
     CountingObserver observer;
     zv::PlayerWallet wallet(&observer);
-    wallet.setGems(7);
+    wallet.setGems(7); // the profile's total, not stored back
     wallet.spendGems(10); // refused, still stored
     wallet.addGems(3);
     wallet.spendGems(4);
     wallet.setGems(2); // another profile's total replaces the gems
-    EXPECT_EQ(observer.storedGems, (std::vector<int>{7, 7, 10, 6, 2}));
+    EXPECT_EQ(observer.storedGems, (std::vector<int>{7, 10, 6}));
     EXPECT_EQ(wallet.gemsThisLevel, 3);
 
     wallet.addMoney(50);
