@@ -4,6 +4,7 @@
 // every speed runs clean.
 
 #include "Core/File/FileManager.h"
+#include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteBuilder.h"
@@ -12,6 +13,8 @@
 #include "Tests/Game/Map/MapFixture.h"
 
 #include <tinyxml2.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -41,6 +44,10 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsAndEveryWaveHasARouteToTheOneGoal)
                     goals += point->isGoal() ? 1 : 0;
                 EXPECT_EQ(goals, 1);
                 EXPECT_GT(map->getLevelBudget(), 0);
+                const auto& frames = map->getScenery()->drawnFrames();
+                EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                                        [](const zv::PZFrameEntry* frame) { return frame->mName == L"ground"; }))
+                    << "no level picture";
 
                 for (const auto& spot : map->getSpots().spots)
                     for (const wchar_t* name : {L"radius_mult", L"damage_mult", L"income_mult"})
