@@ -7,7 +7,6 @@
 #include "Game/Progress/GameMode.h"
 
 #include <map>
-#include <optional>
 #include <string>
 
 namespace zv
