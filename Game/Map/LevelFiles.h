@@ -7,6 +7,7 @@
 #include "Game/Progress/GameMode.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace zv

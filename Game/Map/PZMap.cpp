@@ -176,21 +176,18 @@ void PZMap::openIngameMenu()
     mScreenState = ScreenPauseMenu;
 }
 
+// The battlefield holds no episode table, unlock table or upgrade catalogue
+// until its data sheets are read: no episodes, levels or upgrades.
 int PZMap::levelCount(int episode, GameMode mode) const
 {
-    auto it = mEpisodes.find(episode);
-    if (it == mEpisodes.end())
-        return 0;
-    return isHardcore(mode) ? it->second.hardcoreLevels : it->second.normalLevels;
+    return 0;
 }
 
 int PZMap::episodeCount() const
 {
-    return static_cast<int>(mEpisodes.size());
+    return 0;
 }
 
-// The unlock table and the upgrade catalogue are not read yet: no episode
-// is open and there are no upgrades.
 bool PZMap::isEpisodeUnlocked(int episode) const
 {
     return false;

@@ -53,7 +53,7 @@ TEST_F(PZMapLevelTest, ALevelLoadsItsGraphSpotsGoldAndRoutes)
     EXPECT_EQ(map->getWallet().gold, 100);
     EXPECT_EQ(map->getWallet().displayedGold, 100);
     EXPECT_EQ(map->getRouteGraph().points.size(), 3u);
-    EXPECT_EQ(map->levelCount(1, zv::GameModeHardcore), 5);
+    EXPECT_EQ(map->getEpisodeTable().at(1).hardcoreLevels, 5);
 
     // The -1 wave walks from point 1 on tracks 0 and -20 over both links.
     zv::RouteSamples samples;
