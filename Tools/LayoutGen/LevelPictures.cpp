@@ -230,13 +230,17 @@ void DrawDecoration(cairo_t* cr, const LevelPicture& level, const Decoration& d)
     SetColour(cr, level.edge);
     cairo_rectangle(cr, s * 0.45, s * 0.55, s * 0.1, s * 0.3);
     cairo_fill(cr);
-    const Colour crown = level.grass2.Shade(-0.1);
+    // Leaves a little darker than the grass, lit from the top left.
+    const Colour crown = level.grass.Shade(-0.25);
     const double radii[] = {0.38, 0.28, 0.16};
     for (int i = 0; i < 3; ++i)
     {
-        SetColour(cr, crown.Shade(0.18 * i));
         cairo_arc(cr, s * (0.5 - 0.04 * i), s * (0.45 - 0.05 * i), s * radii[i], 0, 2 * M_PI);
-        cairo_fill(cr);
+        SetColour(cr, crown.Shade(0.16 * i));
+        cairo_fill_preserve(cr);
+        SetColour(cr, crown.Shade(-0.5), 0.6);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
     }
 }
 }
