@@ -5,23 +5,40 @@
 // the frame update, the drawing, the pointer and the keys, and deletes it at
 // exit; the rest of the game reaches it through Game::getMap.
 
+#include "Core/Base/Result.h"
 #include "Game/Combat/UpgradeCatalogue.h"
 #include "Game/Map/LevelFiles.h"
+#include "Game/Map/PlayerWallet.h"
+#include "Game/Map/RouteGraph.h"
 #include "Game/Map/UnlockTable.h"
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace render
 {
 class Graphics;
+class ParticleEmitter;
+}
+
+namespace tinyxml2
+{
+class XMLDocument;
 }
 
 namespace zv
 {
+class FloatingTextLayer;
+class LevelScenery;
 class PlayerProgress;
+class PZEmitter;
+class PZObjectList;
+class PZProtoStore;
+class PZSpotList;
+class RouteTable;
 
 // Which screen is up, and so how input and drawing go.
 enum ScreenState : int
@@ -46,7 +63,7 @@ enum ScreenState : int
     ScreenIntroVideo = 121,
 };
 
-class PZMap : public ProgressHost, public UpgradeContext
+class PZMap : public ProgressHost, public UpgradeContext, public WalletObserver
 {
 public:
     // Takes the player's progress over the store's current profile, and the
@@ -104,6 +121,54 @@ public:
 
     PlayerProgress& getProgress() { return *mProgress; }
 
+    // ---- The level: loading, routes and money ----
+    // Starts the level of the game mode, episode and level index: its path,
+    // then loadLevel.
+    void startLevel();
+    // Resets the battlefield and loads the level at the current level path.
+    // A level file that is missing or broken is a load error: logged, the
+    // level select comes back and nothing is played.
+    LWResultEnum loadLevel();
+    // Rebuilds the prototype store (after what points to it is gone) and the
+    // episode table.
+    void loadSheets();
+    // Reads one level file: graph, spots, budget, waves and picture.
+    LWResultEnum loadLevelXml(const std::wstring& path);
+    // The route table from the level's route cache, or computed when the
+    // cache is missing or damaged.
+    void buildRoutes();
+    // True when the cache file was read whole.
+    bool loadRouteCache();
+    std::wstring getRouteCachePath() const;
+    // The combat objects step with the scaled time.
+    void updateCombat(float scaledStep);
+    // Loads the sprite sets of the units, towers and ui parts; until then
+    // the frame update does nothing.
+    void preloadSpriteSets();
+    // Deletes the towers, enemies, bullets and modifiers (which point into
+    // the prototype store).
+    void clearCombatObjects();
+
+    const std::wstring& getLevelPath() const { return mLevelPath; }
+    const RouteGraph& getRouteGraph() const { return mRouteGraph; }
+    const RouteTable& getRouteTable() const { return *mRouteTable; }
+    PlayerWallet& getWallet() { return *mWallet; }
+    PZSpotList& getSpots() { return *mSpots; }
+    const LevelScenery* getScenery() const { return mScenery.get(); }
+    const PZProtoStore* getProtoStore() const { return mProtoStore.get(); }
+    // The level file's `waves` element's document, for the wave manager; null before a level.
+    const tinyxml2::XMLDocument* getLevelDocument() const { return mLevelDocument.get(); }
+    int getLevelBudget() const { return mLevelBudget; }
+    float getBattlefieldTime() const { return mBattlefieldTime; }
+    float getLastStep() const { return mLastStep; }
+    std::vector<PZEmitter*>& getEffects() { return mEffects; }
+    std::vector<PZEmitter*>& getBattleEffects() { return mBattleEffects; }
+    std::vector<render::ParticleEmitter*>& getPlainEmitters() { return mPlainEmitters; }
+
+    // The wallet's changes: the gem total is stored in the profile at once.
+    void goldChanged() override;
+    void gemsChanged(int gems) override;
+
     // What the player's progress reads from and pushes into the game.
     GameMode currentMode() const override { return mGameMode; }
     int startingGems() const override { return mStartingGems; }
@@ -155,5 +220,31 @@ private:
     int mStartingGems = 0;
     float mLives = 0.0f;
     float mMaxLives = 0.0f;
+
+    // ---- The level ---- (teardown order in ~PZMap)
+    float mBattlefieldTime = 0.0f;
+    float mLastStep = 0.0f;
+    float mCoordinateScale = 1.0f;
+    float mKillRewardFactor = 0.0f;
+    float mStartGoldFactor = 0.0f;
+    int mExtraLives = 0;
+    float mSellFactor = 0.5f;
+    int mLevelBudget = 0;
+    std::wstring mLevelPath;
+    RouteGraph mRouteGraph;
+    std::unique_ptr<RouteTable> mRouteTable;
+    std::unique_ptr<PlayerWallet> mWallet;
+    std::unique_ptr<PZSpotList> mSpots;
+    std::unique_ptr<LevelScenery> mScenery;
+    std::unique_ptr<PZProtoStore> mProtoStore;
+    std::unique_ptr<tinyxml2::XMLDocument> mLevelDocument; // the level file, for its waves
+    std::unique_ptr<PZObjectList> mDroppedItems;
+    std::unique_ptr<PZObjectList> mSprites;
+    std::unique_ptr<FloatingTextLayer> mFloatingTexts;
+    std::unique_ptr<render::ParticleEmitter> mSpellGlow;  // "active", on the armed spell button
+    std::unique_ptr<render::ParticleEmitter> mButtonGlow; // "active_btn", on the speed button
+    std::vector<PZEmitter*> mBattleEffects;               // owned; advanced only while playing
+    std::vector<PZEmitter*> mEffects;                     // owned; advanced in every state
+    std::vector<render::ParticleEmitter*> mPlainEmitters; // owned; advanced with the unscaled step
 };
 }

@@ -31,6 +31,7 @@ public:
     float x = 0.0f;
     float y = 0.0f;
     bool free = true; // open from the start: both costs 0
+    bool bought = false; // the player bought it in an earlier game
     std::vector<PZFrameEntry*> boostIcons; // filled by the level load, not owned
 };
 

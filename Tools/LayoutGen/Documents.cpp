@@ -1,4 +1,4 @@
-// Sections: reading sprite sources; reading layouts; writing.
+// Sections: reading sprite sources; reading layouts; reading level pictures; writing.
 
 #include "Documents.h"
 
@@ -21,8 +21,11 @@ namespace layoutgen
 {
 namespace
 {
-bool IsValidName(const std::string& name)
+// Lower-case relative paths; a leading '^' marks a layer drawn over the walkers.
+bool IsValidName(std::string name)
 {
+    if (name.size() > 1 && name.front() == '^')
+        name.erase(0, 1);
     if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos)
         return false;
     if (name == ".." || name.find("../") != std::string::npos || name.find("/..") != std::string::npos)
@@ -250,6 +253,50 @@ void Documents::ReadLayout(const std::vector<Statement>& statements)
     }
 }
 
+// ---- Reading level pictures --------------------------------------------------
+
+void Documents::ReadLevels(const std::vector<Statement>& statements, const std::filesystem::path& sourceFolder)
+{
+    for (const Statement& line : statements)
+    {
+        if (line.keyword != "level")
+            line.Fail("a level source holds 'level' lines, not '" + line.keyword + "'");
+        mLevels.push_back(ReadLevelPicture(line, sourceFolder, mPalette));
+        const LevelPicture& level = mLevels.back();
+        Statement at = line;
+        at.words = {level.document};
+        Document& document = Open(at, false);
+        if (!document.layers.empty())
+            line.Fail("'" + level.document + "' is already a document");
+        // The ground has the highest index: the battlefield draws it first.
+        const int decorations = static_cast<int>(level.decorations.size());
+        int trees = 0, rocks = 0;
+        for (int i = 0; i < decorations; ++i)
+        {
+            const Decoration& d = level.decorations[static_cast<size_t>(i)];
+            int& count = d.kind == "rock" ? rocks : trees;
+            Layer layer;
+            layer.name = (d.over ? "^" : "") + d.kind + "_" + FrameName(count++, 0);
+            layer.x = d.x;
+            layer.y = d.y;
+            layer.width = layer.height = d.size;
+            layer.index = i;
+            layer.paint = Layer::Paint::Level;
+            layer.level = mLevels.size() - 1;
+            layer.decoration = i;
+            AddLayer(document, layer, line);
+        }
+        Layer ground;
+        ground.name = "ground";
+        ground.width = 1024;
+        ground.height = 768;
+        ground.index = decorations;
+        ground.paint = Layer::Paint::Level;
+        ground.level = mLevels.size() - 1;
+        AddLayer(document, ground, line);
+    }
+}
+
 // ---- Writing ----------------------------------------------------------------
 
 namespace
@@ -321,6 +368,14 @@ Surface Documents::Paint(const Layer& layer) const
         cairo_translate(cr, (layer.width - set.width * scale) / 2, (layer.height - set.height * scale) / 2);
         cairo_scale(cr, scale, scale);
         DrawSpriteFrame(cr, set, *set.FindState(layer.state), layer.frame);
+    }
+    else if (layer.paint == Layer::Paint::Level)
+    {
+        const LevelPicture& level = mLevels[layer.level];
+        if (layer.decoration < 0)
+            DrawLevelGround(cr, level, layer.width, layer.height);
+        else
+            DrawDecoration(cr, level, level.decorations[static_cast<size_t>(layer.decoration)]);
     }
     else
     {

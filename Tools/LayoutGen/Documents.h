@@ -4,6 +4,7 @@
 // layer documents (a folder with "layers.xml" and one PNG per layer) from
 // layouts and sprite sets, and flat pictures from "image" blocks.
 
+#include "LevelPictures.h"
 #include "Palette.h"
 #include "Source.h"
 #include "Sprites.h"
@@ -23,7 +24,8 @@ struct Layer
     {
         Shapes, // the layout's shape lines
         Frame,  // one frame of a sprite state, fitted into the layer
-        Point   // a one-pixel marker whose position the game reads
+        Point,  // a one-pixel marker whose position the game reads
+        Level   // a level picture's ground or one of its decorations
     };
 
     std::string name;
@@ -35,6 +37,8 @@ struct Layer
     size_t set = 0; // index into the sprite sets
     std::string state;
     int frame = 0;
+    size_t level = 0;     // index into the level pictures
+    int decoration = -1;  // -1 the ground, else index into the level's decorations
 };
 
 struct Document
@@ -59,6 +63,8 @@ public:
     // The statements must outlive this object (shape lines are drawn from them).
     void ReadSprites(const std::vector<Statement>& statements);
     void ReadLayout(const std::vector<Statement>& statements);
+    // Level lines; their level files are named relative to sourceFolder.
+    void ReadLevels(const std::vector<Statement>& statements, const std::filesystem::path& sourceFolder);
 
     // Writes every document under root; returns the written files relative
     // to root, in writing order. Drawing faults throw SourceError.
@@ -75,6 +81,7 @@ private:
 
     const Palette& mPalette;
     std::vector<SpriteSet> mSets;
+    std::vector<LevelPicture> mLevels;
     std::map<std::string, Document> mDocuments;
 };
 }

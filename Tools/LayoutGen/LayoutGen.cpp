@@ -1,8 +1,9 @@
 // Draws the game's pictures from the text sources of a folder into the data
 // root (see README.md beside this file for the source format):
 //     LayoutGen <source folder> <data root> <stamp file>
-// Reads <source folder>/palette.txt and every *.sprites and *.layout file
-// below it (sprites first, each kind in path order), writes the documents,
+// Reads <source folder>/palette.txt and every *.sprites, *.layout and
+// *.levels file below it (in that order of kinds, each kind in path order;
+// a level line names a level file, whose picture it draws), writes the documents,
 // removes what the previous run wrote and this one did not (so a renamed
 // layer leaves no stale picture to be packed), then writes the stamp: the
 // list of written files. Same sources, same bytes.
@@ -96,8 +97,9 @@ int main(int argc, char** argv)
         sources.push_back(Load(folder, folder / "palette.txt"));
         layoutgen::Palette palette;
         palette.Read(sources.back().statements);
-        std::vector<fs::path> sprites = FilesWith(folder, ".sprites"), layouts = FilesWith(folder, ".layout");
-        sources.reserve(1 + sprites.size() + layouts.size());
+        std::vector<fs::path> sprites = FilesWith(folder, ".sprites"), layouts = FilesWith(folder, ".layout"),
+                              levels = FilesWith(folder, ".levels");
+        sources.reserve(1 + sprites.size() + layouts.size() + levels.size());
         layoutgen::Documents documents(palette);
         for (const fs::path& file : sprites)
         {
@@ -108,6 +110,11 @@ int main(int argc, char** argv)
         {
             sources.push_back(Load(folder, file));
             documents.ReadLayout(sources.back().statements);
+        }
+        for (const fs::path& file : levels)
+        {
+            sources.push_back(Load(folder, file));
+            documents.ReadLevels(sources.back().statements, file.parent_path());
         }
         const std::set<std::string> before = StampedFiles(stamp);
         const std::vector<std::string> written = documents.Write(root);

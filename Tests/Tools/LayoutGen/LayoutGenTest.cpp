@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -419,4 +420,56 @@ TEST_F(LayoutGenTest, TheShippedSidesAndLoadingPictureLoadAsTextures)
         const std::vector<uint32_t> texels = RegionTexels(*image);
         EXPECT_EQ(std::count_if(texels.begin(), texels.end(), Opaque), c.width * c.height);
     }
+}
+
+// A level picture is drawn from its level file: the road lies along the
+// file's links, the ground is the document's last layer index (the
+// battlefield draws it first), decorations keep off the road except the
+// "^" ones that stand over its edge, and a level file that cannot be read
+// stops the tool at its line.
+TEST_F(LayoutGenTest, LevelPicturesFollowTheirLevelFilesLinks)
+{
+    WriteSources();
+    folder.Write("src/levels/l.xml", "<map><li>c:/art/pz/data/levels/t/layers.xml</li><points>"
+                                     "<p id='1' x='0' y='400'/><p id='2' x='500' y='400'/><p id='3' x='1024' y='200'/>"
+                                     "</points><links><l sid='1' eid='2' anchor_x='250' anchor_y='400'/>"
+                                     "<l sid='2' eid='3' anchor_x='760' anchor_y='300'/></links>"
+                                     "<spots><spot x='300' y='300'/></spots></map>");
+    folder.Write("src/levels/a.levels", "level l.xml grass=#00ff00 grass2=#00ff00 road=#ff0000 edge=#0000ff "
+                                        "pad=#000000 trees=3 rocks=2 over=1 seed=4\n");
+    ASSERT_EQ(Run(folder / "src", "out"), 0) << folder.Read("out.err");
+    std::unique_ptr<file::ImageContainer> picture = Open("out", L"pz/data/levels/t");
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->GetImageCount(), 7);
+    const base::ImageInfo* ground = picture->FindImageInfo(L"ground");
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->mIndex, 6);
+    EXPECT_FLOAT_EQ(ground->mRect.width, 1024.0f);
+    EXPECT_TRUE(picture->FindImageInfo(L"^tree_00"));
+    EXPECT_TRUE(picture->FindImageInfo(L"rock_01"));
+
+    render::RenderDX9 render;
+    ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
+    render::Image* loaded = nullptr;
+    ASSERT_EQ(render.LoadImage(L"ground", picture.get(), &loaded, nullptr), LWResultEnum::Ok);
+    std::unique_ptr<render::Image> image(loaded);
+    const std::vector<uint32_t> texels = RegionTexels(*image);
+    auto channels = [&](int x, int y) {
+        const uint32_t t = texels.at(size_t(y) * 1024 + x);
+        return std::array<int, 3>{int(t >> 16 & 0xff), int(t >> 8 & 0xff), int(t & 0xff)};
+    };
+    // On each link's curve the road, well beside it the grass.
+    for (const auto& [x, y] : {std::pair{250, 400}, std::pair{763, 300}})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_GT(channels(x, y)[0], 150);
+        EXPECT_LT(channels(x, y)[1], 120);
+    }
+    EXPECT_GT(channels(900, 700)[1], 150);
+    EXPECT_LT(channels(900, 700)[0], 100);
+
+    folder.Write("src/levels/a.levels", "level missing.xml\n");
+    EXPECT_NE(Run(folder / "src", "bad"), 0);
+    EXPECT_NE(folder.Read("bad.err").find("levels/a.levels:1: cannot read the level file"), std::string::npos)
+        << folder.Read("bad.err");
 }
