@@ -17,6 +17,7 @@ PZCombat::~PZCombat() = default;
 void PZCombat::step(float dt, float unscaled)
 {
     unscaledStep = unscaled;
+    invalidateTargets();
     for (auto& tower : towers)
     {
         resetCombatStats(tower->getBonus());
@@ -35,6 +36,7 @@ void PZCombat::step(float dt, float unscaled)
     // Enemies raised or summoned during the pass are appended: walk by index.
     for (size_t i = 0; i < waves.enemies.size(); ++i)
         waves.enemies[i]->update(*this, dt);
+    invalidateTargets();
     bullets.update(*this, dt);
     std::erase_if(areaModifiers, [](const auto& modifier) { return !modifier->active; });
     waves.update(*this, dt);
@@ -77,13 +79,51 @@ void PZCombat::clearLevel()
     areaModifiers.clear();
     waves.enemies.clear();
     towers.clear();
+    invalidateTargets();
 }
 
 void PZCombat::forgetEnemy(PZEnemy& enemy)
 {
+    invalidateTargets();
     bullets.forgetEnemy(enemy);
     for (auto& tower : towers)
         tower->forgetEnemy(enemy);
+}
+
+void PZCombat::rebuildTargets()
+{
+    mTargets.clear();
+    const auto& enemies = waves.enemies;
+    for (size_t i = 0; i < enemies.size(); ++i)
+        mTargets.push_back({enemies[i]->position.x, static_cast<unsigned>(i), enemies[i].get()});
+    std::sort(mTargets.begin(), mTargets.end(), [](const TargetSlot& a, const TargetSlot& b) { return a.x < b.x; });
+    mTargetsValid = true;
+}
+
+void PZCombat::findTargets(math::Point2 at, float reach, bool flyersAllowed, std::vector<PZEnemy*>& out)
+{
+    out.clear();
+    if (reach <= 0.0f)
+        return;
+    if (!mTargetsValid)
+        rebuildTargets();
+    const auto first = std::lower_bound(mTargets.begin(), mTargets.end(), at.x - reach,
+                                        [](const TargetSlot& slot, float x) { return slot.x < x; });
+    const float reachSquared = reach * reach;
+    mFound.clear();
+    for (auto it = first; it != mTargets.end() && it->x <= at.x + reach; ++it)
+    {
+        const PZEnemy& enemy = *it->enemy;
+        if (enemy.invisibleTime > 0.0f || enemy.isDying() || (!flyersAllowed && enemy.isFlyer()))
+            continue;
+        const float dx = enemy.position.x - at.x;
+        const float dy = enemy.position.y - at.y;
+        if (dx * dx + dy * dy < reachSquared)
+            mFound.push_back(*it);
+    }
+    std::sort(mFound.begin(), mFound.end(), [](const TargetSlot& a, const TargetSlot& b) { return a.listIndex < b.listIndex; });
+    for (const TargetSlot& slot : mFound)
+        out.push_back(slot.enemy);
 }
 
 void PZCombat::addAreaModifier(std::unique_ptr<PZModifier> modifier)

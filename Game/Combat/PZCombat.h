@@ -40,6 +40,13 @@ public:
     // The combat's own references to an enemy that leaves play.
     void forgetEnemy(PZEnemy& enemy);
     void addAreaModifier(std::unique_ptr<PZModifier> modifier);
+    // Enemies that towers may target (neither invisible nor dying) whose
+    // position lies closer than reach to (x, y), in list order; flyers only
+    // when allowed. Answered from an index by x, rebuilt once enemies moved.
+    void findTargets(math::Point2 at, float reach, bool flyersAllowed, std::vector<PZEnemy*>& out);
+    // Enemies were added, removed or moved: the target index is rebuilt on
+    // the next question.
+    void invalidateTargets() { mTargetsValid = false; }
 
     const PZProtoStore& protos() const { return host.protoStore(); }
 
@@ -50,5 +57,18 @@ public:
     std::vector<std::unique_ptr<PZModifier>> areaModifiers;
     PZBulletList bullets;
     PZWaveManager waves;
+
+private:
+    struct TargetSlot
+    {
+        float x;
+        unsigned listIndex;
+        PZEnemy* enemy;
+    };
+    void rebuildTargets();
+
+    std::vector<TargetSlot> mTargets; // sorted by x
+    std::vector<TargetSlot> mFound; // scratch, reused
+    bool mTargetsValid = false;
 };
 }

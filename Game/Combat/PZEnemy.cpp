@@ -113,11 +113,6 @@ PZEnemy::PZEnemy(PZCombat& combat, PZWaveEntry& entry) : tier(entry.upgrade - 1)
 
 PZEnemy::~PZEnemy() = default;
 
-bool PZEnemy::isFlyer() const
-{
-    return mUnitRow->air;
-}
-
 int PZEnemy::track() const
 {
     return static_cast<int>((-entry->y - 65.0f) / 65.0f * 20.0f);

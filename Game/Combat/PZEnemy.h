@@ -6,6 +6,7 @@
 
 #include "Core/Math/Point.h"
 #include "Game/Content/Geometry.h"
+#include "Game/Combat/PZProto.h"
 #include "Game/Content/PZSprite.h"
 
 #include <memory>
@@ -46,7 +47,7 @@ public:
     // The tier 0 row: flags such as immunities and flying are read here.
     const PZProto& getUnitRow() const { return *mUnitRow; }
     float getMaxHealth() const { return mMaxHealth; }
-    bool isFlyer() const;
+    bool isFlyer() const { return mUnitRow->air; }
     bool isDying() const { return state == Dying || state == Fading; }
 
     void update(PZCombat& combat, float dt);

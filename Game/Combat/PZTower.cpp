@@ -101,21 +101,9 @@ float PZTower::getRange() const
     return (mBonus->r + mLevelRow->r) * m * 0.5f;
 }
 
-std::vector<PZEnemy*> PZTower::findTargetsInRange(const PZCombat& combat, float extra) const
+void PZTower::findTargetsInRange(PZCombat& combat, float extra, std::vector<PZEnemy*>& out) const
 {
-    std::vector<PZEnemy*> found;
-    const float reach = getRange() + extra;
-    const float reachSquared = reach * reach;
-    for (const auto& enemy : combat.waves.enemies)
-    {
-        if (enemy->invisibleTime > 0.0f || enemy->isDying())
-            continue;
-        if (!mLevelRow->air && enemy->isFlyer())
-            continue;
-        if (reach > 0.0f && squaredDistance(enemy->position, position) < reachSquared)
-            found.push_back(enemy.get());
-    }
-    return found;
+    combat.findTargets(position, getRange() + extra, mLevelRow->air, out);
 }
 
 PZEnemy* PZTower::chooseTarget(const PZCombat& combat, const std::vector<PZEnemy*>& list, PZEnemy* current,
@@ -367,12 +355,14 @@ void PZTower::update(PZCombat& combat, float dt)
     waitTime = std::max(0.0f, waitTime - dt);
     cooldownTime = std::max(0.0f, cooldownTime - dt);
 
-    const std::vector<PZEnemy*> inRange = findTargetsInRange(combat, 0.0f);
+    findTargetsInRange(combat, 0.0f, mInRange);
+    const std::vector<PZEnemy*>& inRange = mInRange;
     if (!isSupport())
     {
         if (inRange.empty())
         {
-            const std::vector<PZEnemy*> near = findTargetsInRange(combat, 100.0f);
+            findTargetsInRange(combat, 100.0f, mNear);
+            const std::vector<PZEnemy*>& near = mNear;
             if (near.empty())
             {
                 if (target)

@@ -53,7 +53,7 @@ public:
     const PZProto& getType() const { return *mType; }
     PZProto& getBonus() { return *mBonus; }
     float getRange() const;
-    std::vector<PZEnemy*> findTargetsInRange(const PZCombat& combat, float extra) const;
+    void findTargetsInRange(PZCombat& combat, float extra, std::vector<PZEnemy*>& out) const;
     PZEnemy* chooseTarget(const PZCombat& combat, const std::vector<PZEnemy*>& list, PZEnemy* current,
                           bool preferSelection) const;
     void update(PZCombat& combat, float dt);
@@ -113,6 +113,8 @@ private:
     std::weak_ptr<CombatBeam> mBeam; // the effect list owns it
     CombatSpriteId mDisableSprite = 0;
     CombatSpriteId mDebuffSprite = 0;
+    std::vector<PZEnemy*> mInRange; // scratch of the frame, reused
+    std::vector<PZEnemy*> mNear;
 };
 
 // degrees(atan2(dx, dy)) in [0, 360): 0 down the canvas, 90 to the right.

@@ -155,6 +155,7 @@ PZEnemy& PZWaveManager::addEnemy(PZCombat& combat, PZWaveEntry& entry, int point
     enemy->spawnPoint = pointId;
     entry.spawned = 1;
     enemies.push_back(std::move(enemy));
+    combat.invalidateTargets();
     return *enemies.back();
 }
 

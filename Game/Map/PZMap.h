@@ -15,9 +15,18 @@ namespace render
 class Graphics;
 }
 
+namespace tinyxml2
+{
+class XMLElement;
+}
+
 namespace zv
 {
 class PlayerProgress;
+class PZCombat;
+class PZEnemy;
+class PZProtoStore;
+struct PZWaveEntry;
 
 // Which screen is up, and so how input and drawing go.
 enum ScreenState : int
@@ -114,7 +123,25 @@ public:
     void setTutorialEnabled(bool enabled) override;
     void switchScreenMode() override;
 
+    // Combat: towers, waves with their enemies, bullets and area modifiers of
+    // the level being played; the combat step and the calls it makes back.
+    void updateCombat(float scaledStep);
+    PZCombat& getCombat();
+    void setCombatProtos(const PZProtoStore* protos);
+    void loadCombatWaves(const tinyxml2::XMLElement& waves);
+    PZEnemy* spawnEnemy(PZWaveEntry& entry, int pointId);
+    void onEnemyReachedGoal(PZEnemy& enemy);
+    void onEnemyRemoved(PZEnemy& enemy);
+    void spawnChildren(PZEnemy& enemy, int count);
+
 private:
+    class CombatBridge;
+    struct CombatBridgeDeleter
+    {
+        void operator()(CombatBridge* bridge) const;
+    };
+    std::unique_ptr<CombatBridge, CombatBridgeDeleter> mCombat; // made on first use
+
     // Deleted last: whatever goes before it may still store progress.
     std::unique_ptr<PlayerProgress> mProgress;
     bool mLoaded = false;
