@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 #include "Core/Math/Math.h"
 #include "Game/Combat/CombatHost.h"
+#include "Game/Combat/Fade.h"
 #include "Game/Combat/PZBullet.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZModifier.h"
@@ -312,15 +313,7 @@ void PZEnemy::update(PZCombat& combat, float dt)
     }
     (void)math::MoveTowards(speedFactor, dt, speedFactorTarget);
     hitTime = std::max(0.0f, hitTime - dt);
-    if (fadeRate != 0.0f)
-    {
-        fade += fadeRate * dt;
-        if (fade > 1.0f || fade < 0.0f)
-        {
-            fade = std::clamp(fade, 0.0f, 1.0f);
-            fadeRate = 0.0f;
-        }
-    }
+    advanceFade(fade, fadeRate, dt);
     if (health <= 0.0f && !mDied)
     {
         die(combat);

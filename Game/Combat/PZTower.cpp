@@ -1,6 +1,7 @@
 #include "Game/Combat/PZTower.h"
 
 #include "Core/Base/Log.h"
+#include "Game/Combat/Fade.h"
 #include "Game/Combat/PZBullet.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
@@ -328,15 +329,7 @@ void PZTower::updateState(PZCombat& combat, float dt)
 
 void PZTower::update(PZCombat& combat, float dt)
 {
-    if (fadeRate != 0.0f)
-    {
-        fade += combat.unscaledStep * fadeRate;
-        if (fade > 1.0f || fade < 0.0f)
-        {
-            fade = std::clamp(fade, 0.0f, 1.0f);
-            fadeRate = 0.0f;
-        }
-    }
+    advanceFade(fade, fadeRate, combat.unscaledStep);
     CombatHost& host = combat.host;
     if (host.isTowerInDisableAura(*this))
     {

@@ -32,6 +32,12 @@ protected:
             mTower = &world.buildTower(*level, at);
         return *mTower;
     }
+    void useArcShells()
+    {
+        level->ammoid = zv::PZTower::kArcAmmoId;
+        level->speed = 100.0f;
+        world.addRow(zv::PZTower::kArcAmmoId).r = 60.0f;
+    }
     float hit(zv::PZEnemy& enemy, bool direct)
     {
         const float before = enemy.health;
@@ -146,9 +152,7 @@ TEST_F(BulletTest, HomingShotHitsItsTarget)
 
 TEST_F(BulletTest, ATowerSoldWhileItsShellFliesTakesTheShellAlong)
 {
-    level->ammoid = zv::PZTower::kArcAmmoId;
-    level->speed = 100.0f;
-    world.addRow(zv::PZTower::kArcAmmoId).r = 60.0f;
+    useArcShells();
     zv::PZEnemy& enemy = world.spawnAt(5, {100.0f, 0.0f});
     zv::PZTower& shooter = tower();
     shooter.state = zv::PZTower::AfterArc;
@@ -164,9 +168,7 @@ TEST_F(BulletTest, ATowerSoldWhileItsShellFliesTakesTheShellAlong)
 
 TEST_F(BulletTest, ArcShellLandsAndSplashes)
 {
-    level->ammoid = zv::PZTower::kArcAmmoId;
-    level->speed = 100.0f;
-    world.addRow(zv::PZTower::kArcAmmoId).r = 60.0f;
+    useArcShells();
     zv::PZEnemy& enemy = world.spawnAt(5, {100.0f, 0.0f});
     world.combat.bullets.add(world.combat, std::make_unique<zv::PZBullet>(world.combat, tower(), enemy));
     for (int i = 0; i < 40 && !world.combat.bullets.bullets.empty(); ++i)
