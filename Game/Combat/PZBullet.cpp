@@ -9,6 +9,8 @@
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Content/Geometry.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZSpriteSet.h"
 
 #include <cmath>
 
@@ -29,6 +31,27 @@ math::Point2 unitToward(math::Point2 from, math::Point2 to)
         return {};
     return {(to.x - from.x) / length, (to.y - from.y) / length};
 }
+
+// A rotating tower fires from the muzzle of its current facing: the frame of
+// the facing's sector in "s_point", against the set's "base_point".
+math::Point2 muzzleOffset(PZTower& shooter)
+{
+    if (shooter.facingSector < 0 || shooter.facingSector > 31)
+        shooter.facingSector = 0;
+    const PZProto& level = shooter.currentLevel();
+    const PZSpriteSet* set = level.spriteSet;
+    if (!level.rotating || !set)
+        return {};
+    const auto& points = set->getFrames("s_point");
+    const size_t index = shooter.facingSector == 0 ? 0 : static_cast<size_t>(32 - shooter.facingSector);
+    const PZFrameEntry* base = set->firstFrame("base_point");
+    if (!base || index >= points.size())
+        return {};
+    const PZFrameEntry& s = *points[index];
+    const float halfW = shooter.width / 2.0f;
+    const float halfH = shooter.height / 2.0f;
+    return {(halfW - base->mRect.x) + (halfW - s.mRect.x), -((halfH - s.mRect.y) - (halfH - base->mRect.y))};
+}
 }
 
 PZBullet::PZBullet(PZCombat& combat, PZTower& shooter, PZEnemy& aimedAt)
@@ -40,9 +63,7 @@ PZBullet::PZBullet(PZCombat& combat, PZTower& shooter, PZEnemy& aimedAt)
         LW_LOG(L"tower level %d names ammo %d, which has no row; the shot is dropped.\n") << level->id << level->ammoid;
         alive = 0;
     }
-    position = shooter.position;
-    // Rotating towers fire from the muzzle of their current facing; the
-    // frames of the muzzle come with the sprite set and are placed by drawing.
+    position = shooter.position + muzzleOffset(shooter);
     direction = unitToward(position, aimPoint);
     speed = level->speed;
     if (isArcShell())

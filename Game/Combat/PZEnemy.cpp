@@ -126,6 +126,16 @@ float PZEnemy::animationLength(const std::string& name) const
     return static_cast<float>(mTierRow->spriteSet->getFrames(name).size()) / mTierRow->fps;
 }
 
+bool PZEnemy::isHealthBarShown() const
+{
+    return hitTime > 0.0f && !isDying() && health != mMaxHealth && health > 0.0f;
+}
+
+float PZEnemy::healthFraction() const
+{
+    return mMaxHealth > 0.0f ? std::max(0.0f, health) / mMaxHealth : 0.0f;
+}
+
 bool PZEnemy::offerModifier(const PZModifier& modifier) const
 {
     return std::none_of(modifiers.begin(), modifiers.end(), [&](const auto& carried) {

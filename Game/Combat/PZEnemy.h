@@ -69,6 +69,13 @@ public:
 
     math::Point2 getFollowPosition() const override { return aim; }
 
+    // The health bar shows for a while after a hit, unless the enemy is
+    // dying, unhurt or at 0; it fades over its last half second.
+    bool isHealthBarShown() const;
+    float healthBarOpacity() const { return hitTime < 0.5f ? hitTime * 2.0f : 1.0f; }
+    // The green part of the bar: health / maximum, never below 0.
+    float healthFraction() const;
+
     float spin = 0.0f;
     float fall = 0.0f;
     float visibility = 1.0f;

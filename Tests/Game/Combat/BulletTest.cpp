@@ -200,3 +200,28 @@ TEST_F(BulletTest, ModifierTimingAppliesByPeriod)
     EXPECT_FALSE(dot.active);
 }
 }
+
+namespace
+{
+TEST_F(BulletTest, BeamHoldsThreeSecondsThenSendsTheEnemyBack)
+{
+    level->teleportEnemy = true;
+    level->r = 120.0f; // range 60: the enemy sent back is out of reach
+    unit->speed = 60.0f;
+    zv::PZEnemy& enemy = world.spawnAt(5, {0.0f, 0.0f});
+    world.run(2.0f, 0.1f); // walks 120 px
+    const float walked = enemy.position.x;
+    ASSERT_GT(walked, 100.0f);
+    zv::PZTower& beamer = towerAt({walked, -30.0f}); // already facing the enemy
+    beamer.state = zv::PZTower::Idle;
+    world.run(2.0f, 0.1f);
+    EXPECT_EQ(enemy.state, zv::PZEnemy::Held);
+    EXPECT_NEAR(enemy.position.x, walked, 7.0f); // stopped within a frame or two
+    world.run(1.5f, 0.1f);
+    EXPECT_EQ(world.count(world.effects, "blow_bub"), 1u);
+    // One portal at the enemy, one at the route's start, a new one where it reappears.
+    EXPECT_EQ(world.count(world.effects, "portal_1"), 3u);
+    EXPECT_LT(enemy.position.x, 30.0f); // back at the route's start, walking again
+    EXPECT_EQ(enemy.state, zv::PZEnemy::Walking);
+}
+}

@@ -171,6 +171,21 @@ TEST_F(EnemyTest, HasteDoublesTheSpeedFactorOverASecond)
     EXPECT_NEAR(enemy.speedFactor, 2.0f, 1e-4f);
 }
 
+TEST_F(EnemyTest, HealthBarShowsAfterAHitAndFades)
+{
+    zv::PZEnemy& enemy = world.spawnAt(5, {0.0f, 0.0f});
+    EXPECT_FALSE(enemy.isHealthBarShown());
+    enemy.takeDamage(world.combat, 25.0f);
+    EXPECT_TRUE(enemy.isHealthBarShown());
+    EXPECT_FLOAT_EQ(enemy.healthFraction(), 0.75f);
+    EXPECT_FLOAT_EQ(enemy.healthBarOpacity(), 1.0f);
+    enemy.update(world.combat, 2.25f);
+    EXPECT_FLOAT_EQ(enemy.healthBarOpacity(), 0.5f);
+    enemy.update(world.combat, 0.5f);
+    EXPECT_FALSE(enemy.isHealthBarShown());
+    EXPECT_EQ(world.sounds.front(), L"enemy5hit");
+}
+
 TEST_F(EnemyTest, ShadowsByPrototype)
 {
     zv::PZProto proto;
