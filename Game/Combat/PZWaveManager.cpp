@@ -105,10 +105,14 @@ void PZWaveProto::update(PZCombat& combat, float dt)
             continue;
         if (!host.hasPoint(point))
         {
+            // Nothing can appear there: the entry counts as gone (no wipe
+            // award) so that the wave still ends.
             if (!mMissingPointLogged)
                 LW_LOG(L"wave spawn point %d names no route point; its enemies are not spawned.\n") << point;
             mMissingPointLogged = true;
-            return;
+            entry.spawned = 1;
+            entry.state = PZWaveEntry::kReachedGoal;
+            continue;
         }
         entry.spawned = 1;
         (void)host.spawnEnemy(entry, point); // the battlefield reports its own failures

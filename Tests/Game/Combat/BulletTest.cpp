@@ -225,3 +225,17 @@ TEST_F(BulletTest, BeamHoldsThreeSecondsThenSendsTheEnemyBack)
     EXPECT_EQ(enemy.state, zv::PZEnemy::Walking);
 }
 }
+
+namespace
+{
+TEST_F(BulletTest, ZeroDistanceAndZeroAmmoDiameterStayFinite)
+{
+    ammo->r = 0.0f;
+    zv::PZEnemy& enemy = world.spawnAt(5, {0.0f, 0.0f}); // on the tower
+    zv::PZBullet bullet(world.combat, tower(), enemy);
+    EXPECT_FLOAT_EQ(bullet.direction.x, 0.0f);
+    EXPECT_FLOAT_EQ(bullet.direction.y, 0.0f);
+    enemy.hitBy(world.combat, bullet, false);
+    EXPECT_FLOAT_EQ(enemy.health, 1000.0f);
+}
+}

@@ -168,4 +168,28 @@ TEST_F(TowerTest, BeamIsForgottenWhenItsEffectEnds)
     EXPECT_FALSE(tower.holdsBeam());
     world.run(0.2f, 0.05f); // and the tower carries on without it
 }
+
+TEST_F(TowerTest, SupportTowerNeverTargetsOrTurns)
+{
+    type->strength = -1.0f;
+    zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+    world.spawnAt(5, {30.0f, 30.0f});
+    world.run(4.0f, 0.1f);
+    EXPECT_EQ(tower.target, nullptr);
+    EXPECT_FLOAT_EQ(tower.facing, 0.0f);
+    EXPECT_EQ(tower.state, zv::PZTower::Idle);
+}
+
+TEST_F(TowerTest, GoldTowerPaysItsIncomeTimesTheSpotFactor)
+{
+    type->strength = -1.0f;
+    type->goldIncome = 10;
+    type->cooldown = 1.0f;
+    zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+    tower.spot.incomeMult = 1.5f;
+    world.run(2.05f, 0.1f);
+    EXPECT_EQ(world.wallet, 30); // twice 15
+    ASSERT_FALSE(world.texts.empty());
+    EXPECT_EQ(world.texts.back().text, L"+15");
+}
 }

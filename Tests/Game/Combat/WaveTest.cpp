@@ -156,6 +156,8 @@ TEST_F(WaveTest, ASpawnIdWithoutAPointIsLoggedAndSpawnsNothing)
     load(R"(<waves><wave spawn="77"><e id="5"/><e id="5"/></wave></waves>)");
     spawnTimes(1.0f);
     EXPECT_TRUE(world.combat.waves.enemies.empty());
+    EXPECT_EQ(world.combat.waves.completedCount, 1); // the level goes on
+    EXPECT_EQ(test::LogCapture::Count(L"wave spawn point 77 names no route point; its enemies are not spawned.\n"), 1u);
     EXPECT_TRUE(test::LogCapture::Contains(L"wave spawn point 77 names no route point"));
     EXPECT_TRUE(test::LogCapture::Contains(L"LOADED ENEMY WAVE=(timeout=0, spawner=77)"));
 }
