@@ -155,8 +155,9 @@ void PZTower::clearTarget()
 
 void PZTower::forgetEnemy(PZEnemy& enemy)
 {
+    // A beam or arc tower waiting on its target goes back to idle with it.
     if (target == &enemy)
-        target = nullptr;
+        clearTarget();
 }
 
 float PZTower::animationLength(const std::string& name) const

@@ -167,6 +167,10 @@ TEST_F(TowerTest, BeamIsForgottenWhenItsEffectEnds)
     world.beams.clear(); // the effect list deletes the finished beam
     EXPECT_FALSE(tower.holdsBeam());
     world.run(0.2f, 0.05f); // and the tower carries on without it
+    enemy.alive = 0; // the held enemy leaves play: the tower is free again
+    world.run(0.1f, 0.05f);
+    EXPECT_EQ(tower.target, nullptr);
+    EXPECT_NE(tower.state, zv::PZTower::AfterBeam);
 }
 
 TEST_F(TowerTest, SupportTowerNeverTargetsOrTurns)
