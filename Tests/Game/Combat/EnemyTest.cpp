@@ -1,10 +1,15 @@
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZWaveManager.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZSpriteSet.h"
 #include "Tests/Support/CombatWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <tinyxml2.h>
+
 #include <cmath>
+#include <memory>
 
 namespace
 {
@@ -184,6 +189,30 @@ TEST_F(EnemyTest, HealthBarShowsAfterAHitAndFades)
     enemy.update(world.combat, 0.5f);
     EXPECT_FALSE(enemy.isHealthBarShown());
     EXPECT_EQ(world.sounds.front(), L"enemy5hit");
+}
+
+TEST_F(EnemyTest, DeathPlaysItsFramesThenFadesOut)
+{
+    tinyxml2::XMLDocument document;
+    const auto set = std::make_unique<zv::PZSpriteSet>(*document.NewElement("unit")); // no pictures to load
+    for (int i = 0; i < 5; ++i)
+        set->mStates["death"].push_back(new zv::PZFrameEntry);
+    zv::PZProto& row = *world.store.findById(5);
+    row.spriteSet = set.get();
+    row.fps = 10.0f;
+    zv::PZEnemy& enemy = world.spawnAt(5, {0.0f, 0.0f});
+    enemy.fade = 1.0f;
+    enemy.fadeRate = 0.0f;
+    enemy.health = 0.0f;
+    enemy.update(world.combat, 0.1f);
+    EXPECT_EQ(enemy.state, zv::PZEnemy::Dying);
+    world.run(0.5f, 0.1f);
+    EXPECT_EQ(enemy.state, zv::PZEnemy::Fading);
+    EXPECT_FLOAT_EQ(enemy.animationTime, 0.4f); // the last frame stays
+    world.run(0.7f, 0.1f);
+    EXPECT_TRUE(world.combat.waves.enemies.empty());
+    EXPECT_EQ(world.rewards.size(), 1u);
+    row.spriteSet = nullptr;
 }
 
 TEST_F(EnemyTest, ShadowsByPrototype)
