@@ -1,3 +1,7 @@
+// Sections: angles and sectors; level, range and targets; reload, tiers and
+// auras; turning; the state machine and the frame; firing and income;
+// upgrading and the tower's own modifiers.
+
 #include "Game/Combat/PZTower.h"
 
 #include "Core/Base/Log.h"
