@@ -13,7 +13,7 @@ LW_PACKAGES=(
   libtinyxml2-dev libdevil-dev libutfcpp-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libtheora-dev libvorbis-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
   xvfb xauth imagemagick x11-utils
   clang libclang-rt-14-dev
 )

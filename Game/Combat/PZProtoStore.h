@@ -25,6 +25,12 @@ public:
     // Appends one record per child of `units`, `towers` and `ammo`, in that order.
     void loadFromXML(const tinyxml2::XMLElement& data);
     void clear() { mProtos.clear(); }
+    // Appends one top-level record (a row built in code) and returns it.
+    PZProto& add(std::unique_ptr<PZProto> proto)
+    {
+        mProtos.push_back(std::move(proto));
+        return *mProtos.back();
+    }
     // The first record with that id, looking at each top-level record and
     // then its children before the next one; null when none.
     PZProto* findById(int id) const;

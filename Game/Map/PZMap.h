@@ -29,16 +29,24 @@ namespace tinyxml2
 class XMLDocument;
 }
 
+namespace tinyxml2
+{
+class XMLElement;
+}
+
 namespace zv
 {
 class FloatingTextLayer;
 class LevelScenery;
 class PlayerProgress;
+class PZCombat;
 class PZEmitter;
+class PZEnemy;
 class PZObjectList;
 class PZProtoStore;
 class PZSpotList;
 class RouteTable;
+struct PZWaveEntry;
 
 // Which screen is up, and so how input and drawing go.
 enum ScreenState : int
@@ -201,8 +209,24 @@ public:
     int getUpgradeLevel(int upgradeId) override;
     bool isUnlockedAtCurrentLevel(int id) override;
     bool isUnlockedByProgress(int id) override;
+    // Combat: towers, waves with their enemies, bullets and area modifiers of
+    // the level being played; the combat step and the calls it makes back.
+    PZCombat& getCombat();
+    void setCombatProtos(const PZProtoStore* protos);
+    void loadCombatWaves(const tinyxml2::XMLElement& waves);
+    PZEnemy* spawnEnemy(PZWaveEntry& entry, int pointId);
+    void onEnemyReachedGoal(PZEnemy& enemy);
+    void onEnemyRemoved(PZEnemy& enemy);
+    void spawnChildren(PZEnemy& enemy, int count);
 
 private:
+    class CombatBridge;
+    struct CombatBridgeDeleter
+    {
+        void operator()(CombatBridge* bridge) const;
+    };
+    std::unique_ptr<CombatBridge, CombatBridgeDeleter> mCombat; // made on first use
+
     // Deleted last: whatever goes before it may still store progress.
     std::unique_ptr<PlayerProgress> mProgress;
     EpisodeTable mEpisodes;

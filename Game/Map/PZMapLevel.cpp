@@ -93,6 +93,7 @@ void PZMap::loadSheets()
     {
         mProtoStore = std::make_unique<PZProtoStore>(*data);
     }
+    setCombatProtos(mProtoStore.get());
 
     readSetupSheet(file::readFileToString(L"pz/setup_sheet.csv"), mEpisodes);
     mSellFactor = 0.5f;
@@ -136,7 +137,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
     mRouteGraph.loadPointList(levelChild(*map, "points", empty, path), mCoordinateScale);
     mRouteGraph.loadLinkList(levelChild(*map, "links", empty, path), mCoordinateScale);
     mSpots->loadFromXML(levelChild(*map, "spots", empty, path));
-    (void)levelChild(*map, "waves", empty, path); // logs a level without waves; the wave manager reads them
+    loadCombatWaves(levelChild(*map, "waves", empty, path)); // a level without waves is logged
 
     mWallet->addMoney(PlayerWallet::startGold(mLevelBudget, mStartGoldFactor));
     mWallet->displayedGold = mWallet->gold;

@@ -238,6 +238,10 @@ magic::PtcFile Describe()
     beam.sizeStart = 28.0f, beam.sizeEnd = 10.0f;
     beam.spawnRadius = 8.0f;
     aura.emitters.push_back(Effect("t_line", 405, 1.0f, beam));
+    // The teleporting tower's portals (at the held enemy, then at the route's
+    // start) and the burst where the enemy reappears.
+    aura.emitters.push_back(Effect("portal_1", 406, 1.0f, Tinted(Aura(1.1f), 0xC0A060FF, 0x004000C0)));
+    aura.emitters.push_back(Effect("blow_bub", 407, 0.2f, Burst(Tinted(Aura(0.9f), 0xFFC0A0FF, 0x006020C0), 12)));
 
     f.root.folders = {fire, smoke, sparks, aura};
     return f;

@@ -60,7 +60,7 @@ TEST_F(ParticleGenTest, HoldsTheGamesEffectsAndItsAtlas)
     CollectNames(file.root, names);
     for (const char* name : {"fire", "smoke", "sparks", "aura", "active", "active_btn", "active_lvl", "build",
                              "upgrade", "damage_h", "mg_00", "t_line", "hammer", "fog_01", "blik_1", "blik_2",
-                             "blik_4", "blik_6"})
+                             "blik_4", "blik_6", "portal_1", "blow_bub"})
         EXPECT_EQ(1u, names.count(name)) << name;
 
     ASSERT_EQ(1u, file.atlases.size());
