@@ -27,8 +27,11 @@ function(lw_add_layer name dir)
     target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${arg_LAYERS} ${arg_PUBLIC_PACKAGES} PRIVATE ${arg_PACKAGES})
     # The engine's own code builds without a warning; packages' headers come
-    # in as system headers and do not count.
-    target_compile_options(${name} PRIVATE -Werror)
+    # in as system headers and do not count. The fuzz build uses clang, whose
+    # warnings differ: there they stay warnings.
+    if(NOT LW_FUZZ)
+      target_compile_options(${name} PRIVATE -Werror)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${root})
