@@ -2,12 +2,14 @@
 
 #include "Game/App/Game.h"
 #include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
 
 namespace zv
 {
 PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
 {
     mGameMode = mProgress->getMode();
+    mHud = std::make_unique<HUD>(*this);
 }
 
 PZMap::~PZMap() = default;
@@ -16,9 +18,15 @@ void PZMap::update(float dt)
 {
     if (!mLoaded)
         return;
+    mHud->update(dt);
 }
 
-void PZMap::draw(render::Graphics* graphics) {}
+void PZMap::draw(render::Graphics* graphics)
+{
+    mHud->draw(graphics);
+    mHud->drawWindows(graphics, 0);
+    mHud->drawWindows(graphics, 1);
+}
 
 void PZMap::onMouseDown(int x, int y) {}
 

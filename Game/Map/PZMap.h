@@ -17,6 +17,7 @@ class Graphics;
 
 namespace zv
 {
+class HUD;
 class PlayerProgress;
 
 // Which screen is up, and so how input and drawing go.
@@ -99,6 +100,8 @@ public:
     }
 
     PlayerProgress& getProgress() { return *mProgress; }
+    // The bar and the manager of every open screen.
+    HUD& getHud() { return *mHud; }
 
     // What the player's progress reads from and pushes into the game.
     GameMode currentMode() const override { return mGameMode; }
@@ -117,6 +120,8 @@ public:
 private:
     // Deleted last: whatever goes before it may still store progress.
     std::unique_ptr<PlayerProgress> mProgress;
+    // Its windows may still read the battlefield while they are deleted.
+    std::unique_ptr<HUD> mHud;
     bool mLoaded = false;
     bool mDebugMode = false;
     GameMode mGameMode = GameModeEasy;
