@@ -70,10 +70,7 @@ HUD::HUD(PZMap& map) : mMap(map)
             const base::ImageInfo* info = layout->FindImageInfo(name);
             if (!info)
                 continue;
-            auto slot = std::make_unique<PZFrameEntry>();
-            slot->mName = layerFileName(name);
-            slot->mRect = info->mRect;
-            spellSlots.push_back(std::move(slot));
+            spellSlots.push_back(slotEntry(*info, name));
         }
         layout.reset();
     }

@@ -80,12 +80,13 @@ public:
     void updateWaveText(int startedWaves, int totalWaves);
 
     std::vector<std::unique_ptr<PZFrameEntry>> spellSlots; // rectangles only, container order
-    std::unique_ptr<PZAnimation> spellCastAnimation;       // "pz/spell_cast", drawn at the pointer while a spell is armed
-    int blockShop = 0;                                     // set by the tutorial
-    int blockUI = 0;                                       // set by the tutorial; 0 nothing blocked
-    std::vector<std::unique_ptr<HUDWindow>> windows;       // bottom first
+    // "pz/spell_cast", drawn at the pointer while a spell is armed.
+    std::unique_ptr<PZAnimation> spellCastAnimation;
+    int blockShop = 0; // set by the tutorial
+    int blockUI = 0;   // set by the tutorial; 0 nothing blocked
+    std::vector<std::unique_ptr<HUDWindow>> windows;        // bottom first
     std::vector<std::unique_ptr<HUDWindow>> pendingWindows; // queued since the last update
-    std::vector<std::unique_ptr<HUDButton>> spellButtons;  // slot order
+    std::vector<std::unique_ptr<HUDButton>> spellButtons;   // slot order
 
 private:
     PZMap& mMap;

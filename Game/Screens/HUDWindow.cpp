@@ -35,6 +35,17 @@ std::vector<std::wstring> listLayers(file::ImageContainer& container, const std:
     return names;
 }
 
+// An entry named by the layer's file name, with its rectangle and index.
+template <class Entry>
+std::unique_ptr<Entry> layerEntry(const base::ImageInfo& info, const std::wstring& layerName)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->mName = layerFileName(layerName);
+    entry->mRect = info.mRect;
+    entry->mLayerOrder = info.mIndex;
+    return entry;
+}
+
 // The captions of the result and dialog screens use the large font.
 bool usesTitleFont(const std::wstring& key)
 {
@@ -45,6 +56,11 @@ bool usesTitleFont(const std::wstring& key)
 std::wstring layerFileName(const std::wstring& layerName)
 {
     return base::GetFileNameWithoutExtension(layerName);
+}
+
+std::unique_ptr<PZFrameEntry> HUDWindow::slotEntry(const base::ImageInfo& info, const std::wstring& layerName)
+{
+    return layerEntry<PZFrameEntry>(info, layerName);
 }
 
 HUDWindow::HUDWindow() : font(screenFont(ScreenFontDefault)) {}
@@ -85,10 +101,7 @@ void HUDWindow::loadLayout(const std::wstring& path, const LayoutRules& rules)
         const base::ImageInfo* info = container.FindImageInfo(name);
         if (!info)
             continue;
-        auto button = std::make_unique<PZButtonFrame>();
-        button->mName = layerFileName(name);
-        button->mRect = info->mRect;
-        button->mLayerOrder = info->mIndex;
+        auto button = layerEntry<PZButtonFrame>(*info, name);
         button->mImage = loadFolderImage(container, name);
         button->mOwnsImage = true;
         buttons.push_back(std::move(button));
@@ -99,10 +112,7 @@ void HUDWindow::loadLayout(const std::wstring& path, const LayoutRules& rules)
         const base::ImageInfo* info = container.FindImageInfo(name);
         if (!info)
             continue;
-        auto slot = std::make_unique<PZFrameEntry>();
-        slot->mName = layerFileName(name);
-        slot->mRect = info->mRect;
-        slot->mLayerOrder = info->mIndex;
+        auto slot = slotEntry(*info, name);
         textSlots[slot->mName] = std::move(slot);
     }
 
@@ -134,7 +144,7 @@ void HUDWindow::draw(render::Graphics* graphics)
     graphics->SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
 
     const math::Point2 centre = canvasCentre();
-    render::Font* titleFont = nullptr;
+    resource::ResourcePtr titleFont; // looked up once, held while the texts draw
     for (const auto& [key, text] : texts)
     {
         auto slot = textSlots.find(key);
@@ -144,9 +154,9 @@ void HUDWindow::draw(render::Graphics* graphics)
         if (usesTitleFont(key))
         {
             if (!titleFont)
-                titleFont = screenFont(ScreenFontTitle).As<render::Font>();
-            if (titleFont)
-                graphics->SetFont(titleFont);
+                titleFont = screenFont(ScreenFontTitle);
+            if (render::Font* title = titleFont.As<render::Font>())
+                graphics->SetFont(title);
         }
         else if (render::Font* own = font.As<render::Font>())
         {

@@ -17,6 +17,11 @@
 #include <utility>
 #include <vector>
 
+namespace base
+{
+class ImageInfo;
+}
+
 namespace file
 {
 class ImageContainer;
@@ -85,6 +90,9 @@ public:
     void setFrameVisible(const std::wstring& name, bool visible);
     void setFont(const resource::ResourcePtr& handle) { font = handle; }
 
+    // A rectangle of the layout without image (a text or spell slot), named
+    // by the layer's file name.
+    static std::unique_ptr<PZFrameEntry> slotEntry(const base::ImageInfo& info, const std::wstring& layerName);
     // The centre of the canvas, about which windows zoom.
     static math::Point2 canvasCentre();
 

@@ -208,7 +208,8 @@ TEST_F(HUDTest, CountersShowInTheirSlotsAndTheWaveNeverPassesTheTotal)
         const wchar_t* text;
         float x;
     };
-    for (const Case& c : {Case{L"1250", 100.0f}, Case{L"7", 300.0f}, Case{L"20/25", 500.0f}, Case{L"Wave 10/10", 750.0f}})
+    for (const Case& c :
+         {Case{L"1250", 100.0f}, Case{L"7", 300.0f}, Case{L"20/25", 500.0f}, Case{L"Wave 10/10", 750.0f}})
     {
         SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));
         const ::test::DrawnText* drawn = mApp.FindText(c.text);
