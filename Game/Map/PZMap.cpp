@@ -18,6 +18,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include "Game/Screens/HUD.h"
 
 namespace zv
 {
@@ -81,6 +82,7 @@ PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
     loadSheets();
     mSpellGlow = createGlow("active");
     mButtonGlow = createGlow("active_btn");
+    mHud = std::make_unique<HUD>(*this);
 }
 
 PZMap::~PZMap()
@@ -123,6 +125,8 @@ void PZMap::update(float dt)
     mLastStep = dt;
     mBattlefieldTime += step;
 
+    mHud->update(dt);
+
     if (mButtonGlow)
     {
         mButtonGlow->Update(step);
@@ -155,7 +159,12 @@ void PZMap::gemsChanged(int gems)
     mProgress->setGems(gems);
 }
 
-void PZMap::draw(render::Graphics* graphics) {}
+void PZMap::draw(render::Graphics* graphics)
+{
+    mHud->draw(graphics);
+    mHud->drawWindows(graphics, 0);
+    mHud->drawWindows(graphics, 1);
+}
 
 void PZMap::onMouseDown(int x, int y) {}
 

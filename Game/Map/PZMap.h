@@ -38,6 +38,7 @@ namespace zv
 {
 class FloatingTextLayer;
 class LevelScenery;
+class HUD;
 class PlayerProgress;
 class PZCombat;
 class PZEmitter;
@@ -128,6 +129,8 @@ public:
     }
 
     PlayerProgress& getProgress() { return *mProgress; }
+    // The bar and the manager of every open screen.
+    HUD& getHud() { return *mHud; }
 
     // ---- The level: loading, routes and money ----
     // Starts the level of the game mode, episode and level index: its path,
@@ -232,6 +235,8 @@ private:
     EpisodeTable mEpisodes;
     std::unique_ptr<UnlockTable> mUnlocks;
     std::unique_ptr<UpgradeCatalogue> mUpgrades;
+    // Its windows may still read the battlefield while they are deleted.
+    std::unique_ptr<HUD> mHud;
     bool mLoaded = false;
     bool mDebugMode = false;
     GameMode mGameMode = GameModeEasy;

@@ -17,9 +17,10 @@ struct LayoutLayer
     int y = 0;
     int width = 2;
     int height = 2;
+    int index = -1; // the layer's "ind"; -1: its place in the list
 };
 
 // Writes folder/layers.xml and folder/<name>.png for every layer, the
-// layers' indices in list order.
+// layers' indices in list order unless a layer gives its own.
 void WriteLayout(const TempFolder& root, const std::string& folder, const std::vector<LayoutLayer>& layers);
 }

@@ -35,6 +35,18 @@ bool IsValidName(std::string name)
     });
 }
 
+// A layer's folders are lower case (the game lists them so); its own name
+// may hold capitals, as the screens' text slots ("text/bestScore") do.
+bool IsValidLayerName(const std::string& name)
+{
+    std::string folded = name;
+    const size_t nameStart = folded.rfind('/') == std::string::npos ? 0 : folded.rfind('/') + 1;
+    std::transform(folded.begin() + static_cast<std::ptrdiff_t>(nameStart), folded.end(),
+                   folded.begin() + static_cast<std::ptrdiff_t>(nameStart),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return IsValidName(folded);
+}
+
 std::string FrameName(int frame, int frames)
 {
     std::string digits = std::to_string(frame);
@@ -76,8 +88,8 @@ Document& Documents::Open(const Statement& line, bool flat)
 
 void Documents::AddLayer(Document& document, Layer layer, const Statement& at)
 {
-    if (!IsValidName(layer.name))
-        at.Fail("'" + layer.name + "' is not a lower-case layer name");
+    if (!IsValidLayerName(layer.name))
+        at.Fail("'" + layer.name + "' is not a layer name with lower-case folders");
     for (const Layer& other : document.layers)
         if (other.name == layer.name)
             at.Fail("layer '" + layer.name + "' is already in '" + document.path + "'");

@@ -318,7 +318,7 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
         {"document d\nlayer a 0,0,10,10\n  panel fill=nope\n", "a.layout:3: no colour 'nope'"},
         {"document d\nlayer a 0,0,10,10\n  panel colour=gold\n", "a.layout:3: 'panel' has no attribute 'colour'"},
         {"document d\nlayer a 0,0,10,-4\n", "a.layout:2: '0,0,10,-4' is not a box"},
-        {"document d\nlayer A 0,0,10,10\n", "a.layout:2: 'A' is not a lower-case layer name"},
+        {"document d\nlayer Text/a 0,0,10,10\n", "a.layout:2: 'Text/a' is not a layer name with lower-case folders"},
         {"document d\nlayer a 0,0,10,10\nlayer a 0,0,5,5\n", "a.layout:3: layer 'a' is already in 'd'"},
         {"document d\nlayer a 0,0,10,10\n  wobble\n", "a.layout:3: unknown keyword 'wobble'"},
         {"document d\nlayer a 0,0,10,10\n  label \"open\n", "a.layout:3: a quote is not closed"},

@@ -1,0 +1,94 @@
+#pragma once
+
+// The in-game bar (counters, speed and menu buttons, spell buttons) and the
+// manager of every open screen: a stack of windows of which the top one
+// takes the pointer, all are updated, and they are drawn by layer. New
+// screens are queued and join the stack at the end of the next update; a
+// window that clears its alive flag leaves it at the end of the update that
+// sees it, after its onClose. The battlefield owns the HUD.
+
+#include "Game/Screens/HUDWindow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zv
+{
+class HUDButton;
+class PZAnimation;
+class PZMap;
+
+class HUD : public HUDWindow
+{
+public:
+    static constexpr const wchar_t* kLayoutPath = L"pz/ui";
+
+    // Builds the bar from "pz/ui": root frames in container order, the
+    // direct children of "button/" as buttons, "text/" as text slots and the
+    // direct children of "spell/" as the spell slots.
+    explicit HUD(PZMap& map);
+    ~HUD() override;
+
+    // The spell buttons and the bar, except on the full-screen menus; the
+    // side images behind the screens that show them. The open windows are
+    // drawn by drawWindows.
+    void draw(render::Graphics* graphics) override;
+    // The bar, the spell buttons, then every window bottom first; then the
+    // closed windows leave (onClose first) and the queued ones join.
+    void update(float dt) override;
+    // The bar's hover, the top window, the spell buttons' hover.
+    void onMouseMove(int x, int y) override;
+    // To the top window only.
+    void onMouseUp(int x, int y) override;
+    void onMouseDown(int x, int y) override;
+    // To every window, bottom first.
+    void onWheel(int delta) override;
+    void onChar(wchar_t character) override;
+    void onKey(int key) override;
+    // With windows open, the first answer other than -1 from the top down,
+    // else -1; without, the bar's button index, else the slot of the first
+    // clickable spell button, -2 for one that is cooling down, else -1.
+    int hitTest(int x, int y) override;
+    // The top window's answer; without windows, the first clickable spell
+    // button's name (silent), else the bar's button under the point.
+    std::wstring onClick(int x, int y) override;
+
+    // Every open window whose drawLayer equals layer, bottom first.
+    void drawWindows(render::Graphics* graphics, int layer);
+    // Deletes the top window at once, without its onClose.
+    void closeTopWindow();
+    void refreshTopWindow();
+    // Queues a window whose screen state the caller set (the pause menu,
+    // the level result).
+    void showWindow(std::unique_ptr<HUDWindow> window);
+    // Deletes every open and queued window (a level load).
+    void closeAllWindows();
+    HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }
+
+    // Puts the button with its centre on the next free spell slot, giving it
+    // the slot's index and name. False, with a log line, when every slot is
+    // taken.
+    bool placeSpellButton(std::unique_ptr<HUDButton> button);
+    void clearSpellButtons();
+
+    // The counters, each in its text slot.
+    void updateGemsText(int gems);
+    void updateGoldText(int gold);
+    void updateLivesText(float lives, float maxLives);
+    // "Wave 3/10": the wave after the started ones, never above the total.
+    void updateWaveText(int startedWaves, int totalWaves);
+
+    std::vector<std::unique_ptr<PZFrameEntry>> spellSlots; // rectangles only, container order
+    // "pz/spell_cast", drawn at the pointer while a spell is armed.
+    std::unique_ptr<PZAnimation> spellCastAnimation;
+    int blockShop = 0; // set by the tutorial
+    int blockUI = 0;   // set by the tutorial; 0 nothing blocked
+    std::vector<std::unique_ptr<HUDWindow>> windows;        // bottom first
+    std::vector<std::unique_ptr<HUDWindow>> pendingWindows; // queued since the last update
+    std::vector<std::unique_ptr<HUDButton>> spellButtons;   // slot order
+
+private:
+    PZMap& mMap;
+};
+}
