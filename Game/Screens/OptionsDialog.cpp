@@ -80,19 +80,18 @@ LWResultEnum OptionsDialog::addSwitches()
     mWindowSwitch->SetButtonListener(this);
     if (Failed(result))
         return result;
-    // The caption sits over the switch's top edge, the addition under it.
-    const float top = -mWindowSwitch->GetRect().height * 0.5f;
+    // The caption fills the upper half of the switch, the smaller addition
+    // the lower half; the line height is that of the caption's own font.
     layer::TextLayer* caption = addText(LocalStrings::Instance()->get(L"options_caption"), kSwitchFont, mWindowSwitch);
-    auto* font = caption->GetFont() ? dynamic_cast<render::BMFont*>(caption->GetFont()) : nullptr;
+    auto* font = dynamic_cast<render::BMFont*>(caption->GetFont());
     const float lineHeight = font ? font->GetLineHeight() : 0.0f;
-    caption->SetAnchors(render::AnchorCenter, render::AnchorTop);
-    caption->SetPosition({0.0f, top - (lineHeight - 2.0f) * 0.5f, 0.0f});
+    caption->SetPosition({0.0f, -(lineHeight - 2.0f) * 0.5f, 0.0f});
     caption->AlignToPixels();
     layer::TextLayer* addition =
         addText(LocalStrings::Instance()->get(L"options_window_add"), kSwitchFont, mWindowSwitch);
     addition->SetAnchors(render::AnchorCenter, render::AnchorTop);
     addition->SetScale({0.6f, 0.6f, 1.0f});
-    addition->SetPosition({0.0f, top, 0.0f});
+    addition->SetPosition({0.0f, 2.0f, 0.0f});
     addition->AlignToPixels();
 
     const std::wstring full = L"main_options/fullscreen/";

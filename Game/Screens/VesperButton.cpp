@@ -3,6 +3,7 @@
 #include "Core/Math/Math.h"
 #include "Core/Widget/TrapHitTestListener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -24,7 +25,7 @@ float ease(float progress)
 // very end of the fade.
 float fadingOut(float hover)
 {
-    return hover <= 0.9f ? 1.0f : 1.0f - (hover - 0.9f) * 10.0f;
+    return hover <= 0.9f ? 1.0f : std::max(0.0f, 1.0f - (hover - 0.9f) * 10.0f);
 }
 
 void moveTowards(float& value, float step, bool up)
