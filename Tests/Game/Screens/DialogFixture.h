@@ -5,10 +5,17 @@
 // game's frame manager and driven by pointer events in canvas pixels.
 
 #include "Core/Layer/Layer.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
 #include "Core/Widget/FrameManager.h"
 #include "Tests/Game/App/GameFixture.h"
+#include "Tests/Support/D3D9TestDevice.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace zv::test
 {
@@ -40,6 +47,23 @@ protected:
         for (; layer; layer = layer->GetParent())
             at = {at.x + layer->GetPosition().x, at.y + layer->GetPosition().y};
         return at;
+    }
+    // A frame's layers drawn over black at the canvas size, as 0xAARRGGBB
+    // rows from the top.
+    std::vector<uint32_t> drawn(widget::Frame& frame)
+    {
+        render::RenderTarget* target = nullptr;
+        EXPECT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, &target, true), LWResultEnum::Ok);
+        if (!target)
+            return {};
+        {
+            render::Graphics graphics(target);
+            EXPECT_EQ(graphics.Clear(render::ClearTarget, render::Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
+            EXPECT_EQ(frame.GetLayer()->Draw(graphics), LWResultEnum::Ok);
+        }
+        auto pixels = ::test::ReadSurface(static_cast<render::TextureDX9*>(target->GetTexture())->GetSurface());
+        delete target;
+        return pixels;
     }
     void click(const math::Point2& at)
     {

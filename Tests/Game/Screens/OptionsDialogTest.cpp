@@ -154,5 +154,34 @@ TEST_F(OptionsDialogTest, TheCheatButtonTurnsOnTheDebugModeAndTheOkButtonEndsThe
     step(0.0f);
     EXPECT_EQ(top(), mGame->getRootBoard());
 }
+
+TEST_F(OptionsDialogTest, TheMusicBarIsDrawnUpToTheKnob)
+{
+    mGame->getMap()->getProgress().setMusicVolume(0.0f);
+    OptionsDialog& dialog = open();
+    const std::vector<uint32_t> empty = drawn(dialog);
+    ASSERT_EQ(dialog.getMusicSlider()->SetValueNoNotify(1.0f, true), LWResultEnum::Ok);
+    const std::vector<uint32_t> full = drawn(dialog);
+
+    // The middle of the music bar: the empty track at 0, the filled part at 1.
+    const size_t middle = 326 * 1024 + 512;
+    EXPECT_NE(empty[middle], full[middle]);
+    // Outside the board the canvas stays black.
+    EXPECT_EQ(full[10 * 1024 + 10], 0xFF000000u);
+}
+
+TEST_F(OptionsDialogTest, WithoutItsLayoutTheDialogIsShownEmptyAndSavesNothing)
+{
+    std::filesystem::remove_all(std::filesystem::path(mFolder / "pz/options"));
+    (void)mSaves->Take();
+    OptionsDialog dialog;
+    EXPECT_EQ(dialog.Init(), LWResultEnum::Error);
+    EXPECT_EQ(dialog.getCloseButton(), nullptr);
+    EXPECT_EQ(OptionsDialog::show(manager()), LWResultEnum::Ok);
+    step(0.0f);
+    EXPECT_TRUE(::test::LogCapture::Contains(L"The options dialog is shown incomplete"));
+    EXPECT_NE(dynamic_cast<OptionsDialog*>(top()), nullptr);
+    EXPECT_EQ(mSaves->Take(), 0);
+}
 }
 }
