@@ -67,12 +67,13 @@ LWResultEnum VesperButton::init(file::ImageContainer* container, const std::wstr
     return Failed(result) ? result : setState(widget::ButtonNormal);
 }
 
-void VesperButton::enableHit(int front, int behind)
+void VesperButton::followState(int state, int normalPicture, int hoverPicture)
 {
-    if (layer::Layer* picture = GetImage(front))
-        picture->SetHitEnabled(true);
-    if (layer::Layer* picture = GetImage(behind))
-        picture->SetHitEnabled(false);
+    const bool normal = state == widget::ButtonNormal;
+    if (layer::Layer* picture = GetImage(normalPicture))
+        picture->SetHitEnabled(normal);
+    if (layer::Layer* picture = GetImage(hoverPicture))
+        picture->SetHitEnabled(!normal);
 }
 
 void VesperButton::setAlpha(int index, float alpha)
@@ -89,10 +90,7 @@ void VesperButton::setScale(float scale)
 
 LWResultEnum VesperButton::setState(int state)
 {
-    if (state == widget::ButtonNormal)
-        enableHit(0, 1);
-    else
-        enableHit(1, 0);
+    followState(state, 0, 1);
     return LWResultEnum::Ok;
 }
 
@@ -141,10 +139,7 @@ void VesperSwitchButton::setSelected(bool selected)
 
 LWResultEnum VesperSwitchButton::setState(int state)
 {
-    if (state == widget::ButtonNormal)
-        enableHit(1, 2);
-    else
-        enableHit(2, 1);
+    followState(state, 1, 2);
     return LWResultEnum::Ok;
 }
 

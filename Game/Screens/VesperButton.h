@@ -49,8 +49,9 @@ protected:
     // reads the pictures in table order, then the back picture.
     LWResultEnum initPictures(file::ImageContainer* container, std::initializer_list<std::wstring> pictures,
                               const std::wstring& backName);
-    // Only the picture `front` of the two answers the pointer.
-    void enableHit(int front, int behind);
+    // The normal picture answers the pointer in the normal state, the hover
+    // picture in the others.
+    void followState(int state, int normalPicture, int hoverPicture);
     void setAlpha(int index, float alpha);
     void setScale(float scale);
 

@@ -16,6 +16,7 @@
 #include "Game/Map/PZMap.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Core/Render/FakeRender.h"
+#include "Tests/Support/Displays.h"
 #include "Tests/Support/FileReplaceCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -130,11 +131,7 @@ public:
     // One display whose work area is the whole screen of this size.
     void UseDisplay(int width, int height)
     {
-        app::MonitorInfo display;
-        display.width = display.workWidth = width;
-        display.height = display.workHeight = height;
-        display.primary = true;
-        mMonitors.Assign({display});
+        mMonitors.Assign({::test::WholeDisplay(width, height)});
     }
 
     SwitchableRender* mFakeRender = nullptr;

@@ -112,7 +112,9 @@ TEST_F(OptionsDialogTest, TheWindowIsRefusedWhenItDoesNotFitTheWorkArea)
 {
     mGame->SetCanvasSize(1024, 1366, 768);
     if (mGame->isWindowed())
+    {
         ASSERT_EQ(mGame->SwitchScreenMode(), LWResultEnum::Ok);
+    }
     ASSERT_FALSE(mGame->isWindowed());
 
     mGame->UseDisplay(1024, 600);
