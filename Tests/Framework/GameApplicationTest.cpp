@@ -3,6 +3,7 @@
 #include "Core/Input/Win32/InputWin32.h"
 #include "Framework/GameWindow.h"
 #include "Tests/Support/CanvasApplication.h"
+#include "Tests/Support/Displays.h"
 #include "Tests/Support/FakeRender.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -62,11 +63,7 @@ public:
     framework::GameWindow* Window() const { return mWindow; }
     void UseDisplay(int width, int height)
     {
-        app::MonitorInfo display;
-        display.width = display.workWidth = width;
-        display.height = display.workHeight = height;
-        display.primary = true;
-        mMonitors.Assign({display});
+        mMonitors.Assign({::test::WholeDisplay(width, height)});
     }
     render::RenderTarget* OffscreenTarget() const { return mOffscreenTarget; }
     const math::Point2& InputScale() const { return mInputScale; }

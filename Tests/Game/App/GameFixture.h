@@ -15,10 +15,12 @@
 #include "Game/Content/LocalStrings.h"
 #include "Game/Map/PZMap.h"
 #include "Platform/Win32/Utf8.h"
+#include "Tests/Support/Displays.h"
 #include "Tests/Support/FakeRender.h"
 #include "Tests/Support/FileReplaceCounter.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/TestRender.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +84,21 @@ private:
 class TestGame : public Game
 {
 public:
-    TestGame()
+    // Over the fake renderer, or over a device of the canvas size whose
+    // images answer hit tests by their pixels.
+    explicit TestGame(bool device = false)
     {
-        mRender = mFakeRender = new SwitchableRender;
-        EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
+        if (device)
+        {
+            auto* render = new render::RenderDX9;
+            mRender = render;
+            EXPECT_EQ(::test::StartRender(*render, 1024, 768), LWResultEnum::Ok);
+        }
+        else
+        {
+            mRender = mFakeRender = new SwitchableRender;
+            EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
+        }
         mInput = new input::InputWin32(this, this);
         mWindow = new framework::GameWindow(mInput, this);
         mFrameManager = new widget::FrameManager();
@@ -109,8 +122,19 @@ public:
     }
     void SetLoadingImage(std::unique_ptr<render::Image> image) { mLoadingImage = std::move(image); }
     void SetCanvasRect(const math::RectF& rect) { mCanvasRect = rect; }
+    void SetCanvasSize(unsigned width, unsigned wideWidth, unsigned height)
+    {
+        mCanvasWidth = width;
+        mWideCanvasWidth = wideWidth;
+        mCanvasHeight = height;
+    }
+    // One display whose work area is the whole screen of this size.
+    void UseDisplay(int width, int height)
+    {
+        mMonitors.Assign({::test::WholeDisplay(width, height)});
+    }
 
-    SwitchableRender* mFakeRender;
+    SwitchableRender* mFakeRender = nullptr;
 };
 
 class GameTest : public ::testing::Test
@@ -142,7 +166,7 @@ protected:
     // A game after its pre-initialisation and, unless packing, its content.
     TestGame& Start(bool content = true)
     {
-        mGame = std::make_unique<TestGame>();
+        mGame = std::make_unique<TestGame>(mDevice);
         EXPECT_EQ(mGame->PreInit(), LWResultEnum::Ok);
         if (content)
             EXPECT_EQ(mGame->InitContent(), LWResultEnum::Ok);
@@ -150,6 +174,8 @@ protected:
     }
 
     ::test::TempFolder mFolder;
+    // Whether Start gives the game a real device.
+    bool mDevice = false;
     std::unique_ptr<::test::FileReplaceCounter> mSaves;
     std::unique_ptr<TestGame> mGame;
 };
