@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const float start = animation.GetStartTime();
     const float span = animation.GetEndTime() - start;
-    for (const animation::AnimLayer* layer : animation.GetLayers())
+    for (const std::unique_ptr<animation::AnimLayer>& layer : animation.GetLayers())
         for (int step = -1; step <= 8; ++step)
         {
             const float time = start + span * static_cast<float>(step) / 7.0f;

@@ -11,13 +11,12 @@
 
 namespace
 {
-void ReadWhole(base::Stream* stream)
+void ReadWhole(std::unique_ptr<base::Stream> stream)
 {
-    std::unique_ptr<base::Stream> owned(stream);
-    if (!owned)
+    if (!stream)
         return;
-    std::vector<unsigned char> bytes(owned->Size());
-    owned->Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    std::vector<unsigned char> bytes(stream->Size());
+    stream->Read(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 }
 
@@ -32,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::wstring& name : names)
     {
         ReadWhole(archive.OpenStream(name));
-        std::unique_ptr<base::StreamCreator> creator(archive.CreateStreamCreator(name));
-        base::Stream* created = nullptr;
-        if (creator && !Failed(creator->Create(&created)))
-            ReadWhole(created);
+        std::unique_ptr<base::StreamCreator> creator = archive.CreateStreamCreator(name);
+        std::unique_ptr<base::Stream> created;
+        if (creator && !Failed(creator->Create(created)))
+            ReadWhole(std::move(created));
     }
     return 0;
 }
