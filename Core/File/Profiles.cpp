@@ -96,7 +96,10 @@ void Profiles::Load()
     if (!root || std::strcmp(root->Name(), kRootName) != 0)
     {
         LW_LOG(L"The profile store '%s' is damaged; starting with an empty one.\n") << FilePath();
-        KeepDamagedCopy(bytes);
+        // The running instance owns the store and its copy; a second one
+        // writes nothing beside it.
+        if (!mOtherInstanceRunning)
+            KeepDamagedCopy(bytes);
         StartEmptyStore();
         profilesReset = true;
         return;

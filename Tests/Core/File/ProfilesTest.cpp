@@ -98,6 +98,19 @@ TEST_F(ProfileStore, UnreadableStoresAreKeptAsideAndReplaced)
     }
 }
 
+TEST_F(ProfileStore, ASecondInstanceKeepsNoCopyOfADamagedStore)
+{
+    const std::string damaged = "<Profiles currentProfile=\"a\"><Profile name=";
+    folder.Write("user/profiles.xml", damaged);
+    delete file::Profiles::Existing();
+    file::Profiles* store = file::Profiles::Instance();
+    store->SetOtherInstanceRunning(true);
+    store->Load();
+    EXPECT_EQ(store->GetProfileNames(), Names{kDefault});
+    EXPECT_FALSE(folder.Exists("user/profiles.xml.bad"));
+    EXPECT_EQ(folder.Read("user/profiles.xml"), damaged);
+}
+
 // Tests run as root, so permissions cannot stop a read: a folder or a socket
 // in the file's place can (opening a socket fails even for root).
 TEST_F(ProfileStore, AStoreThatCannotBeReadIsNeverOverwritten)
