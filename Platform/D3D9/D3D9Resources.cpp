@@ -510,6 +510,22 @@ void D3D9Buffer<Interface>::Upload(UINT end)
     if (end <= mUploadedEnd)
         return;
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
+    if (mInvalidatePending)
+    {
+        // Mapping with invalidation lets a draw still reading the old bytes
+        // keep them without new storage being allocated and cleared here.
+        mInvalidatePending = false;
+        if (void* mapped = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(end),
+                                            GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT))
+        {
+            std::memcpy(mapped, mBytes.data(), end);
+            if (glUnmapBuffer(GL_COPY_WRITE_BUFFER) == GL_TRUE)
+            {
+                mUploadedEnd = end;
+                return;
+            }
+        }
+    }
     glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(mUploadedEnd), GLsizeiptr(end - mUploadedEnd),
         mBytes.data() + mUploadedEnd);
     mUploadedEnd = end;
@@ -573,10 +589,9 @@ HRESULT D3D9Buffer<Interface>::Unlock()
     glBindBuffer(GL_COPY_WRITE_BUFFER, mBuffer);
     if (mDiscard)
     {
-        // Orphan the old storage so a draw still reading it never stalls us;
-        // the draws send what they use.
-        glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(mLength), nullptr,
-            (mUsage & D3DUSAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        // The draws send what they use, the first of them invalidating the
+        // old bytes so that a draw still reading them never stalls us.
+        mInvalidatePending = true;
         mUploadedEnd = 0;
     }
     else if (mLockOffset < mUploadedEnd)

@@ -207,6 +207,7 @@ private:
     UINT mLockOffset = 0;
     UINT mLockSize = 0;
     UINT mUploadedEnd = 0;  // bytes [0, mUploadedEnd) of the OpenGL buffer are current
+    bool mInvalidatePending = false; // a discard's first upload lets the OpenGL buffer's old bytes go
 };
 
 using D3D9VertexBuffer = D3D9Buffer<IDirect3DVertexBuffer9>;
