@@ -148,13 +148,9 @@ LWResultEnum GameApplication::Init()
             return LWResultEnum::Error;
         }
         // Showing the pack board builds the archives.
-        PackScreen* pack = new PackScreen(mArguments[1]);
-        result = ShowBoard(pack);
+        result = ShowBoard(std::make_unique<PackScreen>(mArguments[1]));
         if (Failed(result))
-        {
-            delete pack;
             LW_LOG(L"Start-up failed: packing the archives failed\n");
-        }
         return result;
     }
 
@@ -419,12 +415,17 @@ LWResultEnum GameApplication::SwitchScreenMode()
 // ---------------------------------------------------------------------------
 // Boards, images
 
-LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
+LWResultEnum GameApplication::ShowBoard(std::unique_ptr<widget::BaseBoard> board)
 {
     const math::RectF& canvas = mWideCanvasRect;
     board->SetHitRect(canvas.x, canvas.y, canvas.width, canvas.height);
     LWResultEnum result = board->Init(canvas);
-    if (Failed(result) || board == mBoard)
+    if (board.get() == mBoard)
+    {
+        (void)board.release(); // the shown board: the frame manager deletes it
+        return result;
+    }
+    if (Failed(result))
         return result;
     if (mBoard)
     {
@@ -432,8 +433,8 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
         if (Failed(result))
             return result;
     }
-    mBoard = board;
-    return mFrameManager->AddFrame(board, false, false, true);
+    mBoard = board.get();
+    return mFrameManager->AddFrame(board.release(), false, false, true);
 }
 
 render::Image* GameApplication::LoadImage(const std::wstring& path, file::ImageContainer* container)

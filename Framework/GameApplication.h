@@ -13,6 +13,7 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
 #include <string>
 
 // base::ImageInfo, file::ImageContainer and layer::ImageLayer come with the
@@ -84,8 +85,8 @@ public:
     // Replaces the root board: the shown one is removed and deleted at the
     // frame manager's next update; the new one covers the wide canvas, is
     // initialised and joins at that update. A board whose Init fails is not
-    // shown and stays the caller's.
-    LWResultEnum ShowBoard(widget::BaseBoard* board);
+    // shown and is deleted.
+    LWResultEnum ShowBoard(std::unique_ptr<widget::BaseBoard> board);
     // Whether the window of the wide canvas is larger than the work area.
     bool WindowExceedsWorkArea();
 
