@@ -34,7 +34,7 @@ public:
     BoardApplication()
     {
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
-        mFrameManager = new widget::FrameManager();
+        mFrameManager = std::make_unique<widget::FrameManager>();
     }
 };
 

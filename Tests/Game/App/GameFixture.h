@@ -84,11 +84,12 @@ class TestGame : public Game
 public:
     TestGame()
     {
-        mRender = mFakeRender = new SwitchableRender;
+        mFakeRender = new SwitchableRender;
+        mRender.reset(mFakeRender);
         EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
-        mInput = new input::InputWin32(this, this);
-        mWindow = new framework::GameWindow(mInput, this);
-        mFrameManager = new widget::FrameManager();
+        mInput = std::make_unique<input::InputWin32>(this, this);
+        mWindow = std::make_unique<framework::GameWindow>(mInput.get(), this);
+        mFrameManager = std::make_unique<widget::FrameManager>();
         EXPECT_TRUE(mMonitors.Enumerate());
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
         mCanvasRect = {0.0f, 0.0f, 1024.0f, 768.0f};
