@@ -12,13 +12,19 @@ namespace render
 template <class V>
 LWResultEnum VertexBuffer<V>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    return render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, &mBuffer);
+    Buffer* buffer = nullptr;
+    const LWResultEnum result = render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, &buffer);
+    mBuffer.reset(buffer);
+    return result;
 }
 
 template <class I>
 LWResultEnum IndexBuffer<I>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    return render->CreateIndexBuffer(sizeof(I), count, dynamic, &mBuffer);
+    Buffer* buffer = nullptr;
+    const LWResultEnum result = render->CreateIndexBuffer(sizeof(I), count, dynamic, &buffer);
+    mBuffer.reset(buffer);
+    return result;
 }
 
 class BufferDoubleCacheBase

@@ -121,7 +121,7 @@ LWResultEnum Render::CreateQuadIndices()
 {
     const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
     const uint32_t quads = std::max(format.mPrimaryCacheSize, format.mOverflowCacheSize) / 4;
-    mQuadIndices = new IndexBuffer<unsigned short>;
+    mQuadIndices = std::make_unique<IndexBuffer<unsigned short>>();
     LWResultEnum r = mQuadIndices->Create(this, 6 * quads, false);
     Buffer* buffer = mQuadIndices->GetBuffer();
     if (Failed(r) || Failed(r = buffer->Lock()))
@@ -192,8 +192,7 @@ void Render::ReleaseResources()
     mIndexCache16 = nullptr;
     delete mIndexCache32;
     mIndexCache32 = nullptr;
-    delete mQuadIndices;
-    mQuadIndices = nullptr;
+    mQuadIndices.reset();
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);

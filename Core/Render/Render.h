@@ -8,6 +8,7 @@
 #include "Core/Render/RenderState.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,7 @@ public:
     // Static indices of two triangles per quad of four vertices, quad q's at
     // 6q onwards naming vertices 4q..4q+3, for every quad a buffer of the
     // image vertex cache holds: quads need no index memory of their own.
-    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices; }
+    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices.get(); }
 
     const RenderCaps& GetCaps() const { return mCaps; }
     const math::Matrix4& GetProjection() const { return mProjection; }
@@ -285,6 +286,6 @@ private:
     std::vector<BufferDoubleCacheBase*> mVertexCaches;
     IndexCache16* mIndexCache16 = nullptr;
     IndexCache32* mIndexCache32 = nullptr;
-    IndexBuffer<unsigned short>* mQuadIndices = nullptr;
+    std::unique_ptr<IndexBuffer<unsigned short>> mQuadIndices;
 };
 }
