@@ -193,7 +193,7 @@ private:
 template <class V>
 BufferDoubleCache<VertexBuffer<V>>* Render::GetVertexCache() const
 {
-    return static_cast<BufferDoubleCache<VertexBuffer<V>>*>(mVertexCaches.at(V::FormatId));
+    return static_cast<BufferDoubleCache<VertexBuffer<V>>*>(mVertexCaches.at(V::FormatId).get());
 }
 
 template <class V>
