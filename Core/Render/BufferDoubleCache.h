@@ -4,6 +4,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/VertexFormat.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,15 +61,6 @@ public:
     BufferDoubleCache(Render* render, uint32_t primarySize, uint32_t overflowSize)
         : mRender(render), mPrimarySize(primarySize), mOverflowSize(overflowSize)
     {
-    }
-
-    ~BufferDoubleCache() override
-    {
-        for (auto& pair : mOverflow)
-        {
-            delete pair.first;
-            delete pair.second;
-        }
     }
 
     BufferDoubleCache(const BufferDoubleCache&) = delete;
@@ -147,7 +139,7 @@ public:
     size_t GetOverflowCount() const { return mOverflow.size(); }
 
 private:
-    using Pair = std::pair<B*, B*>;
+    using Pair = std::pair<std::unique_ptr<B>, std::unique_ptr<B>>;
 
     B& Current(Pair& pair) { return mCurrentHalf == 0 ? *pair.first : *pair.second; }
 
@@ -169,9 +161,8 @@ private:
 
     LWResultEnum AddOverflowPair(B** current)
     {
-        Pair pair(new B, new B);
-        mOverflow.push_back(pair);
-        for (B* b : {pair.first, pair.second})
+        mOverflow.emplace_back(std::make_unique<B>(), std::make_unique<B>());
+        for (B* b : {mOverflow.back().first.get(), mOverflow.back().second.get()})
         {
             LWResultEnum r = b->Create(mRender, mOverflowSize, true);
             if (Failed(r))
