@@ -53,14 +53,12 @@ GameApplication::GameApplication()
 GameApplication::~GameApplication()
 {
     DeleteAll();
-    delete mOffscreenTarget;
-    delete mInput;
-    // The shown boards go with the manager, before the renderer.
+    mOffscreenTarget.reset();
+    mInput.reset();
+    // The shown boards go with the manager, before the renderer; the members
+    // then go in reverse order: the manager, the renderer, the window.
     if (mFrameManager)
         mFrameManager->RemoveAllFrames(true, false);
-    delete mFrameManager;
-    delete mRender;
-    delete mWindow;
     if (gGameApplication == this)
         gGameApplication = nullptr;
 }
@@ -137,7 +135,7 @@ LWResultEnum GameApplication::Init()
     if (Failed(result) || IsFinishRequested())
         return result;
 
-    mFrameManager = new widget::FrameManager();
+    mFrameManager = std::make_unique<widget::FrameManager>();
 
     if (!mArguments.empty() && mArguments[0] == kPackArgument)
     {
@@ -148,13 +146,9 @@ LWResultEnum GameApplication::Init()
             return LWResultEnum::Error;
         }
         // Showing the pack board builds the archives.
-        PackScreen* pack = new PackScreen(mArguments[1]);
-        result = ShowBoard(pack);
+        result = ShowBoard(std::make_unique<PackScreen>(mArguments[1]));
         if (Failed(result))
-        {
-            delete pack;
             LW_LOG(L"Start-up failed: packing the archives failed\n");
-        }
         return result;
     }
 
@@ -170,11 +164,11 @@ LWResultEnum GameApplication::Init()
 
 LWResultEnum GameApplication::CreateWindowAndRenderer()
 {
-    mInput = new input::InputWin32(this, this);
-    mWindow = new GameWindow(mInput, this);
+    mInput = std::make_unique<input::InputWin32>(this, this);
+    mWindow = std::make_unique<GameWindow>(mInput.get(), this);
     if (!mMonitors.Enumerate())
         LW_LOG(L"The displays cannot be listed\n");
-    mRender = new render::RenderDX9();
+    mRender = std::make_unique<render::RenderDX9>();
 
     app::ScreenLayout layout;
     LWResultEnum result = ComputeScreenLayout(mWindowed, layout);
@@ -197,7 +191,7 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
             profiles->SetOtherInstanceRunning(true);
         return LWResultEnum::Ok;
     }
-    result = mRender->InitRender(mWindow, layout.mRender);
+    result = mRender->InitRender(mWindow.get(), layout.mRender);
     if (Failed(result))
     {
         LW_LOG(L"Start-up failed: the renderer cannot start\n");
@@ -206,7 +200,7 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
     result = CreateOffscreenTarget(layout);
     if (Failed(result))
         return result;
-    AddChild(mWindow);
+    AddChild(mWindow.get());
     return LWResultEnum::Ok;
 }
 
@@ -219,7 +213,7 @@ LWResultEnum GameApplication::LoadGameXml()
     tinyxml2::XMLElement* effects = root ? root->FirstChildElement("DialogEffects") : nullptr;
     if (!effects)
         return LWResultEnum::Ok;
-    LWResultEnum result = widget::DialogEffectsManager::Instance()->Load(*effects, mRender);
+    LWResultEnum result = widget::DialogEffectsManager::Instance()->Load(*effects, mRender.get());
     if (Failed(result))
         LW_LOG(L"Start-up failed: the dialog effects of data/game.xml cannot be loaded\n");
     return result;
@@ -287,7 +281,7 @@ LWResultEnum GameApplication::LogFailureOnce(LWResultEnum result, bool& logged, 
 
 LWResultEnum GameApplication::DrawScene()
 {
-    render::Graphics graphics(mRender);
+    render::Graphics graphics(mRender.get());
     LWResultEnum result = graphics.Clear(render::ClearTarget, kClearColor, 1.0f, 0);
     if (Failed(result))
         return result;
@@ -296,7 +290,7 @@ LWResultEnum GameApplication::DrawScene()
         // A canvas taller than 768 pixels is drawn at its own size and then
         // scaled onto the back buffer, centred in the client area.
         {
-            render::Graphics offscreen(mOffscreenTarget);
+            render::Graphics offscreen(mOffscreenTarget.get());
             result = offscreen.Clear(render::ClearTarget, kClearColor, 1.0f, 0);
             if (!Failed(result))
                 result = DrawFrames(offscreen);
@@ -306,7 +300,7 @@ LWResultEnum GameApplication::DrawScene()
         math::Transform2D placement;
         placement.Scale(mOffscreenScale.x, mOffscreenScale.y);
         placement.Translate(mOffscreenOffset.x, mOffscreenOffset.y);
-        graphics.DrawImage(mOffscreenTarget)
+        graphics.DrawImage(mOffscreenTarget.get())
             .Anchor(render::AnchorCenter, render::AnchorMiddle)
             .ToTransform2D(placement);
     }
@@ -349,8 +343,7 @@ LWResultEnum GameApplication::SwitchScreenMode()
     if (layout.mDidNotFit)
         return LWResultEnum::Ok;
 
-    delete mOffscreenTarget;
-    mOffscreenTarget = nullptr;
+    mOffscreenTarget.reset();
 
     // The switch is all or nothing: when a step fails, the window and the
     // device go back to the mode they had, and the kept placement gets back
@@ -419,12 +412,17 @@ LWResultEnum GameApplication::SwitchScreenMode()
 // ---------------------------------------------------------------------------
 // Boards, images
 
-LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
+LWResultEnum GameApplication::ShowBoard(std::unique_ptr<widget::BaseBoard> board)
 {
     const math::RectF& canvas = mWideCanvasRect;
     board->SetHitRect(canvas.x, canvas.y, canvas.width, canvas.height);
     LWResultEnum result = board->Init(canvas);
-    if (Failed(result) || board == mBoard)
+    if (board.get() == mBoard)
+    {
+        (void)board.release(); // the shown board: the frame manager deletes it
+        return result;
+    }
+    if (Failed(result))
         return result;
     if (mBoard)
     {
@@ -432,8 +430,8 @@ LWResultEnum GameApplication::ShowBoard(widget::BaseBoard* board)
         if (Failed(result))
             return result;
     }
-    mBoard = board;
-    return mFrameManager->AddFrame(board, false, false, true);
+    mBoard = board.get();
+    return mFrameManager->AddFrame(board.release(), false, false, true);
 }
 
 render::Image* GameApplication::LoadImage(const std::wstring& path, file::ImageContainer* container)

@@ -13,6 +13,7 @@
 
 #include <tinyxml2.h>
 
+#include <memory>
 #include <string>
 
 // base::ImageInfo, file::ImageContainer and layer::ImageLayer come with the
@@ -84,8 +85,8 @@ public:
     // Replaces the root board: the shown one is removed and deleted at the
     // frame manager's next update; the new one covers the wide canvas, is
     // initialised and joins at that update. A board whose Init fails is not
-    // shown and stays the caller's.
-    LWResultEnum ShowBoard(widget::BaseBoard* board);
+    // shown and is deleted.
+    LWResultEnum ShowBoard(std::unique_ptr<widget::BaseBoard> board);
     // Whether the window of the wide canvas is larger than the work area.
     bool WindowExceedsWorkArea();
 
@@ -116,8 +117,8 @@ public:
 
     app::ScreenModeChanged& OnScreenModeChanged() { return mScreenModeChanged; }
 
-    render::Render* GetRender() const { return mRender; }
-    widget::FrameManager* GetFrameManager() const { return mFrameManager; }
+    render::Render* GetRender() const { return mRender.get(); }
+    widget::FrameManager* GetFrameManager() const { return mFrameManager.get(); }
     widget::BaseBoard* GetBoard() const { return mBoard; }
     const std::wstring& GetCaption() const { return mCaption; }
     unsigned GetCanvasWidth() const { return mCanvasWidth; }
@@ -135,10 +136,6 @@ protected:
     // The frame manager's frames, bottom to top.
     virtual LWResultEnum DrawFrames(render::Graphics& graphics);
 
-    GameWindow* mWindow = nullptr;
-    render::Render* mRender = nullptr;
-    widget::FrameManager* mFrameManager = nullptr;
-    input::InputWin32* mInput = nullptr;
     std::wstring mCompanyFolder;
     std::wstring mGameFolder;
     std::wstring mCaption;
@@ -150,7 +147,6 @@ protected:
     math::Point2 mInputScale{1.0f, 1.0f};
     math::Point2 mInputOffset{0.0f, 0.0f};
     tinyxml2::XMLDocument mGameXml;
-    render::RenderTarget* mOffscreenTarget = nullptr;
     math::Point2 mOffscreenScale{1.0f, 1.0f};
     math::Point2 mOffscreenOffset{0.0f, 0.0f};
     math::RectF mCanvasRect;
@@ -176,5 +172,16 @@ private:
     app::ScreenModeChanged mScreenModeChanged;
     bool mUpdateErrorLogged = false;
     bool mDrawErrorLogged = false;
+
+protected:
+    // Owned, declared in reverse teardown order and after every other member,
+    // so they go first: the offscreen target and the input (both let go in
+    // the destructor), the frame manager once its boards are deleted, then
+    // the renderer and the window last.
+    std::unique_ptr<GameWindow> mWindow;
+    std::unique_ptr<render::Render> mRender;
+    std::unique_ptr<widget::FrameManager> mFrameManager;
+    std::unique_ptr<input::InputWin32> mInput;
+    std::unique_ptr<render::RenderTarget> mOffscreenTarget;
 };
 }

@@ -54,8 +54,10 @@ LWResultEnum GameApplication::CreateOffscreenTarget(const app::ScreenLayout& lay
 {
     if (!layout.mOffscreen)
         return LWResultEnum::Ok;
+    render::RenderTarget* target = nullptr;
     const LWResultEnum result =
-        mRender->CreateRenderTarget(layout.mOffscreenWidth, layout.mOffscreenHeight, &mOffscreenTarget, false);
+        mRender->CreateRenderTarget(layout.mOffscreenWidth, layout.mOffscreenHeight, &target, false);
+    mOffscreenTarget.reset(target);
     if (Failed(result))
         return result;
     mOffscreenTarget->SetProjection(layout.mOffscreenProjection);

@@ -56,8 +56,6 @@ LWResultEnum MeshLibrary::DoUnLoad()
 
 void MeshLibrary::Clear()
 {
-    for (auto& [name, image] : mTextures)
-        delete image;
     mTextures.clear();
     mMeshes.clear();
     mIndices.clear();
@@ -138,7 +136,7 @@ LWResultEnum MeshLibrary::Parse(base::Stream& stream)
         mesh.indices = mIndices.data() + firstIndex;
         mesh.vertices = mVertices.data() + firstVertex;
         mesh.textureName = base::ToWide(texture, base::TextEncoding::Byte);
-        mTextures.emplace(mesh.textureName, nullptr);
+        mTextures.emplace(mesh.textureName, std::unique_ptr<render::Image>());
     }
 
     uint32_t version = 0;
@@ -158,7 +156,9 @@ LWResultEnum MeshLibrary::LoadTextures()
             continue;
         std::wstring path = folder + name;
         std::replace(path.begin(), path.end(), L'\\', L'/');
-        const LWResultEnum result = mRender->LoadImage(path, nullptr, &image);
+        render::Image* loaded = nullptr;
+        const LWResultEnum result = mRender->LoadImage(path, nullptr, &loaded);
+        image.reset(loaded);
         if (Failed(result))
             return result;
     }
@@ -167,7 +167,7 @@ LWResultEnum MeshLibrary::LoadTextures()
         auto it = mTextures.find(mesh.textureName);
         if (it == mTextures.end() || !it->second)
             return LWResultEnum::Error;
-        mesh.texture = it->second;
+        mesh.texture = it->second.get();
     }
     return LWResultEnum::Ok;
 }

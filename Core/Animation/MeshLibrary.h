@@ -6,11 +6,13 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Math/BoundingBox.h"
+#include "Core/Render/Image.h"
 #include "Core/Render/VertexFormat.h"
 #include "Core/Resource/Resource.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,6 @@ class Stream;
 namespace render
 {
 class Render;
-class Image;
 }
 
 namespace animation
@@ -63,7 +64,7 @@ public:
     const std::vector<LibraryMesh>& GetMeshes() const { return mMeshes; }
     const std::vector<uint32_t>& GetIndices() const { return mIndices; }
     const std::vector<render::SVertex2D>& GetVertices() const { return mVertices; }
-    const std::map<std::wstring, render::Image*>& GetTextures() const { return mTextures; }
+    const std::map<std::wstring, std::unique_ptr<render::Image>>& GetTextures() const { return mTextures; }
 
 private:
     void Clear();
@@ -73,6 +74,6 @@ private:
     std::vector<uint32_t> mIndices;
     std::vector<render::SVertex2D> mVertices;
     std::vector<LibraryMesh> mMeshes;
-    std::map<std::wstring, render::Image*> mTextures; // images owned
+    std::map<std::wstring, std::unique_ptr<render::Image>> mTextures;
 };
 }

@@ -9,6 +9,7 @@ template <class T>
 class MaybeOwned
 {
 public:
+    MaybeOwned() = default;
     MaybeOwned(T* object, bool owned) : mObject(object), mOwned(owned) {}
     ~MaybeOwned()
     {
@@ -27,9 +28,10 @@ public:
         mOwned = owned;
     }
     T* Get() const { return mObject; }
+    bool IsOwned() const { return mOwned; }
 
 private:
-    T* mObject;
-    bool mOwned;
+    T* mObject = nullptr;
+    bool mOwned = false;
 };
 }

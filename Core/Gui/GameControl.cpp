@@ -7,24 +7,17 @@
 
 namespace gui
 {
-GameControl::~GameControl()
-{
-    for (layer::Layer* image : mImages)
-        delete image;
-}
-
 layer::Layer* GameControl::GetImage(int index) const
 {
-    return index >= 0 && index < GetImageCount() ? mImages[index] : nullptr;
+    return index >= 0 && index < GetImageCount() ? mImages[index].get() : nullptr;
 }
 
 void GameControl::SetImageLayer(int index, layer::Layer* image)
 {
     if (index >= GetImageCount())
-        mImages.resize(index + 1, nullptr);
-    if (mImages[index] != image)
-        delete mImages[index];
-    mImages[index] = image;
+        mImages.resize(index + 1);
+    if (mImages[index].get() != image)
+        mImages[index].reset(image);
 }
 
 void GameControl::UniteRect(const math::Rect& rect)
@@ -64,8 +57,9 @@ void GameControl::LayoutImages()
     const math::Point3 centre{std::floor(mRect.x + mRect.width * 0.5f), std::floor(mRect.y + mRect.height * 0.5f),
                               0.0f};
     SetPosition(centre);
-    for (layer::Layer* image : mImages)
+    for (const std::unique_ptr<layer::Layer>& owned : mImages)
     {
+        layer::Layer* image = owned.get();
         if (!image)
             continue;
         const math::Point3& at = image->GetPosition();

@@ -4,6 +4,7 @@
 #include "Core/Layer/Layer.h"
 #include "Core/Math/Rect.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@ class GameControl : public layer::Layer, public GameControlHelper
 {
 public:
     GameControl() = default;
-    ~GameControl() override;
 
     // Nothing for an empty name; a slot already filled is replaced.
     LWResultEnum SetImage(int index, const std::wstring& name, layer::ImageLayer** out = nullptr);
@@ -35,6 +35,7 @@ protected:
 
     math::Rect mRect;
     bool mRectSet = false;
-    std::vector<layer::Layer*> mImages; // owned; null for empty slots
+    // Null for empty slots; they go before the helper's layers and the layer itself.
+    std::vector<std::unique_ptr<layer::Layer>> mImages;
 };
 }

@@ -18,9 +18,6 @@ GameControlHelper::~GameControlHelper()
             created->GetParent()->RemoveChild(created);
         delete created;
     }
-    delete mTrapListener;
-    if (mOwnsDocument)
-        delete mDocument;
 }
 
 LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, layer::ImageLayerFactory* factory,
@@ -37,10 +34,7 @@ LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, l
                                                widget::Widget* owner, layer::HitTestListener* hitListener,
                                                layer::Layer* target, bool ownsDocument)
 {
-    if (mOwnsDocument && mDocument != document)
-        delete mDocument;
-    mDocument = document;
-    mOwnsDocument = ownsDocument;
+    mDocument.Reset(document, ownsDocument);
     mFactory = factory;
     mOwner = owner;
     mHitListener = hitListener;
@@ -54,7 +48,7 @@ LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::R
         return LWResultEnum::Error;
     base::ImageInfo info;
     layer::ImageLayer* created = nullptr;
-    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument, &created, &info);
+    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument.Get(), &created, &info);
     if (Failed(result))
         return result;
     created->SetListener(mHitListener);
@@ -67,8 +61,8 @@ LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::R
 widget::TrapHitTestListener* GameControlHelper::GetTrapListener()
 {
     if (!mTrapListener)
-        mTrapListener = new widget::TrapHitTestListener(mOwner);
-    return mTrapListener;
+        mTrapListener = std::make_unique<widget::TrapHitTestListener>(mOwner);
+    return mTrapListener.get();
 }
 
 void GameControlHelper::Remember(layer::Layer* layer, int hitMode)

@@ -3,9 +3,13 @@
 // Builds a control's look from the named images of a layer document: image
 // layers it creates, places relative to a target layer and deletes again.
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Math/Rect.h"
+#include "Core/Widget/TrapHitTestListener.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +28,6 @@ class Layer;
 
 namespace widget
 {
-class TrapHitTestListener;
 class Widget;
 }
 
@@ -74,7 +77,7 @@ public:
     LWResultEnum CreateImageLayerAtBack(const std::wstring& name, int hitMode, layer::Layer* parent = nullptr,
                                         layer::ImageLayer** out = nullptr);
 
-    file::ImageContainer* GetDocument() const { return mDocument; }
+    file::ImageContainer* GetDocument() const { return mDocument.Get(); }
     layer::Layer* GetTargetLayer() const { return mTarget; }
 
 private:
@@ -82,13 +85,14 @@ private:
     LWResultEnum CreateAndAdd(const std::wstring& name, int hitMode, layer::Layer* parent, layer::ImageLayer** out,
                               bool atBack);
 
+    // Torn down in reverse: the created layers (in the destructor), the trap
+    // listener, then the document.
     std::vector<layer::Layer*> mCreated;
-    file::ImageContainer* mDocument = nullptr;
-    bool mOwnsDocument = false;
+    base::MaybeOwned<file::ImageContainer> mDocument;
     layer::ImageLayerFactory* mFactory = nullptr;
     widget::Widget* mOwner = nullptr;
     layer::Layer* mTarget = nullptr;
     layer::HitTestListener* mHitListener = nullptr;
-    widget::TrapHitTestListener* mTrapListener = nullptr;
+    std::unique_ptr<widget::TrapHitTestListener> mTrapListener;
 };
 }

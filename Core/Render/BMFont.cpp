@@ -137,8 +137,6 @@ LWResultEnum BMFont::DoUnLoad()
 
 void BMFont::DeletePages()
 {
-    for (Image* page : mPages)
-        delete page;
     mPages.clear();
 }
 
@@ -224,7 +222,8 @@ LWResultEnum BMFont::ParseCommon(const XMLElement& common)
     mBase = base * mContentScale;
     if (pages < 0 || pages > kMaxPages)
         return Refuse("page count out of range");
-    mPages.assign(static_cast<size_t>(pages), nullptr);
+    mPages.clear();
+    mPages.resize(static_cast<size_t>(pages));
     if (packed != 0 || alpha != 0 || red != 4 || green != 4 || blue != 4)
         return Refuse("only unpacked fonts with the glyphs in alpha and white colour channels are supported");
     return LWResultEnum::Ok;
@@ -242,10 +241,11 @@ LWResultEnum BMFont::ParsePages(const XMLElement& pages)
         if (id < 0 || id >= static_cast<int>(mPages.size()))
             return Refuse("page id out of range");
         Image* image = nullptr;
-        if (Failed(LoadPage(folder + base::ToWide(file, base::TextEncoding::Utf8), &image)) || !image)
+        const LWResultEnum loaded = LoadPage(folder + base::ToWide(file, base::TextEncoding::Utf8), &image);
+        std::unique_ptr<Image> owned(image);
+        if (Failed(loaded) || !owned)
             return Refuse("page image cannot be loaded: ", file.c_str());
-        delete mPages[static_cast<size_t>(id)]; // a repeated id replaces its page
-        mPages[static_cast<size_t>(id)] = image;
+        mPages[static_cast<size_t>(id)] = std::move(owned); // a repeated id replaces its page
     }
     return LWResultEnum::Ok;
 }
@@ -259,7 +259,7 @@ LWResultEnum BMFont::LoadPage(const std::wstring& path, Image** out)
 
 Image* BMFont::GetPage(int id) const
 {
-    return id >= 0 && id < static_cast<int>(mPages.size()) ? mPages[static_cast<size_t>(id)] : nullptr;
+    return id >= 0 && id < static_cast<int>(mPages.size()) ? mPages[static_cast<size_t>(id)].get() : nullptr;
 }
 
 LWResultEnum BMFont::ParseChars(const XMLElement& chars)

@@ -6,8 +6,10 @@
 
 #include "Core/Render/DrawParam.h"
 #include "Core/Render/Font.h"
+#include "Core/Render/Image.h"
 #include "Core/Render/TextLayout.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@ class XMLElement;
 
 namespace render
 {
-class Image;
 class Render;
 
 class BMFont : public Font, public GraphicsFriend
@@ -42,7 +43,7 @@ public:
     LWResultEnum Parse(const std::string& document);
 
     const GlyphTable& GetGlyphs() const { return mGlyphs; }
-    const std::vector<Image*>& GetPages() const { return mPages; }
+    const std::vector<std::unique_ptr<Image>>& GetPages() const { return mPages; }
     const std::string& GetFace() const { return mFace; }
     const std::string& GetCharset() const { return mCharset; }
     float GetFileLineHeight() const { return mFileLineHeight; }
@@ -78,7 +79,7 @@ private:
     float mScaleW = 0.0f;
     float mScaleH = 0.0f;
     GlyphTable mGlyphs;
-    std::vector<Image*> mPages; // owned, by page id
+    std::vector<std::unique_ptr<Image>> mPages; // by page id
     float mFontScale = 1.0f;    // the file manager's, taken at load
     float mContentScale = 1.0f; // the application's, taken at load and at every draw
 };

@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace render
 {
@@ -55,15 +56,14 @@ public:
     using Element = V;
 
     VertexBuffer() = default;
-    ~VertexBuffer() { delete mBuffer; }
     VertexBuffer(const VertexBuffer&) = delete;
     VertexBuffer& operator=(const VertexBuffer&) = delete;
 
     LWResultEnum Create(Render* render, uint32_t count, bool dynamic);
-    Buffer* GetBuffer() const { return mBuffer; }
+    Buffer* GetBuffer() const { return mBuffer.get(); }
 
 private:
-    Buffer* mBuffer = nullptr;
+    std::unique_ptr<Buffer> mBuffer;
 };
 
 // Thin owning wrapper of one device index buffer of index type I.
@@ -74,14 +74,13 @@ public:
     using Element = I;
 
     IndexBuffer() = default;
-    ~IndexBuffer() { delete mBuffer; }
     IndexBuffer(const IndexBuffer&) = delete;
     IndexBuffer& operator=(const IndexBuffer&) = delete;
 
     LWResultEnum Create(Render* render, uint32_t count, bool dynamic);
-    Buffer* GetBuffer() const { return mBuffer; }
+    Buffer* GetBuffer() const { return mBuffer.get(); }
 
 private:
-    Buffer* mBuffer = nullptr;
+    std::unique_ptr<Buffer> mBuffer;
 };
 }

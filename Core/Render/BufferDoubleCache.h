@@ -4,6 +4,7 @@
 #include "Core/Render/Render.h"
 #include "Core/Render/VertexFormat.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,13 +13,19 @@ namespace render
 template <class V>
 LWResultEnum VertexBuffer<V>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    return render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, &mBuffer);
+    Buffer* buffer = nullptr;
+    const LWResultEnum result = render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, &buffer);
+    mBuffer.reset(buffer);
+    return result;
 }
 
 template <class I>
 LWResultEnum IndexBuffer<I>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    return render->CreateIndexBuffer(sizeof(I), count, dynamic, &mBuffer);
+    Buffer* buffer = nullptr;
+    const LWResultEnum result = render->CreateIndexBuffer(sizeof(I), count, dynamic, &buffer);
+    mBuffer.reset(buffer);
+    return result;
 }
 
 class BufferDoubleCacheBase
@@ -54,15 +61,6 @@ public:
     BufferDoubleCache(Render* render, uint32_t primarySize, uint32_t overflowSize)
         : mRender(render), mPrimarySize(primarySize), mOverflowSize(overflowSize)
     {
-    }
-
-    ~BufferDoubleCache() override
-    {
-        for (auto& pair : mOverflow)
-        {
-            delete pair.first;
-            delete pair.second;
-        }
     }
 
     BufferDoubleCache(const BufferDoubleCache&) = delete;
@@ -141,7 +139,7 @@ public:
     size_t GetOverflowCount() const { return mOverflow.size(); }
 
 private:
-    using Pair = std::pair<B*, B*>;
+    using Pair = std::pair<std::unique_ptr<B>, std::unique_ptr<B>>;
 
     B& Current(Pair& pair) { return mCurrentHalf == 0 ? *pair.first : *pair.second; }
 
@@ -163,9 +161,8 @@ private:
 
     LWResultEnum AddOverflowPair(B** current)
     {
-        Pair pair(new B, new B);
-        mOverflow.push_back(pair);
-        for (B* b : {pair.first, pair.second})
+        mOverflow.emplace_back(std::make_unique<B>(), std::make_unique<B>());
+        for (B* b : {mOverflow.back().first.get(), mOverflow.back().second.get()})
         {
             LWResultEnum r = b->Create(mRender, mOverflowSize, true);
             if (Failed(r))
@@ -187,7 +184,7 @@ private:
 template <class V>
 BufferDoubleCache<VertexBuffer<V>>* Render::GetVertexCache() const
 {
-    return static_cast<BufferDoubleCache<VertexBuffer<V>>*>(mVertexCaches.at(V::FormatId));
+    return static_cast<BufferDoubleCache<VertexBuffer<V>>*>(mVertexCaches.at(V::FormatId).get());
 }
 
 template <class V>

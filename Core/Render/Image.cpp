@@ -19,7 +19,7 @@ float RegionScale(float regionTexels, int imageSize)
 }
 }
 
-Image::Image(Texture* texture) : mTexture(texture)
+Image::Image(Texture* texture) : mTexture(texture, true)
 {
     if (texture)
     {
@@ -28,30 +28,24 @@ Image::Image(Texture* texture) : mTexture(texture)
     }
 }
 
-Image::~Image()
-{
-    if (!mResource)
-        delete mTexture;
-}
+Image::~Image() = default;
 
 void Image::SetResource(const resource::ResourcePtr& handle)
 {
-    if (!mResource)
-        delete mTexture;
+    mTexture.Reset(nullptr, false);
     mResource = handle;
-    mTexture = nullptr;
     mWidth = mHeight = mOffsetX = mOffsetY = 0;
     mScaleX = mScaleY = 1.0f;
     const resource::ResourceTexture* texture = mResource.As<resource::ResourceTexture>();
     if (!texture)
         return;
-    mTexture = texture->GetDeviceTexture();
+    mTexture.Reset(texture->GetDeviceTexture(), false);
     mWidth = static_cast<int>(texture->mRect.width);
     mHeight = static_cast<int>(texture->mRect.height);
-    if (!mTexture || !texture->mInAtlas)
+    if (!mTexture.Get() || !texture->mInAtlas)
         return;
-    const float textureWidth = static_cast<float>(mTexture->GetWidth());
-    const float textureHeight = static_cast<float>(mTexture->GetHeight());
+    const float textureWidth = static_cast<float>(mTexture.Get()->GetWidth());
+    const float textureHeight = static_cast<float>(mTexture.Get()->GetHeight());
     mOffsetX = static_cast<int>(texture->mUvOffset.x * textureWidth + 0.5f);
     mOffsetY = static_cast<int>(texture->mUvOffset.y * textureHeight + 0.5f);
     mScaleX = RegionScale(texture->mUvScale.x * textureWidth, mWidth);
@@ -60,13 +54,13 @@ void Image::SetResource(const resource::ResourcePtr& handle)
 
 bool Image::HitTest(int32_t x, int32_t y) const
 {
-    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || !mTexture)
+    if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || !mTexture.Get())
         return false;
     if (!mResource)
-        return mTexture->HitTest(x, y);
+        return mTexture.Get()->HitTest(x, y);
     const int32_t tx = static_cast<int32_t>(static_cast<float>(x) * mScaleX + static_cast<float>(mOffsetX) + 0.5f);
     const int32_t ty = static_cast<int32_t>(static_cast<float>(y) * mScaleY + static_cast<float>(mOffsetY) + 0.5f);
-    return mTexture->HitTest(tx, ty);
+    return mTexture.Get()->HitTest(tx, ty);
 }
 
 LWResultEnum Image::MapToAtlas(void* vertices, unsigned count, unsigned set, const VertexFormat& format) const

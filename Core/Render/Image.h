@@ -5,6 +5,7 @@
 // Images of files share one texture resource per name; a standalone image
 // (dynamic image, render target) owns its texture.
 
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
 #include "Core/Math/Matrix.h"
 #include "Core/Resource/ResourcePtr.h"
@@ -38,7 +39,7 @@ public:
     LWResultEnum MapToAtlas(void* vertices, unsigned count, unsigned set, const VertexFormat& format) const;
 
     // The device texture, for an atlas region the atlas's.
-    Texture* GetTexture() const { return mTexture; }
+    Texture* GetTexture() const { return mTexture.Get(); }
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     int GetOffsetX() const { return mOffsetX; }
@@ -49,7 +50,8 @@ public:
 
 protected:
     resource::ResourcePtr mResource;
-    Texture* mTexture = nullptr;
+    // Owned by a standalone image; a resource's texture belongs to the resource.
+    base::MaybeOwned<Texture> mTexture;
     int mWidth = 0;
     int mHeight = 0;
     int mOffsetX = 0; // region corner in the atlas texture, texture pixels

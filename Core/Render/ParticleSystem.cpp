@@ -60,7 +60,7 @@ void ParticleSystem::LoadFile(HM_FILE file, Render* render)
             const std::wstring path = base::ToWide(mFolder + atlas.file, base::TextEncoding::Byte);
             (void)render->LoadImage(path, nullptr, &image); // a missing atlas stays null
         }
-        mAtlases.push_back(image);
+        mAtlases.emplace_back(image);
     }
 }
 
@@ -99,13 +99,11 @@ ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name) const
 
 void ParticleSystem::ReleaseAtlases()
 {
-    for (Image* image : mAtlases)
-        delete image;
     mAtlases.clear();
 }
 
 Image* ParticleSystem::GetAtlas(int index) const
 {
-    return index >= 0 && size_t(index) < mAtlases.size() ? mAtlases[size_t(index)] : nullptr;
+    return index >= 0 && size_t(index) < mAtlases.size() ? mAtlases[size_t(index)].get() : nullptr;
 }
 }

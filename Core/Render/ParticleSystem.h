@@ -5,6 +5,7 @@
 // copies made by name.
 
 #include "Core/Base/Singletone.h"
+#include "Core/Render/Image.h"
 #include "Platform/Magic/Magic.h"
 
 #include <map>
@@ -15,7 +16,6 @@
 namespace render
 {
 class Render;
-class Image;
 class ParticleEmitter;
 
 class ParticleSystem : public base::Singletone<ParticleSystem>
@@ -56,7 +56,7 @@ private:
 
     std::string mFolder;
     std::map<std::string, std::unique_ptr<ParticleEmitter>> mTemplates;
-    std::vector<Image*> mAtlases; // owned; a slot is null when its image failed
+    std::vector<std::unique_ptr<Image>> mAtlases; // a slot is null when its image failed
     int mInterpolationMode = 1;
     int mLoopMode = 0;
 };

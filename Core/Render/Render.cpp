@@ -47,12 +47,11 @@ uint32_t MergeStride(uint32_t type)
 }
 
 template <class S>
-void DeleteShader(S*& shader)
+void DeleteShader(std::unique_ptr<S>& shader)
 {
     if (shader && shader->IsLoaded())
         (void)shader->UnLoad(); // deleted whether or not it unloads
-    delete shader;
-    shader = nullptr;
+    shader.reset();
 }
 
 LWResultEnum Check(LWResultEnum first, LWResultEnum next)
@@ -101,19 +100,19 @@ LWResultEnum Render::CreateBuiltInShaders()
     LWResultEnum r = CreateGeomShader(&impl);
     if (Failed(r))
         return r;
-    mGeomShader = new Shader(this, impl);
+    mGeomShader = std::make_unique<Shader>(this, impl);
     if (Failed(r = mGeomShader->InitVariables()))
         return r;
 
     if (Failed(r = CreateTexturedMultShader(&impl)))
         return r;
-    mTexturedMultShader = new ShaderTextured(this, impl);
+    mTexturedMultShader = std::make_unique<ShaderTextured>(this, impl);
     if (Failed(r = mTexturedMultShader->InitVariables()))
         return r;
 
     if (Failed(r = CreateTexturedTintShader(&impl)))
         return r;
-    mTexturedTintShader = new ShaderTextured(this, impl);
+    mTexturedTintShader = std::make_unique<ShaderTextured>(this, impl);
     return mTexturedTintShader->InitVariables();
 }
 
@@ -121,7 +120,7 @@ LWResultEnum Render::CreateQuadIndices()
 {
     const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
     const uint32_t quads = std::max(format.mPrimaryCacheSize, format.mOverflowCacheSize) / 4;
-    mQuadIndices = new IndexBuffer<unsigned short>;
+    mQuadIndices = std::make_unique<IndexBuffer<unsigned short>>();
     LWResultEnum r = mQuadIndices->Create(this, 6 * quads, false);
     Buffer* buffer = mQuadIndices->GetBuffer();
     if (Failed(r) || Failed(r = buffer->Lock()))
@@ -145,17 +144,23 @@ LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param
     if (Failed(r))
         return r;
 
-    mVertexCaches.assign(VertexFormat::Count(), nullptr);
+    mVertexCaches.clear();
+    mVertexCaches.resize(VertexFormat::Count());
     for (unsigned id = 0; id < VertexFormat::Count(); ++id)
-        if (Failed(r = VertexFormat::CreateCache(id, this, &mVertexCaches[id])))
+    {
+        BufferDoubleCacheBase* cache = nullptr;
+        r = VertexFormat::CreateCache(id, this, &cache);
+        mVertexCaches[id].reset(cache);
+        if (Failed(r))
             return r;
+    }
 
-    mIndexCache16 = new IndexCache16(this, 10240, 1024);
+    mIndexCache16 = std::make_unique<IndexCache16>(this, 10240, 1024);
     if (Failed(r = mIndexCache16->Create()))
         return r;
     if (mCaps.mIndex32)
     {
-        mIndexCache32 = new IndexCache32(this, 61440, 10240);
+        mIndexCache32 = std::make_unique<IndexCache32>(this, 61440, 10240);
         if (Failed(r = mIndexCache32->Create()))
             return r;
     }
@@ -185,15 +190,10 @@ void Render::TakeView(const app::RenderInitParam& param)
 
 void Render::ReleaseResources()
 {
-    for (BufferDoubleCacheBase* cache : mVertexCaches)
-        delete cache;
     mVertexCaches.clear();
-    delete mIndexCache16;
-    mIndexCache16 = nullptr;
-    delete mIndexCache32;
-    mIndexCache32 = nullptr;
-    delete mQuadIndices;
-    mQuadIndices = nullptr;
+    mIndexCache16.reset();
+    mIndexCache32.reset();
+    mQuadIndices.reset();
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);
@@ -258,11 +258,11 @@ bool Render::BeginFrame()
 
 LWResultEnum Render::ForEachCache(LWResultEnum (BufferDoubleCacheBase::*step)())
 {
-    BufferDoubleCacheBase* indexCaches[] = {mIndexCache16, mIndexCache32};
+    BufferDoubleCacheBase* indexCaches[] = {mIndexCache16.get(), mIndexCache32.get()};
     LWResultEnum r = LWResultEnum::Ok;
-    for (BufferDoubleCacheBase* cache : mVertexCaches)
+    for (const std::unique_ptr<BufferDoubleCacheBase>& cache : mVertexCaches)
         if (cache)
-            r = Check(r, (cache->*step)());
+            r = Check(r, (cache.get()->*step)());
     for (BufferDoubleCacheBase* cache : indexCaches)
         if (cache)
             r = Check(r, (cache->*step)());

@@ -8,6 +8,7 @@
 #include "Core/Render/RenderState.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -189,19 +190,19 @@ public:
     LWResultEnum CreateRenderTarget(uint32_t width, uint32_t height, RenderTarget** out, bool makeOrtho);
 
     // The built-in shaders, owned by the renderer.
-    Shader* GetGeomShader() const { return mGeomShader; }
-    ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader; }
-    ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader; }
+    Shader* GetGeomShader() const { return mGeomShader.get(); }
+    ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader.get(); }
+    ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader.get(); }
 
     // The cache of vertex type V (null for a format without cache).
     template <class V>
     BufferDoubleCache<VertexBuffer<V>>* GetVertexCache() const;
-    IndexCache16* GetIndexCache16() const { return mIndexCache16; }
-    IndexCache32* GetIndexCache32() const { return mIndexCache32; }
+    IndexCache16* GetIndexCache16() const { return mIndexCache16.get(); }
+    IndexCache32* GetIndexCache32() const { return mIndexCache32.get(); }
     // Static indices of two triangles per quad of four vertices, quad q's at
     // 6q onwards naming vertices 4q..4q+3, for every quad a buffer of the
     // image vertex cache holds: quads need no index memory of their own.
-    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices; }
+    IndexBuffer<unsigned short>* GetQuadIndices() const { return mQuadIndices.get(); }
 
     const RenderCaps& GetCaps() const { return mCaps; }
     const math::Matrix4& GetProjection() const { return mProjection; }
@@ -279,12 +280,14 @@ private:
     bool mPresentRecorded = false;
     bool mReplayFailed = false;
     PendingDraw mDraw;
-    Shader* mGeomShader = nullptr;
-    ShaderTextured* mTexturedMultShader = nullptr;
-    ShaderTextured* mTexturedTintShader = nullptr;
-    std::vector<BufferDoubleCacheBase*> mVertexCaches;
-    IndexCache16* mIndexCache16 = nullptr;
-    IndexCache32* mIndexCache32 = nullptr;
-    IndexBuffer<unsigned short>* mQuadIndices = nullptr;
+    // Created and released by InitRender and ReleaseResources, in that
+    // order: the caches and quad indices go before the shaders.
+    std::unique_ptr<Shader> mGeomShader;
+    std::unique_ptr<ShaderTextured> mTexturedMultShader;
+    std::unique_ptr<ShaderTextured> mTexturedTintShader;
+    std::vector<std::unique_ptr<BufferDoubleCacheBase>> mVertexCaches;
+    std::unique_ptr<IndexCache16> mIndexCache16;
+    std::unique_ptr<IndexCache32> mIndexCache32;
+    std::unique_ptr<IndexBuffer<unsigned short>> mQuadIndices;
 };
 }

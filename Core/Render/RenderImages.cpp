@@ -9,6 +9,8 @@
 #include "Core/Render/Texture.h"
 #include "Core/Resource/ResourceManager.h"
 
+#include <memory>
+
 namespace render
 {
 LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
@@ -42,17 +44,15 @@ namespace
 template <class Make>
 LWResultEnum MakeTexture(Render& render, Make make, Texture** out)
 {
-    Texture* texture = nullptr;
-    LWResultEnum result = render.CreateTexture(&texture);
+    Texture* created = nullptr;
+    LWResultEnum result = render.CreateTexture(&created);
+    std::unique_ptr<Texture> texture(created);
     if (Failed(result))
         return result;
     result = make(*texture);
     if (Failed(result))
-    {
-        delete texture;
         return result;
-    }
-    *out = texture;
+    *out = texture.release();
     return LWResultEnum::Ok;
 }
 }

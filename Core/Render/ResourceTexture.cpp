@@ -25,10 +25,7 @@ std::wstring MatchedSuffix(const std::wstring& name, int index)
 }
 }
 
-ResourceTexture::~ResourceTexture()
-{
-    delete mTexture;
-}
+ResourceTexture::~ResourceTexture() = default;
 
 LWResultEnum ResourceTexture::Release()
 {
@@ -43,7 +40,7 @@ render::Texture* ResourceTexture::GetDeviceTexture() const
     for (int depth = 0; texture && depth < 16; ++depth)
     {
         if (texture->mTexture || !texture->mAtlas)
-            return texture->mTexture;
+            return texture->mTexture.get();
         texture = texture->mAtlas.As<ResourceTexture>();
     }
     return nullptr;
@@ -119,22 +116,19 @@ LWResultEnum ResourceTexture::Decode(base::Stream& stream, const std::wstring& s
         mRect.width = static_cast<float>(image->mWidth);
         mRect.height = static_cast<float>(image->mHeight);
     }
-    LWResultEnum result = mRender->CreateTexture(&mTexture);
+    render::Texture* created = nullptr;
+    LWResultEnum result = mRender->CreateTexture(&created);
+    mTexture.reset(created);
     if (!Failed(result))
         result = mTexture->CreateFromImage(*image);
     if (Failed(result))
-    {
-        // A texture that could not be filled is not kept for drawing.
-        delete mTexture;
-        mTexture = nullptr;
-    }
+        mTexture.reset(); // a texture that could not be filled is not kept for drawing
     return result;
 }
 
 LWResultEnum ResourceTexture::DoUnLoad()
 {
-    delete mTexture;
-    mTexture = nullptr;
+    mTexture.reset();
     mAtlas.Release();
     return LWResultEnum::Ok;
 }

@@ -9,6 +9,7 @@
 #include "Core/Resource/Resource.h"
 #include "Core/Resource/ResourcePtr.h"
 
+#include <memory>
 #include <string>
 
 namespace base
@@ -58,7 +59,8 @@ private:
 
     ResourcePtr mAtlas;
     render::Render* mRender = nullptr;
-    render::Texture* mTexture = nullptr; // owned
+    // Goes before the atlas it may be a region of.
+    std::unique_ptr<render::Texture> mTexture;
     file::ImageContainer* mContainer = nullptr;
     std::wstring mNameInContainer;
 };

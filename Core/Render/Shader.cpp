@@ -12,10 +12,7 @@ Shader::Shader(Render* render, ShaderImpl* impl) : mRender(render), mImpl(impl)
     mLoaded = true;
 }
 
-Shader::~Shader()
-{
-    delete mImpl;
-}
+Shader::~Shader() = default;
 
 LWResultEnum Shader::Release()
 {
@@ -36,7 +33,9 @@ LWResultEnum Shader::DoLoad()
         return LWResultEnum::Error;
     const std::string pixelText = file::ReadTextFile(mName + L"PS.hlsl", nullptr);
     const std::string vertexText = file::ReadTextFile(mName + L"VS.hlsl", nullptr);
-    LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, &mImpl);
+    ShaderImpl* impl = nullptr;
+    LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, &impl);
+    mImpl.reset(impl);
     if (Failed(r))
         return r;
     return InitVariables();
@@ -44,8 +43,7 @@ LWResultEnum Shader::DoLoad()
 
 LWResultEnum Shader::DoUnLoad()
 {
-    delete mImpl;
-    mImpl = nullptr;
+    mImpl.reset();
     mProjection = nullptr;
     return LWResultEnum::Ok;
 }
@@ -55,7 +53,7 @@ LWResultEnum Shader::InitVariables()
     ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable(mProjectionName, ProgramVertex);
     if (!impl)
         return LWResultEnum::Error;
-    mProjection = new ShaderScalarPointer<math::Matrix4, 1>(mImpl, impl);
+    mProjection = new ShaderScalarPointer<math::Matrix4, 1>(mImpl.get(), impl);
     mImpl->AddVariable(mProjection);
     return LWResultEnum::Ok;
 }
@@ -78,7 +76,7 @@ LWResultEnum ShaderTextured::InitVariables()
     ShaderTextureVariableImpl* impl = mImpl->CreateTextureVariable(mTextureName);
     if (!impl)
         return LWResultEnum::Error;
-    mTexture = new ShaderTextureVariable<1>(mImpl, impl);
+    mTexture = new ShaderTextureVariable<1>(mImpl.get(), impl);
     mImpl->AddVariable(mTexture);
     return LWResultEnum::Ok;
 }

@@ -36,11 +36,12 @@ public:
     LWResultEnum SetRender(Render* render);
     void SetProjection(const math::Matrix4* projection);
 
-    ShaderImpl* GetImpl() const { return mImpl; }
+    ShaderImpl* GetImpl() const { return mImpl.get(); }
 
 protected:
     Render* mRender = nullptr;
-    ShaderImpl* mImpl = nullptr;
+    // Owns the variables, which the pointers below only name.
+    std::unique_ptr<ShaderImpl> mImpl;
     std::string mProjectionName = "Proj";
     ShaderScalarPointer<math::Matrix4, 1>* mProjection = nullptr;
 };

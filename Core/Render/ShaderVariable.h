@@ -4,6 +4,7 @@
 #include "Core/Render/ShaderImpl.h"
 
 #include <cstring>
+#include <memory>
 
 namespace math
 {
@@ -60,7 +61,6 @@ class ShaderScalarPointer : public ShaderVariable
 
 public:
     ShaderScalarPointer(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
-    ~ShaderScalarPointer() override { delete mImpl; }
 
     void Set(const T* value)
     {
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    ShaderScalarVariableImpl* mImpl;
+    std::unique_ptr<ShaderScalarVariableImpl> mImpl;
     const T* mValue = nullptr;
 };
 
@@ -94,7 +94,6 @@ class ShaderScalarVariable : public ShaderVariable
 
 public:
     ShaderScalarVariable(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
-    ~ShaderScalarVariable() override { delete mImpl; }
 
     void Set(const T& value)
     {
@@ -116,7 +115,7 @@ public:
     }
 
 private:
-    ShaderScalarVariableImpl* mImpl;
+    std::unique_ptr<ShaderScalarVariableImpl> mImpl;
     T mValue{};
 };
 
@@ -128,7 +127,6 @@ class ShaderTextureVariable : public ShaderVariable
 
 public:
     ShaderTextureVariable(ShaderImpl* owner, ShaderTextureVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
-    ~ShaderTextureVariable() override { delete mImpl; }
 
     void Set(Texture* texture)
     {
@@ -150,7 +148,7 @@ public:
     }
 
 private:
-    ShaderTextureVariableImpl* mImpl;
+    std::unique_ptr<ShaderTextureVariableImpl> mImpl;
     Texture* mValue = nullptr;
 };
 }

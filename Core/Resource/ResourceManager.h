@@ -10,6 +10,7 @@
 #include "Core/Resource/ResourcePtr.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,15 +102,12 @@ ResourcePtr ResourceManager::Get(const std::wstring& name)
         ++it->second.counter->count;
         return ResourcePtr(it->second.resource, it->second.counter);
     }
-    T* resource = new T();
+    auto resource = std::make_unique<T>();
     if (Failed(resource->SetName(name)))
-    {
-        delete resource;
         return ResourcePtr();
-    }
     RefCount* counter = new RefCount{1, true};
-    registry.emplace(name, RegistryEntry<T>{resource, counter});
-    return ResourcePtr(resource, counter);
+    registry.emplace(name, RegistryEntry<T>{resource.get(), counter});
+    return ResourcePtr(resource.release(), counter);
 }
 
 template <class T>

@@ -121,8 +121,7 @@ void SoundSystem::StopMusicStream()
         return;
     BASS_ChannelStop(mStream);
     BASS_StreamFree(mStream);
-    delete mMusicFileStream;
-    mMusicFileStream = nullptr;
+    mMusicFileStream.reset();
     mStream = 0;
     mFading = false;
 }
@@ -163,14 +162,13 @@ void SoundSystem::SwitchMusic(const std::string& name)
     }
     std::unique_ptr<file::FileInfo> info(
         file::FileManager::Instance()->Open(base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8)));
-    base::Stream* fileStream = info ? info->OpenStream().release() : nullptr;
-    if (!fileStream)
+    mMusicFileStream = info ? info->OpenStream() : nullptr;
+    if (!mMusicFileStream)
     {
         mCurrentMusic.clear();
         return;
     }
-    mMusicFileStream = fileStream;
-    mStream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &kMusicProcs, mMusicFileStream);
+    mStream = BASS_StreamCreateFileUser(STREAMFILE_BUFFER, 0, &kMusicProcs, mMusicFileStream.get());
     if (mStream)
     {
         // The volume goes on before the first block is mixed.
@@ -179,8 +177,7 @@ void SoundSystem::SwitchMusic(const std::string& name)
     }
     else
     {
-        delete mMusicFileStream; // no stream will ever free it
-        mMusicFileStream = nullptr;
+        mMusicFileStream.reset(); // no stream will ever read it
     }
     if (!mPlaylist.empty())
     {

@@ -11,6 +11,7 @@
 #include "Core/Sound/Sound.h"
 #include "Platform/Bass/Bass.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ private:
     HSTREAM mStream = 0;
     // The stream is fading out towards mQueuedMusic.
     bool mFading = false;
-    base::Stream* mMusicFileStream = nullptr; // owned; read only by the stream's procedures once it plays
+    // Read only by the stream's procedures once it plays.
+    std::unique_ptr<base::Stream> mMusicFileStream;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
     std::vector<Sound*> mSounds; // owned

@@ -95,8 +95,7 @@ void TheoraDecoder::Close()
     theora_info_clear(&mInfo);
     ogg_sync_clear(&mSync);
     ZeroState();
-    delete mStream;
-    mStream = nullptr;
+    mStream.reset();
 }
 
 bool TheoraDecoder::ReadBlock()
@@ -111,12 +110,12 @@ bool TheoraDecoder::ReadBlock()
     return true;
 }
 
-LWResultEnum TheoraDecoder::Open(base::Stream* stream)
+LWResultEnum TheoraDecoder::Open(std::unique_ptr<base::Stream> stream)
 {
     Close();
     if (!stream)
         return LWResultEnum::Error;
-    mStream = stream;
+    mStream = std::move(stream);
     ogg_stream_clear(&mTheoraStream);
     ogg_sync_init(&mSync);
     theora_comment_init(&mComment);

@@ -10,6 +10,7 @@
 #include <theora/theora.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace base
 {
@@ -34,7 +35,7 @@ public:
     // Takes the stream (owned from here on, even on failure) and reads the
     // three Theora headers; refuses frames over 4096 pixels a side and the
     // reserved chroma layout.
-    LWResultEnum Open(base::Stream* stream);
+    LWResultEnum Open(std::unique_ptr<base::Stream> stream);
     // The next frame into the frame buffer; finished at the end of the data,
     // after which the decoder is closed.
     LWResultEnum DecodeFrame(bool* finished);
@@ -63,6 +64,6 @@ private:
     yuv_buffer mFrame;
     float mFrameTime = 0.0f;
     int mFrameCount = 0;
-    base::Stream* mStream = nullptr; // owned; null when closed
+    std::unique_ptr<base::Stream> mStream; // null when closed
 };
 }

@@ -12,24 +12,20 @@
 
 namespace video
 {
-TheoraVideo::~TheoraVideo()
-{
-    delete mDecoder;
-}
+TheoraVideo::~TheoraVideo() = default;
 
 LWResultEnum TheoraVideo::Open(const std::wstring& path)
 {
-    delete mDecoder;
-    mDecoder = new TheoraDecoder();
+    mDecoder = std::make_unique<TheoraDecoder>();
     mFinished = true;
     std::unique_ptr<file::FileInfo> info(file::FileManager::Instance()->Open(path));
-    base::Stream* stream = info ? info->OpenStream().release() : nullptr;
+    std::unique_ptr<base::Stream> stream = info ? info->OpenStream() : nullptr;
     if (!stream)
     {
         LW_LOG(L"Video file '%s' not found.\n") << path;
         return LWResultEnum::Error;
     }
-    if (Failed(mDecoder->Open(stream)))
+    if (Failed(mDecoder->Open(std::move(stream))))
     {
         LW_LOG(L"Video file '%s' cannot be played.\n") << path;
         return LWResultEnum::Error;

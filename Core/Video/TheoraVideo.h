@@ -7,6 +7,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ private:
     LWResultEnum ShowFrame(render::Image* image);
 
     TheoraVideoListener* mListener; // not owned
-    TheoraDecoder* mDecoder = nullptr;
+    std::unique_ptr<TheoraDecoder> mDecoder;
     float mFrameTime = 0.06f;
     float mClock = 0.0f;
     int mFramesDecoded = 0;

@@ -4,12 +4,6 @@ namespace widget
 {
 Button::Button() { mCaptureOnPress = true; }
 
-Button::~Button()
-{
-    if (mOwnsMediator)
-        delete mMediator;
-}
-
 TypeId& Button::ClassTypeId()
 {
     static TypeId id = DeriveTypeId(Widget::ClassTypeId());
@@ -34,10 +28,7 @@ void ButtonMediator::Attach(Button* button, bool owned)
     button->SetListener(this, true);
     if (button->GetLayer())
         button->GetLayer()->SetListener(static_cast<WidgetHitTestListener*>(this));
-    if (button->mOwnsMediator && button->mMediator != this)
-        delete button->mMediator;
-    button->mMediator = this;
-    button->mOwnsMediator = owned;
+    button->mMediator.Reset(this, owned);
 }
 
 LWResultEnum ButtonMediator::ChangeState(int state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/Delegate.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Widget/Widget.h"
 
 namespace widget
@@ -31,8 +32,6 @@ class Button : public Widget
 {
 public:
     Button();
-    // Deletes the mediator when it owns it.
-    ~Button() override;
 
     TypeId GetTypeId() const override { return ClassTypeId(); }
     static TypeId& ClassTypeId();
@@ -42,17 +41,17 @@ public:
 
     void SetButtonListener(ButtonListener* listener) { mButtonListener = listener; }
     void SetClickDelegate(const ButtonClickDelegatePtr& delegate) { mClickDelegate = delegate; }
-    ButtonMediator* GetMediator() const { return mMediator; }
+    ButtonMediator* GetMediator() const { return mMediator.Get(); }
     int GetState() const { return mState; }
 
 private:
     friend class ButtonMediator;
 
-    ButtonMediator* mMediator = nullptr;
-    bool mOwnsMediator = false;
     ButtonListener* mButtonListener = nullptr;
     ButtonClickDelegatePtr mClickDelegate;
     int mState = ButtonNormal;
+    // Last, so an owned mediator goes first, while the button is whole.
+    base::MaybeOwned<ButtonMediator> mMediator;
 };
 
 // Listens to a button's widget and layer events and keeps its visual state:

@@ -85,20 +85,17 @@ LWResultEnum DialogAnimEffectsData::Read(const tinyxml2::XMLElement& element, re
 
 LWResultEnum DialogAnimEffectsData::CreateEffects(Dialog* dialog, DialogEffects** out)
 {
-    auto* effects = new DialogAnimEffects();
+    auto effects = std::make_unique<DialogAnimEffects>();
     LWResultEnum result = effects->AttachData(dialog, this);
     if (Failed(result))
-    {
-        delete effects;
         return result;
-    }
-    *out = effects;
+    *out = effects.release();
     return LWResultEnum::Ok;
 }
 
 // DialogAnimEffects ------------------------------------------------------------
 
-DialogAnimEffects::~DialogAnimEffects() { delete mAnim; }
+DialogAnimEffects::~DialogAnimEffects() = default;
 
 LWResultEnum DialogAnimEffects::AttachData(Dialog* dialog, DialogAnimEffectsData* definition)
 {
@@ -122,8 +119,7 @@ LWResultEnum DialogAnimEffects::AttachData(Dialog* dialog, DialogAnimEffectsData
 
 void DialogAnimEffects::StopAnim()
 {
-    delete mAnim;
-    mAnim = nullptr;
+    mAnim.reset();
 }
 
 LWResultEnum DialogAnimEffects::Start(const resource::ResourcePtr& handle, State state)
@@ -132,7 +128,7 @@ LWResultEnum DialogAnimEffects::Start(const resource::ResourcePtr& handle, State
         return LWResultEnum::Error;
     animation::AnimData* data = AnimOf(handle);
     StopAnim();
-    mAnim = new animation::LayerAnim(mDialog->GetLayer(), data->GetLayers().front().get());
+    mAnim = std::make_unique<animation::LayerAnim>(mDialog->GetLayer(), data->GetLayers().front().get());
     mTime = data->GetStartTime();
     mEndTime = data->GetEndTime();
     mAnim->SetTime(mTime);
@@ -194,13 +190,7 @@ DialogEffectsManager::DialogEffectsManager()
     RegisterCreator(kAnimType, new DialogEffectsDataCreator<DialogAnimEffectsData>());
 }
 
-DialogEffectsManager::~DialogEffectsManager()
-{
-    for (auto& [name, definition] : mDefinitions)
-        delete definition;
-    for (auto& [type, creator] : mCreators)
-        delete creator;
-}
+DialogEffectsManager::~DialogEffectsManager() = default;
 
 std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies()
 {
@@ -214,13 +204,16 @@ std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies()
 
 bool DialogEffectsManager::RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator)
 {
-    return mCreators.emplace(type, creator).second;
+    if (mCreators.count(type))
+        return false;
+    mCreators.emplace(type, std::unique_ptr<DialogEffectsDataCreatorBase>(creator));
+    return true;
 }
 
 const DialogEffectsData* DialogEffectsManager::FindDefinition(const std::string& name) const
 {
     auto found = mDefinitions.find(name);
-    return found == mDefinitions.end() ? nullptr : found->second;
+    return found == mDefinitions.end() ? nullptr : found->second.get();
 }
 
 LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& data, render::Render* render)
@@ -247,16 +240,15 @@ LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& d
                 << element->GetLineNum() << Wide(name);
             return LWResultEnum::Error;
         }
-        DialogEffectsData* definition = creator->second->Create();
+        std::unique_ptr<DialogEffectsData> definition(creator->second->Create());
         LWResultEnum result = definition->Read(*element, render);
         if (Failed(result))
         {
             LW_LOG(L"data/game.xml(%d): the dialog effect \"%s\" cannot be read\n")
                 << element->GetLineNum() << Wide(name);
-            delete definition;
             return result;
         }
-        mDefinitions.emplace(name, definition);
+        mDefinitions.emplace(name, std::move(definition));
     }
     return LWResultEnum::Ok;
 }

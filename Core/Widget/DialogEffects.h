@@ -12,6 +12,7 @@
 #include "Core/Resource/ResourcePtr.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,7 @@ private:
     resource::ResourcePtr mShowData;
     resource::ResourcePtr mHideData;
     int mState = Idle;
-    animation::LayerAnim* mAnim = nullptr;
+    std::unique_ptr<animation::LayerAnim> mAnim;
     float mTime = 0.0f;
     float mEndTime = 0.0f;
     bool mHidePending = false;
@@ -181,8 +182,9 @@ private:
     LWResultEnum LoadDefinitions(const tinyxml2::XMLElement& data, render::Render* render);
     LWResultEnum LoadAssignments(const tinyxml2::XMLElement& dialogs);
 
-    std::map<std::string, DialogEffectsDataCreatorBase*> mCreators;
-    std::map<std::string, DialogEffectsData*> mDefinitions;
+    // The definitions go before the creators that made them.
+    std::map<std::string, std::unique_ptr<DialogEffectsDataCreatorBase>> mCreators;
+    std::map<std::string, std::unique_ptr<DialogEffectsData>> mDefinitions;
     std::map<std::string, std::string> mAssignments;
 };
 }

@@ -28,8 +28,6 @@ FrameManager::~FrameManager()
     DropQueuedOperations();
     DeleteAll();
     DeleteChildren();
-    if (mOwnsCursor)
-        delete mCursor;
 }
 
 bool FrameManager::IsModal(const Frame* frame) const
@@ -244,9 +242,9 @@ LWResultEnum FrameManager::OnUpdate(float dt)
         if (Failed(result))
             return result;
     }
-    if (mCursor)
+    if (Widget* cursor = mCursor.Get())
     {
-        LWResultEnum result = mCursor->UpdateTree(dt);
+        LWResultEnum result = cursor->UpdateTree(dt);
         if (Failed(result))
             return result;
     }
@@ -266,17 +264,14 @@ LWResultEnum FrameManager::Draw(render::Graphics& graphics)
         if (Failed(result))
             return result;
     }
-    if (mCursor && mCursor->GetLayer())
-        return mCursor->GetLayer()->Draw(graphics);
+    if (mCursor.Get() && mCursor.Get()->GetLayer())
+        return mCursor.Get()->GetLayer()->Draw(graphics);
     return LWResultEnum::Ok;
 }
 
 void FrameManager::SetCursorWidget(Widget* cursor, bool owned)
 {
-    if (mOwnsCursor && mCursor != cursor)
-        delete mCursor;
-    mCursor = cursor;
-    mOwnsCursor = owned;
+    mCursor.Reset(cursor, owned);
 }
 
 // Mouse --------------------------------------------------------------------------
@@ -284,7 +279,7 @@ void FrameManager::SetCursorWidget(Widget* cursor, bool owned)
 void FrameManager::TrackPointer(const math::Point2& point)
 {
     mPointer = point;
-    layer::Layer* cursor = mCursor ? mCursor->GetLayer() : nullptr;
+    layer::Layer* cursor = mCursor.Get() ? mCursor.Get()->GetLayer() : nullptr;
     if (cursor)
     {
         cursor->SetX(point.x);

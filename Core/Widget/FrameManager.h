@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/DeferredDelete.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Task.h"
 #include "Core/Math/Point.h"
 #include "Core/Widget/Widget.h"
@@ -29,8 +30,9 @@ class FrameManager : public base::Task, public base::DeferredDeleteManager
 {
 public:
     FrameManager();
-    // Deletes what is queued for deletion and the child tasks; frames still in
-    // the stack belong to whoever showed them (RemoveAllFrames deletes them).
+    // Deletes what is queued for deletion, the child tasks, then an owned
+    // cursor; frames still in the stack belong to whoever showed them
+    // (RemoveAllFrames deletes them).
     ~FrameManager() override;
 
     LWResultEnum AddFrame(Frame* frame, bool topMost, bool activate, bool deferred);
@@ -138,7 +140,6 @@ private:
     int mCurrentRemovals = 0;
     CaptureInfo mCapture;
     math::Point2 mPointer;
-    Widget* mCursor = nullptr;
-    bool mOwnsCursor = false;
+    base::MaybeOwned<Widget> mCursor;
 };
 }

@@ -138,9 +138,8 @@ TypeId& Widget::ClassTypeId()
 Widget::~Widget()
 {
     Unlink();
-    if (mOwnsLayer)
-        delete mLayer;
-    else
+    // An owned layer goes with the widget's members.
+    if (!mLayer.IsOwned())
         InstallDrawHooks(false); // the layer may outlive its listener
 }
 
@@ -169,8 +168,8 @@ void Widget::Unlink()
     {
         // A layer that is not owned outlives the widget; it must not route
         // events to a listener bound to a widget that is gone.
-        if (mLayer && mLayer->GetListener() == mHitListener)
-            mLayer->SetListener(nullptr);
+        if (GetLayer() && GetLayer()->GetListener() == mHitListener)
+            GetLayer()->SetListener(nullptr);
         mHitListener->mWidget = nullptr;
         mHitListener = nullptr;
     }
@@ -201,9 +200,9 @@ LWResultEnum Widget::AttachChild(Widget* child, layer::Layer* parentLayer)
         }
     }
     if (!parentLayer)
-        parentLayer = mLayer;
-    if (parentLayer && child->mLayer)
-        parentLayer->AddChild(child->mLayer);
+        parentLayer = GetLayer();
+    if (parentLayer && child->GetLayer())
+        parentLayer->AddChild(child->GetLayer());
     if (IsDisabled() && !child->mDisabledByAncestor)
         return child->InheritDisabled(true);
     return LWResultEnum::Ok;
@@ -248,24 +247,24 @@ LWResultEnum Widget::RemoveChild(Widget* child, bool dropFocus)
     }
     (void)WidgetContainer::RemoveChild(child); // a child of this widget, checked above
     child->mParent = nullptr;
-    if (child->mLayer && child->mLayer->GetParent())
-        child->mLayer->GetParent()->RemoveChild(child->mLayer);
+    if (child->GetLayer() && child->GetLayer()->GetParent())
+        child->GetLayer()->GetParent()->RemoveChild(child->GetLayer());
     return LWResultEnum::Ok;
 }
 
 void Widget::InstallDrawHooks(bool install)
 {
-    if (!mLayer)
+    if (!GetLayer())
         return;
     if (install && mListener)
     {
-        mLayer->SetPreDrawDelegate(MakeDrawHook(mListener, &WidgetListener::OnPreDraw));
-        mLayer->SetPostDrawDelegate(MakeDrawHook(mListener, &WidgetListener::OnPostDraw));
+        GetLayer()->SetPreDrawDelegate(MakeDrawHook(mListener, &WidgetListener::OnPreDraw));
+        GetLayer()->SetPostDrawDelegate(MakeDrawHook(mListener, &WidgetListener::OnPostDraw));
     }
     else
     {
-        mLayer->SetPreDrawDelegate(layer::DrawDelegatePtr());
-        mLayer->SetPostDrawDelegate(layer::DrawDelegatePtr());
+        GetLayer()->SetPreDrawDelegate(layer::DrawDelegatePtr());
+        GetLayer()->SetPostDrawDelegate(layer::DrawDelegatePtr());
     }
 }
 
@@ -277,14 +276,9 @@ void Widget::SetListener(WidgetListener* listener, bool installDrawHooks)
 
 void Widget::SetLayer(layer::Layer* layer, bool owned, bool installDrawHooks)
 {
-    if (mLayer != layer)
-    {
+    if (GetLayer() != layer)
         InstallDrawHooks(false);
-        if (mOwnsLayer)
-            delete mLayer;
-    }
-    mLayer = layer;
-    mOwnsLayer = owned;
+    mLayer.Reset(layer, owned);
     InstallDrawHooks(installDrawHooks);
 }
 
@@ -365,8 +359,8 @@ WidgetHitTestListener::~WidgetHitTestListener()
 {
     if (!mWidget)
         return;
-    if (mWidget->mLayer && mWidget->mLayer->GetListener() == this)
-        mWidget->mLayer->SetListener(nullptr);
+    if (mWidget->GetLayer() && mWidget->GetLayer()->GetListener() == this)
+        mWidget->GetLayer()->SetListener(nullptr);
     if (mWidget->mHitListener == this)
         mWidget->mHitListener = nullptr;
 }

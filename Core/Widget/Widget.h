@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Base/DeferredDelete.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Result.h"
 #include "Core/Layer/Layer.h"
 #include "Core/Math/Point.h"
@@ -144,7 +145,7 @@ public:
     Widget* GetParent() const { return mParent; }
     Frame* GetFrame() const { return mFrame; }
     WidgetListener* GetListener() const { return mListener; }
-    layer::Layer* GetLayer() const { return mLayer; }
+    layer::Layer* GetLayer() const { return mLayer.Get(); }
 
     bool mCaptureOnPress = false;
     bool mRouteCapturedMoves = true;
@@ -166,8 +167,7 @@ protected:
     Widget* mParent = nullptr;
     Frame* mFrame = nullptr;
     WidgetListener* mListener = nullptr;
-    layer::Layer* mLayer = nullptr;
-    bool mOwnsLayer = false;
+    base::MaybeOwned<layer::Layer> mLayer;
     bool mDisabled = false;
     bool mDisabledByAncestor = false;
     bool mFocused = false;

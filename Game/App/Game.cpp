@@ -115,10 +115,11 @@ LWResultEnum Game::InitContent()
         LW_LOG(L"The loading frame cannot be drawn\n");
 
     auto board = std::make_unique<zv::RootBoard>();
-    LWResultEnum result = ShowBoard(board.get());
+    zv::RootBoard* shown = board.get();
+    LWResultEnum result = ShowBoard(std::move(board));
     if (Failed(result))
         return result;
-    mRootBoard = board.release();
+    mRootBoard = shown;
     return LWResultEnum::Ok;
 }
 

@@ -16,7 +16,7 @@ LWResultEnum TMobShader::InitVariables()
     render::ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable("color2", render::ProgramPixel);
     if (!impl)
         return LWResultEnum::Error;
-    mColor2 = new render::ShaderScalarVariable<math::Point4, 1>(mImpl, impl);
+    mColor2 = new render::ShaderScalarVariable<math::Point4, 1>(mImpl.get(), impl);
     mImpl->AddVariable(mColor2);
     return render::ShaderTextured::InitVariables();
 }

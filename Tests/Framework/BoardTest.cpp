@@ -34,7 +34,7 @@ public:
     BoardApplication()
     {
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
-        mFrameManager = new widget::FrameManager();
+        mFrameManager = std::make_unique<widget::FrameManager>();
     }
 };
 
@@ -47,9 +47,10 @@ protected:
 
     InitBoard* Show(const std::string& name)
     {
-        auto* board = new InitBoard(name, log);
-        EXPECT_EQ(application.ShowBoard(board), LWResultEnum::Ok);
-        return board;
+        auto board = std::make_unique<InitBoard>(name, log);
+        InitBoard* shown = board.get();
+        EXPECT_EQ(application.ShowBoard(std::move(board)), LWResultEnum::Ok);
+        return shown;
     }
 };
 
@@ -82,12 +83,12 @@ TEST_F(ApplicationBoards, ABoardThatFailsItsInitIsNotShown)
 {
     InitBoard* shown = Show("shown");
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
-    InitBoard failing("failing", log);
-    failing.mInitResult = LWResultEnum::Error;
+    auto failing = std::make_unique<InitBoard>("failing", log);
+    failing->mInitResult = LWResultEnum::Error;
     log.clear();
-    EXPECT_EQ(application.ShowBoard(&failing), LWResultEnum::Error);
+    EXPECT_EQ(application.ShowBoard(std::move(failing)), LWResultEnum::Error);
     EXPECT_EQ(manager.Update(0.1f), LWResultEnum::Ok);
-    EXPECT_EQ(log, (EventLog{"failing init -171,1366", "shown update"}));
+    EXPECT_EQ(log, (EventLog{"failing init -171,1366", "failing deleted", "shown update"}));
     EXPECT_EQ(application.GetBoard(), shown);
 }
 

@@ -80,10 +80,11 @@ class DrawingApplication : public ::test::CanvasApplication
 public:
     DrawingApplication(int width, int height)
     {
-        mRender = mCapture = new CapturingRender;
+        mCapture = new CapturingRender;
+        mRender.reset(mCapture);
         EXPECT_EQ(mCapture->Init(), LWResultEnum::Ok);
-        mInput = new input::InputWin32(this, this);
-        mWindow = new framework::GameWindow(mInput, this);
+        mInput = std::make_unique<input::InputWin32>(this, this);
+        mWindow = std::make_unique<framework::GameWindow>(mInput.get(), this);
 
         app::MonitorInfo display;
         display.width = display.workWidth = width;

@@ -43,10 +43,11 @@ class TestGameApplication : public ::test::CanvasApplication
 public:
     TestGameApplication()
     {
-        mRender = mFakeRender = new SwitchableRender;
+        mFakeRender = new SwitchableRender;
+        mRender.reset(mFakeRender);
         EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
-        mInput = new input::InputWin32(this, this);
-        mWindow = new framework::GameWindow(mInput, this);
+        mInput = std::make_unique<input::InputWin32>(this, this);
+        mWindow = std::make_unique<framework::GameWindow>(mInput.get(), this);
     }
 
     LWResultEnum UpdateGame(float) override
@@ -60,12 +61,12 @@ public:
         return mDrawFails ? LWResultEnum::Error : cleared;
     }
 
-    framework::GameWindow* Window() const { return mWindow; }
+    framework::GameWindow* Window() const { return mWindow.get(); }
     void UseDisplay(int width, int height)
     {
         mMonitors.Assign({::test::WholeDisplay(width, height)});
     }
-    render::RenderTarget* OffscreenTarget() const { return mOffscreenTarget; }
+    render::RenderTarget* OffscreenTarget() const { return mOffscreenTarget.get(); }
     const math::Point2& InputScale() const { return mInputScale; }
 
     SwitchableRender* mFakeRender;

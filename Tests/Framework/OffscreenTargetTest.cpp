@@ -42,13 +42,14 @@ class OffscreenApplication : public framework::GameApplication
 public:
     OffscreenApplication()
     {
-        mRender = mFake = new SizedTextureRender;
+        mFake = new SizedTextureRender;
+        mRender.reset(mFake);
         EXPECT_EQ(mFake->Init(), LWResultEnum::Ok);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
 
-    render::RenderTarget* Target() const { return mOffscreenTarget; }
+    render::RenderTarget* Target() const { return mOffscreenTarget.get(); }
     SizedTextureRender* mFake;
 };
 

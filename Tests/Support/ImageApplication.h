@@ -16,7 +16,7 @@ public:
     ImageApplication()
     {
         auto* render = new render::RenderDX9;
-        mRender = render;
+        mRender.reset(render);
         mStarted = ::test::StartRender(*render, 16, 16);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }

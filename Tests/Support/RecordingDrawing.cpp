@@ -110,7 +110,7 @@ LWResultEnum RecordingRender::DoDrawIndexedPrimitive(uint32_t type, uint32_t ind
 
 RecordingApplication::RecordingApplication() : mRecorder(new RecordingRender)
 {
-    mRender = mRecorder;
+    mRender.reset(mRecorder);
     mStarted = mRecorder->Init();
     auto& fonts = resource::ResourceManager::Instance()->GetMap<render::BMFont>();
     for (const wchar_t* name : zv::RootBoard::kFontNames)

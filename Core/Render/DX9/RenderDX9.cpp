@@ -17,6 +17,7 @@
 #include "Core/Render/VertexFormat.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace render
@@ -377,14 +378,11 @@ LWResultEnum RenderDX9::CreateShaderImpl(const std::string& vertexText, const st
                                          ShaderImpl** out)
 {
     *out = nullptr;
-    auto* shader = new ShaderImplDX9(this);
+    auto shader = std::make_unique<ShaderImplDX9>(this);
     LWResultEnum r = shader->Create(vertexText, pixelText);
     if (Failed(r))
-    {
-        delete shader;
         return r;
-    }
-    *out = shader;
+    *out = shader.release();
     return LWResultEnum::Ok;
 }
 

@@ -147,9 +147,9 @@ bool Near(uint32_t a, uint32_t b)
     return true;
 }
 
-base::Stream* StreamOf(const std::string& bytes)
+std::unique_ptr<base::Stream> StreamOf(const std::string& bytes)
 {
-    return new base::MemoryStream(bytes.data(), static_cast<unsigned>(bytes.size()));
+    return std::make_unique<base::MemoryStream>(bytes.data(), static_cast<unsigned>(bytes.size()));
 }
 }
 

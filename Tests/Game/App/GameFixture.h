@@ -91,17 +91,18 @@ public:
         if (device)
         {
             auto* render = new render::RenderDX9;
-            mRender = render;
+            mRender.reset(render);
             EXPECT_EQ(::test::StartRender(*render, 1024, 768), LWResultEnum::Ok);
         }
         else
         {
-            mRender = mFakeRender = new SwitchableRender;
+            mFakeRender = new SwitchableRender;
+            mRender.reset(mFakeRender);
             EXPECT_EQ(mFakeRender->Init(), LWResultEnum::Ok);
         }
-        mInput = new input::InputWin32(this, this);
-        mWindow = new framework::GameWindow(mInput, this);
-        mFrameManager = new widget::FrameManager();
+        mInput = std::make_unique<input::InputWin32>(this, this);
+        mWindow = std::make_unique<framework::GameWindow>(mInput.get(), this);
+        mFrameManager = std::make_unique<widget::FrameManager>();
         EXPECT_TRUE(mMonitors.Enumerate());
         mWideCanvasRect = {-171.0f, 0.0f, 1366.0f, 768.0f};
         mCanvasRect = {0.0f, 0.0f, 1024.0f, 768.0f};
