@@ -218,14 +218,6 @@ void makeInvisible(PZEnemy& enemy)
     enemy.visibilityTarget = 0.4f;
 }
 
-// An ability of an enemy: endless, applied every period, exempt from the
-// stacking refusal.
-void markAbility(PZModifier& modifier, float period)
-{
-    modifier.ability = true;
-    modifier.period = period;
-}
-
 // The reach of a tower's aura: half its level's r times the spot's
 // "radius_mult" as read (0 when the spot has none).
 float auraReach(const PZTower& tower)
@@ -241,20 +233,16 @@ void setArea(PZModifier& modifier, float x, float y, float radius)
 }
 }
 
-RegenModifier::RegenModifier(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
+EnemyAbility::EnemyAbility(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
 {
-    markAbility(*this, period);
+    ability = true;
+    this->period = period;
 }
 
 void RegenModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 {
     if (target && target->speedReduction == 0.0f && !target->isDying() && target->health < target->getMaxHealth())
         healTenth(combat, *target);
-}
-
-HealerModifier::HealerModifier(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
-{
-    markAbility(*this, period);
 }
 
 void HealerModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
@@ -273,11 +261,6 @@ void HealerModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
         target->enterSpecial();
 }
 
-HasteAreaModifier::HasteAreaModifier(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
-{
-    markAbility(*this, period);
-}
-
 void HasteAreaModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 {
     if (!target || target->isDying())
@@ -288,9 +271,8 @@ void HasteAreaModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
     });
 }
 
-InvisibleModifier::InvisibleModifier(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
+InvisibleModifier::InvisibleModifier(float period) : EnemyAbility(period)
 {
-    markAbility(*this, period);
     sinceApply = 100.0f; // the first update applies
 }
 
@@ -300,21 +282,13 @@ void InvisibleModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
         makeInvisible(*target);
 }
 
-InvisibleAreaModifier::InvisibleAreaModifier(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
-{
-    markAbility(*this, period);
-}
-
 void InvisibleAreaModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 {
     if (target && !target->isDying())
         forOthersNear(combat, *target, target->getProto().r, makeInvisible);
 }
 
-ShamanModifier::ShamanModifier(float cooldown, float random01) : PZModifier("", 0.0f, -1.0f, nullptr)
-{
-    markAbility(*this, cooldown * (1.0f + random01));
-}
+ShamanModifier::ShamanModifier(float cooldown, float random01) : EnemyAbility(cooldown * (1.0f + random01)) {}
 
 void ShamanModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 {

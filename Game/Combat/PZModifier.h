@@ -131,34 +131,42 @@ private:
     PZTower& mTower;
 };
 
-// Heals the carrier by a tenth of its maximum every period while it walks
-// freely and is hurt.
-class RegenModifier : public PZModifier
+// The base of an enemy's own abilities: endless, applied every period
+// (the carrier's cooldown), exempt from the stacking refusal.
+class EnemyAbility : public PZModifier
 {
 public:
-    explicit RegenModifier(float period);
+    explicit EnemyAbility(float period);
+};
+
+// Heals the carrier by a tenth of its maximum every period while it walks
+// freely and is hurt.
+class RegenModifier : public EnemyAbility
+{
+public:
+    using EnemyAbility::EnemyAbility;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
 };
 
 // Heals every other hurt enemy near the carrier by a tenth of its maximum
 // every period; the carrier plays its special animation when it healed any.
-class HealerModifier : public PZModifier
+class HealerModifier : public EnemyAbility
 {
 public:
-    explicit HealerModifier(float period);
+    using EnemyAbility::EnemyAbility;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
 };
 
 // Speeds up every other enemy near the carrier for five seconds.
-class HasteAreaModifier : public PZModifier
+class HasteAreaModifier : public EnemyAbility
 {
 public:
-    explicit HasteAreaModifier(float period);
+    using EnemyAbility::EnemyAbility;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
 };
 
 // Makes the carrier invisible for two seconds, from its first update on.
-class InvisibleModifier : public PZModifier
+class InvisibleModifier : public EnemyAbility
 {
 public:
     explicit InvisibleModifier(float period);
@@ -166,16 +174,16 @@ public:
 };
 
 // Makes every other enemy near the carrier invisible for two seconds.
-class InvisibleAreaModifier : public PZModifier
+class InvisibleAreaModifier : public EnemyAbility
 {
 public:
-    explicit InvisibleAreaModifier(float period);
+    using EnemyAbility::EnemyAbility;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
 };
 
 // A summoner opens a portal every period (its cooldown stretched by a
 // random share) unless it is held or slowed.
-class ShamanModifier : public PZModifier
+class ShamanModifier : public EnemyAbility
 {
 public:
     ShamanModifier(float cooldown, float random01);
