@@ -5,8 +5,11 @@
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZProto.h"
+#include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
+#include "Game/Combat/PZWaveManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -121,6 +124,8 @@ void HoldAndTeleport::apply(PZCombat& combat, PZEnemy* target, float dt)
         target->linkLength = host.linkLength(target->route[0], target->route[1]);
         target->state = PZEnemy::Walking;
     }
+    else if (target->state == PZEnemy::Held)
+        target->state = PZEnemy::Walking; // a straight flyer is let go as well
     kind = 2;
     elapsed = 0.0f;
     duration = 0.5f;
@@ -182,5 +187,287 @@ GoldIncomerModifier::GoldIncomerModifier(PZTower& tower, int income, float perio
 void GoldIncomerModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 {
     mTower.payIncome(combat);
+}
+
+namespace
+{
+float distanceBetween(math::Point2 a, math::Point2 b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Every enemy other than the carrier whose position is closer than reach.
+template <class Action>
+void forOthersNear(PZCombat& combat, const PZEnemy& carrier, float reach, Action action)
+{
+    for (const auto& enemy : combat.waves.enemies)
+        if (enemy.get() != &carrier && distanceBetween(enemy->position, carrier.position) < reach)
+            action(*enemy);
+}
+
+// Heals a tenth of the enemy's maximum, never above it.
+void healTenth(PZCombat& combat, PZEnemy& enemy)
+{
+    enemy.takeDamage(combat, -enemy.getMaxHealth() / 10.0f);
+    enemy.health = std::min(enemy.health, enemy.getMaxHealth());
+}
+
+void makeInvisible(PZEnemy& enemy)
+{
+    enemy.invisibleTime = 2.0f;
+    enemy.visibilityTarget = 0.4f;
+}
+
+// The reach of a tower's aura: half its level's r times the spot's
+// "radius_mult" as read (0 when the spot has none).
+float auraReach(const PZTower& tower)
+{
+    return tower.currentLevel().r * 0.5f * tower.spot.radiusMult;
+}
+
+void setArea(PZModifier& modifier, float x, float y, float radius)
+{
+    modifier.x = x;
+    modifier.y = y;
+    modifier.radius = radius;
+}
+}
+
+EnemyAbility::EnemyAbility(float period) : PZModifier("", 0.0f, -1.0f, nullptr)
+{
+    ability = true;
+    this->period = period;
+}
+
+void RegenModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (target && target->speedReduction == 0.0f && !target->isDying() && target->health < target->getMaxHealth())
+        healTenth(combat, *target);
+}
+
+void HealerModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (!target || target->speedReduction != 0.0f || target->isDying())
+        return;
+    bool healed = false;
+    forOthersNear(combat, *target, target->getProto().r, [&](PZEnemy& enemy) {
+        if (enemy.isDying() || enemy.health >= enemy.getMaxHealth())
+            return;
+        healTenth(combat, enemy);
+        combat.host.addSprite(L"pz/mob_heal", enemy.aim.x, enemy.aim.y, &enemy);
+        healed = true;
+    });
+    if (healed)
+        target->enterSpecial();
+}
+
+void HasteAreaModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (!target || target->isDying())
+        return;
+    forOthersNear(combat, *target, target->getProto().r, [](PZEnemy& enemy) {
+        enemy.speedFactorTarget = 2.0f;
+        enemy.hasteTime = 5.0f;
+    });
+}
+
+InvisibleModifier::InvisibleModifier(float period) : EnemyAbility(period)
+{
+    sinceApply = 100.0f; // the first update applies
+}
+
+void InvisibleModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (target && !target->isDying())
+        makeInvisible(*target);
+}
+
+void InvisibleAreaModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (target && !target->isDying())
+        forOthersNear(combat, *target, target->getProto().r, makeInvisible);
+}
+
+ShamanModifier::ShamanModifier(float cooldown, float random01) : EnemyAbility(cooldown * (1.0f + random01)) {}
+
+void ShamanModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (!target || target->speedReduction != 0.0f)
+        return;
+    const PZProto* portalRow = combat.protos().findById(target->getProto().ammoid);
+    if (!portalRow)
+        return;
+    target->state = PZEnemy::Special;
+    target->animationTime = 0.0f;
+    combat.addAreaModifier(std::make_unique<ShamanPortal>(combat, *target, *portalRow));
+}
+
+ShamanPortal::ShamanPortal(PZCombat& combat, const PZEnemy& summoner, const PZProto& portalRow)
+    : PZModifier("", 0.0f, portalRow.cooldown, &summoner),
+      mRoute(summoner.route),
+      mLinkIndex(summoner.linkIndex),
+      mRouteFraction(summoner.routeFraction),
+      mTimeOnLink(summoner.timeOnLink),
+      mLinkLength(summoner.linkLength),
+      mSpawnPoint(summoner.spawnPoint),
+      mPosition(summoner.position),
+      mWave(summoner.entry ? summoner.entry->wave : nullptr),
+      mTrackY(summoner.entry ? summoner.entry->y : 0.0f)
+{
+    period = portalRow.speed;
+    // The summoner may die while the portal stays open.
+    source = nullptr;
+    if (!portalRow.onFire.empty())
+        combat.host.startEffect(CombatEffectList::Battle, portalRow.onFire, mPosition.x, mPosition.y, 0.0f);
+}
+
+void ShamanPortal::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    if (!mWave || static_cast<size_t>(mLinkIndex) >= mRoute.size() || !combat.protos().findById(kSummonedUnitId))
+        return;
+    PZWaveEntry& entry = mWave->addEntryInPlay(kSummonedUnitId, mTrackY, 1);
+    PZEnemy* summoned = combat.host.spawnEnemy(entry, mRoute[static_cast<size_t>(mLinkIndex)]);
+    if (!summoned)
+        return;
+    summoned->tier = 0;
+    summoned->linkIndex = mLinkIndex;
+    summoned->routeFraction = mRouteFraction;
+    summoned->spawnPoint = mSpawnPoint;
+    summoned->route = mRoute;
+    summoned->linkLength = mLinkLength;
+    summoned->timeOnLink = mTimeOnLink;
+    summoned->position = mPosition;
+}
+
+MagicTowerBoost::MagicTowerBoost(PZTower& tower) : PZModifier("", 0.0f, -1.0f, &tower), mTower(tower) {}
+
+void MagicTowerBoost::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    const float share = mTower.currentLevel().speed / 100.0f;
+    const float reach = auraReach(mTower);
+    for (const auto& tower : combat.towers)
+    {
+        if (tower.get() == &mTower || tower->isSupport() || distanceBetween(tower->position, mTower.position) > reach)
+            continue;
+        tower->getBonus().strength += tower->currentLevel().strength * share;
+        tower->getBonus().r += tower->currentLevel().r * share;
+        tower->boosted = true;
+    }
+}
+
+ShowInvisible::ShowInvisible(PZTower& tower) : PZModifier("", 0.0f, -1.0f, &tower), mTower(tower) {}
+
+void ShowInvisible::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    const float reach = auraReach(mTower);
+    for (const auto& enemy : combat.waves.enemies)
+        if (distanceBetween(enemy->position, mTower.position) < reach)
+        {
+            enemy->invisibleTime = 0.0f;
+            enemy->visibilityTarget = 1.0f;
+        }
+}
+
+DotModifierArea::DotModifierArea(float value, float duration, float x, float y, float radius)
+    : PZModifier("", value, duration, nullptr)
+{
+    setArea(*this, x, y, radius);
+}
+
+void DotModifierArea::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    std::vector<PZEnemy*> inArea;
+    combat.waves.collectEnemiesNear(x, y, radius, inArea);
+    for (PZEnemy* enemy : inArea)
+        enemy->addModifier(std::make_unique<DotModifier>(value, duration, 1.0f, nullptr));
+}
+
+MapImpassableArea::MapImpassableArea(float duration, float x, float y, float radius)
+    : PZModifier("", 0.0f, duration, nullptr)
+{
+    setArea(*this, x, y, radius);
+}
+
+void MapImpassableArea::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    std::vector<PZEnemy*> inArea;
+    combat.waves.collectEnemiesNear(x, y, radius, inArea);
+    for (PZEnemy* enemy : inArea)
+        enemy->speedReduction = enemy->getUnitRow().speed;
+}
+
+TowersBoost::TowersBoost(float strengthPercent, float duration)
+    : PZModifier("", strengthPercent / 100.0f, duration, nullptr)
+{
+}
+
+void TowersBoost::update(PZCombat& combat, PZEnemy* target, float dt)
+{
+    const bool wasActive = active;
+    PZModifier::update(combat, target, dt);
+    if (wasActive && !active)
+        release(combat);
+}
+
+void TowersBoost::apply(PZCombat& combat, PZEnemy* target, float dt)
+{
+    for (const auto& tower : combat.towers)
+    {
+        tower->getBonus().strength += tower->currentLevel().strength * value;
+        tower->getBonus().r += tower->currentLevel().r * value;
+        if (!boosts(*tower))
+            mBoosted.push_back(tower.get());
+        tower->spellBoosted = true;
+    }
+}
+
+bool TowersBoost::boosts(const PZTower& tower) const
+{
+    return std::find(mBoosted.begin(), mBoosted.end(), &tower) != mBoosted.end();
+}
+
+void TowersBoost::release(PZCombat& combat)
+{
+    for (const auto& tower : combat.towers)
+    {
+        if (!boosts(*tower))
+            continue;
+        const bool heldByAnother = std::any_of(combat.areaModifiers.begin(), combat.areaModifiers.end(), [&](const auto& other) {
+            const auto* boost = dynamic_cast<const TowersBoost*>(other.get());
+            return boost && boost != this && boost->active && boost->boosts(*tower);
+        });
+        if (!heldByAnother)
+            tower->spellBoosted = false;
+    }
+    mBoosted.clear();
+}
+
+void addEnemyAbilities(PZCombat& combat, PZEnemy& enemy)
+{
+    const PZProto& row = enemy.getProto();
+    const float cooldown = row.cooldown;
+    if (row.regen)
+        enemy.modifiers.push_back(std::make_unique<RegenModifier>(cooldown));
+    if (row.healer)
+        enemy.modifiers.push_back(std::make_unique<HealerModifier>(cooldown));
+    if (row.haste_buff)
+        enemy.modifiers.push_back(std::make_unique<HasteAreaModifier>(cooldown));
+    if (row.invisible)
+        enemy.modifiers.push_back(std::make_unique<InvisibleModifier>(cooldown));
+    if (row.invisibleArea)
+        enemy.modifiers.push_back(std::make_unique<InvisibleAreaModifier>(cooldown));
+    if (row.summon)
+        enemy.modifiers.push_back(std::make_unique<ShamanModifier>(cooldown, combat.host.random01()));
+}
+
+void addTowerModifiers(PZTower& tower)
+{
+    const PZProto& level = tower.currentLevel();
+    if (level.goldIncome > 0)
+        tower.modifiers.push_back(std::make_unique<GoldIncomerModifier>(tower, level.goldIncome, level.cooldown));
+    if (level.boostTower)
+        tower.modifiers.push_back(std::make_unique<MagicTowerBoost>(tower));
+    if (level.showInvisible)
+        tower.modifiers.push_back(std::make_unique<ShowInvisible>(tower));
 }
 }

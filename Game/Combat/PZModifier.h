@@ -2,16 +2,23 @@
 
 // Timed and periodic effects: the base with its timing rule, and the effects
 // that tower hits and bullets create (poison, stun, hold, hold-and-teleport,
-// burning ground, the splash sign, the blast, gold income).
+// burning ground, the splash sign, the blast), the enemies' own abilities
+// (regeneration, healing, haste, invisibility, summoning), the towers' income,
+// support boost and reveal aura, and the spell areas.
+
+#include "Core/Math/Point.h"
 
 #include <string>
+#include <vector>
 
 namespace zv
 {
 class PZBullet;
 class PZCombat;
 class PZEnemy;
+class PZProto;
 class PZTower;
+class PZWaveProto;
 
 class PZModifier
 {
@@ -123,4 +130,148 @@ public:
 private:
     PZTower& mTower;
 };
+
+// The base of an enemy's own abilities: endless, applied every period
+// (the carrier's cooldown), exempt from the stacking refusal.
+class EnemyAbility : public PZModifier
+{
+public:
+    explicit EnemyAbility(float period);
+};
+
+// Heals the carrier by a tenth of its maximum every period while it walks
+// freely and is hurt.
+class RegenModifier : public EnemyAbility
+{
+public:
+    using EnemyAbility::EnemyAbility;
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// Heals every other hurt enemy near the carrier by a tenth of its maximum
+// every period; the carrier plays its special animation when it healed any.
+class HealerModifier : public EnemyAbility
+{
+public:
+    using EnemyAbility::EnemyAbility;
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// Speeds up every other enemy near the carrier for five seconds.
+class HasteAreaModifier : public EnemyAbility
+{
+public:
+    using EnemyAbility::EnemyAbility;
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// Makes the carrier invisible for two seconds, from its first update on.
+class InvisibleModifier : public EnemyAbility
+{
+public:
+    explicit InvisibleModifier(float period);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// Makes every other enemy near the carrier invisible for two seconds.
+class InvisibleAreaModifier : public EnemyAbility
+{
+public:
+    using EnemyAbility::EnemyAbility;
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// A summoner opens a portal every period (its cooldown stretched by a
+// random share) unless it is held or slowed.
+class ShamanModifier : public EnemyAbility
+{
+public:
+    ShamanModifier(float cooldown, float random01);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// A summoner's portal among the area modifiers: where the summoner stood on
+// its route, it brings out one summoned enemy every period.
+class ShamanPortal : public PZModifier
+{
+public:
+    static constexpr int kSummonedUnitId = 0;
+
+    ShamanPortal(PZCombat& combat, const PZEnemy& summoner, const PZProto& portalRow);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+
+private:
+    std::vector<int> mRoute;
+    int mLinkIndex = 0;
+    float mRouteFraction = 0.0f;
+    float mTimeOnLink = 0.0f;
+    float mLinkLength = 0.0f;
+    int mSpawnPoint = -1;
+    math::Point2 mPosition;
+    PZWaveProto* mWave; // not owned
+    float mTrackY = 0.0f;
+};
+
+// A support tower strengthens and widens every other (not support) tower
+// within its reach.
+class MagicTowerBoost : public PZModifier
+{
+public:
+    explicit MagicTowerBoost(PZTower& tower);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+
+private:
+    PZTower& mTower;
+};
+
+// A tower's aura that makes the enemies within its reach visible.
+class ShowInvisible : public PZModifier
+{
+public:
+    explicit ShowInvisible(PZTower& tower);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+
+private:
+    PZTower& mTower;
+};
+
+// A poison spell's area: every enemy in it is offered a poison of its own.
+class DotModifierArea : public PZModifier
+{
+public:
+    DotModifierArea(float value, float duration, float x, float y, float radius);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// A hold spell's area: every enemy in it stands still.
+class MapImpassableArea : public PZModifier
+{
+public:
+    MapImpassableArea(float duration, float x, float y, float radius);
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+};
+
+// The tower-boost spell: every tower gets the share of its level's strength
+// and range; the towers it boosted are marked spell-boosted until it ends.
+class TowersBoost : public PZModifier
+{
+public:
+    TowersBoost(float strengthPercent, float duration);
+    void update(PZCombat& combat, PZEnemy* target, float dt) override;
+    void apply(PZCombat& combat, PZEnemy* target, float dt) override;
+    bool boosts(const PZTower& tower) const;
+
+private:
+    // Clears the mark on the towers this spell marked that are still built
+    // and that no other running boost spell holds.
+    void release(PZCombat& combat);
+
+    std::vector<const PZTower*> mBoosted; // identities only: a tower may be sold meanwhile
+};
+
+// Appends the abilities of a newly spawned enemy's row to its modifiers
+// (without the stacking check).
+void addEnemyAbilities(PZCombat& combat, PZEnemy& enemy);
+// The modifiers a tower's level gives it: income, support boost, reveal aura.
+void addTowerModifiers(PZTower& tower);
 }

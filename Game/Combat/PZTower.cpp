@@ -509,9 +509,7 @@ void PZTower::buyTier(PZCombat& combat)
 void PZTower::rebuildModifiers(PZCombat& combat)
 {
     modifiers.clear();
-    if (mLevelRow->goldIncome > 0)
-        modifiers.push_back(std::make_unique<GoldIncomerModifier>(*this, mLevelRow->goldIncome, mLevelRow->cooldown));
-    // The support boost and the reveal aura join here once they exist.
+    addTowerModifiers(*this);
     combat.sortTowers();
 }
 }

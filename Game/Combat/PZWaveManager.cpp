@@ -158,6 +158,7 @@ PZEnemy& PZWaveManager::addEnemy(PZCombat& combat, PZWaveEntry& entry, int point
     auto enemy = std::make_unique<PZEnemy>(combat, entry);
     enemy->spawnPoint = pointId;
     entry.spawned = 1;
+    addEnemyAbilities(combat, *enemy);
     enemies.push_back(std::move(enemy));
     combat.invalidateTargets();
     return *enemies.back();
