@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         delete zv::SoundTags::Existing();
-        delete SoundSystem::Existing();
+        delete sound::SoundSystem::Existing();
     }
 
     test::TempFolder mFolder;
@@ -157,7 +157,7 @@ TEST_F(SoundTagsTest, MusicLoopsAtTheProfileMusicVolumeAndTheSamePathKeepsPlayin
                   test::AsString(bass::EncodeOggVorbis(tone, 1, kRate, 0.4f, 5)));
     mVolumes.music = 0.5f;
     mTags->PlayMusic(L"pz/data/music/main_menu.ogg");
-    EXPECT_EQ(SoundSystem::Instance()->GetQueuedMusic(), "pz/data/music/main_menu.ogg");
+    EXPECT_EQ(sound::SoundSystem::Instance()->GetQueuedMusic(), "pz/data/music/main_menu.ogg");
 
     auto power = test::LeftPower;
     EXPECT_NEAR(power(test::RenderMix(2048)), 0.18 * 0.25, 0.01);
@@ -212,7 +212,7 @@ TEST(ShippedSoundData, EverySheetRowPlaysAGeneratedSound)
         EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; })) << music;
     }
     delete zv::SoundTags::Existing();
-    delete SoundSystem::Existing();
+    delete sound::SoundSystem::Existing();
     file::FileManager::Instance()->mMounts.clear();
     std::filesystem::current_path(previous);
 }
