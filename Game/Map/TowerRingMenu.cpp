@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zv
 {
@@ -257,6 +258,38 @@ std::string TowerRingMenu::priceLabel(const RingMenuItem& item) const
 {
     const float price = kind == TierMenu && item.prototype ? item.prototype->tierCost : item.price;
     return "$" + std::to_string(static_cast<int>(price));
+}
+
+std::string TowerRingMenu::iconName(const RingMenuItem& item) const
+{
+    if (!item.prototype)
+        return kind == BuySpotMenu ? "ui/buy" : "ui/sell";
+    // The tier step shows the tier it buys: the first as level 2, the second as level 3.
+    if (kind == TierMenu && item.id == kRingBuyId)
+        return tower && tower->tierCount >= 1 ? "ui/lvl3" : "ui/lvl2";
+    static const std::map<int, const char*> kTowerIcons = {
+        {10000, "ui/tower_01"}, {10001, "ui/tower_01"}, {10002, "ui/tower_01"}, {10100, "ui/tower_03"},
+        {10200, "ui/tower_02"}, {20000, "ui/tower_05"}, {20001, "ui/tower_05"}, {20002, "ui/tower_05"},
+        {20100, "ui/tower_04"}, {20200, "ui/tower_06"}, {30000, "ui/tower_09"}, {30001, "ui/tower_09"},
+        {30002, "ui/tower_09"}, {30100, "ui/tower_11"}, {30200, "ui/tower_10"}, {40000, "ui/tower_08"},
+        {40001, "ui/tower_08"}, {40002, "ui/tower_08"}, {40100, "ui/tower_12"}, {40200, "ui/tower_07"}};
+    const auto found = kTowerIcons.find(item.id);
+    return found != kTowerIcons.end() ? found->second : "";
+}
+
+std::vector<std::string> attributeIcons(const PZProto& proto)
+{
+    static const std::map<std::string, const char*> kAttributeIcons = {
+        {"dot", "ui/acid_01"},        {"aimed", "ui/beam_01"},     {"aim", "ui/beam_01"},
+        {"splash", "ui/aoe_01"},      {"firesplash", "ui/burn_01"}, {"stun", "ui/dazed_01"},
+        {"towerBoost", "ui/hammer_01"}, {"goldIncome", "ui/money_01"}, {"teleportEnemy", "ui/portal_01"},
+        {"air", "ui/wing_01"},        {"stars1", "ui/might_01"},   {"stars2", "ui/might_02"},
+        {"showInvisible", "ui/showInvisible_01"}};
+    std::vector<std::string> icons;
+    for (const std::string& addon : proto.addonsList)
+        if (const auto found = kAttributeIcons.find(addon); found != kAttributeIcons.end())
+            icons.push_back(found->second);
+    return icons;
 }
 
 std::string spotPriceLabel(int gold, int gems)

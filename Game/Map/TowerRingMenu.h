@@ -94,6 +94,10 @@ public:
     bool isEdgeLayout() const;
     // The price label of an entry with a prototype: "$" and the price.
     std::string priceLabel(const RingMenuItem& item) const;
+    // The frame of "pz/ui" an entry shows: the tier step (by the tier it
+    // buys), the tower level's icon, or buy and sell; empty for an id
+    // without an icon.
+    std::string iconName(const RingMenuItem& item) const;
 
     std::vector<std::unique_ptr<RingMenuItem>> entries; // layout order
     int state = Opening;
@@ -113,6 +117,8 @@ public:
     bool alive = true;
 };
 
+// The attribute icons of a prototype's addons, in addon order ("aim" counts as "aimed").
+std::vector<std::string> attributeIcons(const PZProto& proto);
 // The text of a spot price: "$gold", "#gems" or "$gold; #gems"; empty when free.
 std::string spotPriceLabel(int gold, int gems);
 // The price of upgrading from level id fromLevel up to level id toLevel

@@ -163,5 +163,15 @@ TEST_F(TowerRingMenuTest, AnUpgradeTwoLevelsAheadCostsBothSteps)
     EXPECT_EQ(tiers.kind, zv::TowerRingMenu::TierMenu);
     ASSERT_EQ(tiers.entries.size(), 2u);
     EXPECT_EQ(tiers.priceLabel(*tiers.entries[1]), "$30");
+    EXPECT_EQ(tiers.iconName(*tiers.entries[1]), "ui/lvl2");
+    EXPECT_EQ(tiers.iconName(*tiers.entries[0]), "ui/sell");
+    EXPECT_EQ(menu.iconName(*menu.entries[2]), "ui/tower_01");
+}
+
+TEST(RingMenuAttributeIcons, FollowTheAddonOrderAndSkipNamesWithoutAnIcon)
+{
+    zv::PZProto proto;
+    proto.addonsList = {"stun", "none", "aim", "air"};
+    EXPECT_EQ(zv::attributeIcons(proto), (std::vector<std::string>{"ui/dazed_01", "ui/beam_01", "ui/wing_01"}));
 }
 }
