@@ -93,6 +93,31 @@ void LevelScenery::addSpot(PZSpot& spot, int n, bool owned)
     addBoostIcons(spot, *added);
 }
 
+PZFrameEntry* LevelScenery::findSpotAt(float x, float y) const
+{
+    constexpr float kReach = 40.0f;
+    for (PZFrameEntry* frame : mSpotFrames)
+    {
+        const float dx = frame->mRect.x + frame->mRect.width * 0.5f - x;
+        const float dy = frame->mRect.y + frame->mRect.height * 0.5f - y;
+        if (frame->mVisible && dx * dx + dy * dy <= kReach * kReach)
+            return frame;
+    }
+    return nullptr;
+}
+
+void LevelScenery::setSpotOwned(PZFrameEntry& frame)
+{
+    const float centreX = frame.mRect.x + frame.mRect.width * 0.5f;
+    const float centreY = frame.mRect.y + frame.mRect.height * 0.5f;
+    frame.mImage = mSpotImages[0];
+    const float width = frame.mImage ? static_cast<float>(frame.mImage->GetWidth()) : 0.0f;
+    const float height = frame.mImage ? static_cast<float>(frame.mImage->GetHeight()) : 0.0f;
+    frame.mRect = {centreX - width * 0.5f, centreY - height * 0.5f, width, height};
+    if (auto* spot = static_cast<PZSpot*>(frame.mAttachment))
+        spot->bought = true;
+}
+
 void LevelScenery::addBoostIcons(PZSpot& spot, const PZFrameEntry& spotFrame)
 {
     std::vector<render::Image*> icons;

@@ -38,6 +38,11 @@ public:
     void addSpot(PZSpot& spot, int n, bool owned);
     // Drawing order: layer index ascending, equal indices as added.
     void sortFrames();
+    // The first visible spot frame whose centre is at most 40 px from the
+    // point, in spot order; null when none.
+    PZFrameEntry* findSpotAt(float x, float y) const;
+    // A bought spot: the owned image, re-centred on the frame's old centre.
+    void setSpotOwned(PZFrameEntry& frame);
 
     const std::vector<PZFrameEntry*>& spotFrames() const { return mSpotFrames; }
     const std::vector<PZFrameEntry*>& drawnFrames() const { return mDrawnFrames; }

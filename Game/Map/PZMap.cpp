@@ -125,6 +125,7 @@ void PZMap::update(float dt)
     mLastStep = dt;
     mBattlefieldTime += step;
 
+    updateRingMenu(dt);
     mHud->update(dt);
 
     if (mButtonGlow)

@@ -10,6 +10,7 @@
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/PlayerWallet.h"
 #include "Game/Map/RouteGraph.h"
+#include "Game/Map/TowerRingMenu.h"
 #include "Game/Map/UnlockTable.h"
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
@@ -37,6 +38,7 @@ class XMLElement;
 namespace zv
 {
 class FloatingTextLayer;
+class HUDLevelResultWindow;
 class LevelScenery;
 class HUD;
 class PlayerProgress;
@@ -221,6 +223,45 @@ public:
     void onEnemyReachedGoal(PZEnemy& enemy);
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
+
+    // ---- Ring menu, building, selling and the level's end (PZMapBuild.cpp, PZMapLevelEnd.cpp) ----
+    // A click on a spot frame: the build menu on a bought or free spot, the
+    // buy-spot menu otherwise; replaces an open menu. Null without a level.
+    TowerRingMenu* openSpotMenu(PZFrameEntry& spotFrame);
+    // A click on a tower: sell, then its tier step or its upgrade levels.
+    TowerRingMenu* openTowerMenu(PZTower& tower);
+    // The pointer over the menu: the id under it (-1 none) becomes the hovered id.
+    int hoverRingMenu(float x, float y);
+    // A release on the menu: the entry under the point acts and the menu
+    // closes; a miss closes it too. A tower that cannot be paid for keeps
+    // the menu open.
+    void releaseRingMenu(float x, float y);
+    void closeRingMenu();
+    // The open menu or null; advanced (and dropped once dead or off the
+    // playing screen) with the unscaled step.
+    TowerRingMenu* getRingMenu() const { return mRingMenu.get(); }
+    void updateRingMenu(float dt);
+    // Pays for and places a tower of the type (with the player's upgrades)
+    // on the spot; null, with nothing changed, when the gold does not suffice.
+    PZTower* buildTower(const PZProto& type, PZFrameEntry& spotFrame);
+    // Refunds half of the current level and the one before it, then removes the tower.
+    void sellTower(PZTower& tower);
+    // Spends the spot's gold and gems and stores it as owned; false, with
+    // nothing changed, when either does not suffice.
+    bool buySpot(PZFrameEntry& spotFrame);
+    // The spot frame the tower stands on, or null.
+    PZFrameEntry* findTowerSpot(const PZTower& tower) const;
+    // The level's end: speed 0, drops to gems, the result window. Only the
+    // first end of a level counts; a later call changes nothing.
+    void onVictory();
+    void onDefeat();
+
+private:
+    // Applies the entry with the id of the open menu.
+    void applyRingMenuEntry(int id);
+    // The shared steps of victory and defeat; the window is shown and returned.
+    HUDLevelResultWindow& endLevel(bool won);
+    std::unique_ptr<TowerRingMenu> mRingMenu;
 
 private:
     class CombatBridge;

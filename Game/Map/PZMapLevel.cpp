@@ -110,6 +110,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
     clearOwnedVector(mBattleEffects);
     mRouteGraph.clear();
     mRouteTable->clear();
+    mRingMenu.reset(); // it points at the spot frames and towers
     mScenery.reset();
     mLevelDocument.reset();
     mLevelBudget = 0;

@@ -1,0 +1,204 @@
+#include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZProtoStore.h"
+#include "Game/Combat/PZTower.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZSpot.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDLevelResultWindow.h"
+#include "Tests/Game/Map/MapFixture.h"
+
+namespace
+{
+using zv::test::MapTest;
+
+const char* kLevel = "<map><budget>500</budget>"
+                     "<points><p id='1' x='0' y='300'><q name='spawn' value='1'/></p>"
+                     "<p id='2' x='1000' y='300'><q name='goal' value='1'/></p></points>"
+                     "<links><l sid='1' eid='2' anchor_x='500' anchor_y='300'/></links>"
+                     "<spots><spot x='300' y='400'/>"
+                     "<spot x='600' y='400'><p name='cost_gold' value='120'/><p name='cost_real' value='5'/></spot>"
+                     "</spots><waves><wave spawn='-1'><e id='1' y='0'/></wave></waves></map>";
+
+// A tower type of cost 50 with a level of cost 75, and one of cost 45.
+const char* kTowers = "id;parent;type;levelid;level;require;psd;img;fps;strength;cooldown;r;speed;health;cost;"
+                      "tierCost;tierUpdates;tierK;ammoid;addons;special\r\n"
+                      "10000;-1;1;0;0;0;;;12;14;1;240;0;0;50;30;1;0;0;splash;artillery\r\n"
+                      "10001;10000;0;1;1;0;;;12;20;1;250;0;0;75;0;0;0;0;splash;tower\r\n"
+                      "20000;-1;1;0;0;0;;;12;7;1;260;0;0;45;20;0;0;0;dot;dart\r\n";
+
+class PZMapBuildTest : public MapTest
+{
+protected:
+    void SetUp() override
+    {
+        mFolder.Write("pz/setup_sheet.csv", "0;5;5;0;1\r\n");
+        mFolder.Write("pz/towers_sheet.csv", kTowers);
+        mFolder.Write("pz/unlocks.csv", "0;0;10000,10001,20000\r\n");
+        mFolder.Write("pz/levels_normal/level_01_01.xml", kLevel);
+        Open();
+        ASSERT_EQ(Play(zv::GameModeNormal, 0, 0), LWResultEnum::Ok);
+        ASSERT_EQ(map->getScenery()->spotFrames().size(), 2u);
+    }
+    zv::PZFrameEntry& Spot(int n) { return *map->getScenery()->spotFrames()[n]; }
+    const zv::PZProto& Row(int id)
+    {
+        const zv::PZProto* row = map->getProtoStore()->findById(id);
+        EXPECT_NE(row, nullptr);
+        return *row;
+    }
+    size_t ResultWindows() const
+    {
+        size_t count = 0;
+        for (const auto* list : {&map->getHud().windows, &map->getHud().pendingWindows})
+            for (const auto& window : *list)
+                count += dynamic_cast<zv::HUDLevelResultWindow*>(window.get()) ? 1 : 0;
+        return count;
+    }
+};
+
+TEST_F(PZMapBuildTest, BuildingPaysAndHidesTheSpotAndSellingRefundsHalfOfTheLastTwoLevels)
+{
+    zv::PlayerWallet& wallet = map->getWallet();
+    const struct
+    {
+        int id;
+        int refund;
+    } cases[] = {{20000, 22}, {10001, 62}}; // 45 / 2; (75 + 50) / 2
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        wallet.gold = 500;
+        zv::PZTower* tower = map->buildTower(Row(c.id), Spot(0));
+        ASSERT_NE(tower, nullptr);
+        EXPECT_EQ(wallet.gold, 500 - static_cast<int>(Row(c.id).cost));
+        EXPECT_FALSE(Spot(0).mVisible);
+        EXPECT_EQ(map->findTowerSpot(*tower), &Spot(0));
+        const int before = wallet.gold;
+        map->sellTower(*tower);
+        EXPECT_EQ(wallet.gold, before + c.refund);
+        EXPECT_TRUE(map->getCombat().towers.empty());
+        Spot(0).mVisible = true;
+    }
+
+    wallet.gold = 44;
+    EXPECT_EQ(map->buildTower(Row(20000), Spot(0)), nullptr);
+    EXPECT_EQ(wallet.gold, 44);
+    EXPECT_TRUE(Spot(0).mVisible);
+}
+
+TEST_F(PZMapBuildTest, TheRingMenuBuildsSellsAndBuysSpots)
+{
+    zv::PlayerWallet& wallet = map->getWallet();
+    wallet.gold = 500;
+    // The second spot is not bought: its menu offers the purchase.
+    zv::TowerRingMenu* menu = map->openSpotMenu(Spot(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->kind, zv::TowerRingMenu::BuySpotMenu);
+    map->update(0.25f);
+    menu->layout();
+    math::Point2 at = menu->entryPosition(*menu->entries[0], 1.0f);
+    EXPECT_EQ(map->hoverRingMenu(at.x, at.y), zv::kRingBuyId);
+    wallet.gems = 4; // one gem short: nothing happens
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_EQ(wallet.gold, 500);
+    EXPECT_FALSE(static_cast<zv::PZSpot*>(Spot(1).mAttachment)->bought);
+
+    wallet.gems = 5;
+    map->openSpotMenu(Spot(1));
+    map->update(0.25f);
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_EQ(wallet.gold, 380);
+    EXPECT_EQ(wallet.gems, 0);
+    EXPECT_TRUE(static_cast<zv::PZSpot*>(Spot(1).mAttachment)->bought);
+    EXPECT_TRUE(map->getProgress().isSpotOwned(Spot(1).mName, 0, 0));
+
+    // A release away from the entries closes the menu, which goes once dead.
+    menu = map->openSpotMenu(Spot(1));
+    EXPECT_EQ(menu->kind, zv::TowerRingMenu::BuildMenu);
+    EXPECT_EQ(menu->entries.size(), 2u);
+    EXPECT_EQ(map->openSpotMenu(Spot(1)), menu); // the same spot changes nothing
+    map->update(0.25f);
+    map->releaseRingMenu(0.0f, 0.0f);
+    EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);
+    map->update(0.25f);
+    map->update(0.01f);
+    EXPECT_EQ(map->getRingMenu(), nullptr);
+
+    // A build entry that cannot be paid for keeps the menu open; one that can builds.
+    menu = map->openSpotMenu(Spot(1));
+    map->update(0.25f);
+    menu->layout();
+    at = menu->entryPosition(*menu->findItem(20000), 1.0f);
+    wallet.gold = 44;
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_EQ(menu->state, zv::TowerRingMenu::Open);
+    EXPECT_TRUE(map->getCombat().towers.empty());
+    wallet.gold = 45;
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);
+    ASSERT_EQ(map->getCombat().towers.size(), 1u);
+    zv::PZTower& tower = *map->getCombat().towers[0];
+    EXPECT_EQ(tower.getType().id, 20000);
+    EXPECT_FALSE(Spot(1).mVisible);
+
+    // Selling through the tower's menu shows the spot again.
+    map->update(0.25f);
+    menu = map->openTowerMenu(tower);
+    EXPECT_EQ(menu->spotFrame, &Spot(1));
+    map->update(0.25f);
+    menu->layout();
+    at = menu->entryPosition(*menu->findItem(zv::kRingSellId), 1.0f);
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_TRUE(map->getCombat().towers.empty());
+    EXPECT_TRUE(Spot(1).mVisible);
+    EXPECT_EQ(wallet.gold, 22);
+}
+
+TEST_F(PZMapBuildTest, ARefusedUpgradeKeepsTheBoughtTiers)
+{
+    map->getWallet().gold = 500;
+    zv::PZTower* tower = map->buildTower(Row(10000), Spot(0));
+    ASSERT_NE(tower, nullptr);
+    tower->tierCount = 1; // all the type's tiers: the menu offers the levels
+    map->getWallet().gold = 10;
+    zv::TowerRingMenu* menu = map->openTowerMenu(*tower);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->kind, zv::TowerRingMenu::TowerMenu);
+    ASSERT_NE(menu->findItem(10001), nullptr);
+    map->update(0.25f);
+    menu->layout();
+    const math::Point2 at = menu->entryPosition(*menu->findItem(10001), 1.0f);
+    map->releaseRingMenu(at.x, at.y);
+    EXPECT_EQ(tower->level, 0);
+    EXPECT_EQ(tower->tierCount, 1);
+    EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);
+}
+
+TEST_F(PZMapBuildTest, AVictoryStoresTheRecordAndCreditsTheGemsOnce)
+{
+    map->setLives(25.0f, 25.0f);
+    const int gems = map->getProgress().getGems();
+    map->onVictory();
+    map->onVictory();
+    map->onDefeat();
+    EXPECT_EQ(map->getScreenState(), zv::ScreenLevelWon);
+    EXPECT_EQ(map->getGameSpeed(), 0.0f);
+    EXPECT_EQ(ResultWindows(), 1u);
+    EXPECT_EQ(map->getLevel(), 0);
+    EXPECT_EQ(map->getProgress().getLevelRecord(0, 0, zv::GameModeNormal).stars, 3);
+    EXPECT_EQ(map->getProgress().getGems(), gems + 13); // 3 + 5 + 5 for three new stars
+    EXPECT_EQ(map->getWallet().gems, gems + 13);
+}
+
+TEST_F(PZMapBuildTest, TwoDefeatsInOneFrameOpenOneResult)
+{
+    map->setLives(0.0f, 25.0f);
+    map->onDefeat();
+    map->onDefeat();
+    EXPECT_EQ(map->getScreenState(), zv::ScreenLevelLost);
+    EXPECT_EQ(ResultWindows(), 1u);
+    EXPECT_EQ(map->getProgress().getLevelRecord(0, 0, zv::GameModeNormal).stars, 0);
+}
+}
