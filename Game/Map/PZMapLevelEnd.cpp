@@ -1,5 +1,6 @@
 #include "Game/Map/PZMap.h"
 
+#include "Game/Combat/PZDrop.h"
 #include "Game/Content/LocalStrings.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
@@ -42,6 +43,10 @@ HUDLevelResultWindow& PZMap::endLevel(bool won)
         tags->PlayMusic(L"");
         (void)tags->PlaySound(won ? L"winSound" : L"loseSound"); // a tag without a sound plays nothing
     }
+
+    // Gems still lying on the field are the player's.
+    if (const int lying = collectAllDropsAtLevelEnd(*mDroppedItems); lying > 0)
+        mWallet->addGems(lying);
 
     LevelOutcome outcome;
     outcome.won = won;
