@@ -7,6 +7,7 @@
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
+#include "Game/Combat/PZWaveManager.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteTable.h"
 #include "Tests/Game/Map/MapFixture.h"
@@ -125,6 +126,46 @@ TEST_F(PlayedLevelTest, TowersOnTheSpotsKillForGoldAndWithoutThemEnemiesEscape)
     EXPECT_EQ(map->getWallet().killScore, 0);
     EXPECT_LT(map->getLives(), fullLives);
     EXPECT_GE(map->getLives(), 0.0f);
+}
+
+TEST_F(PlayedLevelTest, HardcoreHasOneLifeThatTheFirstEscapeTakes)
+{
+    ASSERT_EQ(Play(zv::GameModeHardcore, 0, 0), LWResultEnum::Ok);
+    EXPECT_EQ(map->getLives(), 1.0f);
+    EXPECT_EQ(map->getMaxLives(), 1.0f);
+    Run(180.0f);
+    EXPECT_EQ(map->getLives(), 0.0f);
+    EXPECT_EQ(map->getMaxLives(), 1.0f);
+}
+
+// A carrier killed early on its second link releases three larvae, one
+// tier above it, a tenth of the link apart on its route.
+TEST_F(PlayedLevelTest, ADeadCarrierReleasesItsChildrenOnItsRoute)
+{
+    zv::PZCombat& combat = map->getCombat();
+    ASSERT_FALSE(combat.waves.waves.empty());
+    zv::PZWaveEntry& entry = combat.waves.waves[0]->addEntryInPlay(8, -65.0f, zv::PZWaveEntry::kAlive);
+    const int spawn = map->getRouteGraph().findSpawnPoint()->id;
+    zv::PZEnemy* carrier = map->spawnEnemy(entry, spawn);
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_GE(carrier->route.size(), 3u);
+    carrier->linkIndex = 1;
+    carrier->routeFraction = 0.05f;
+    carrier->takeDamage(combat, carrier->health + 1.0f);
+    const size_t before = combat.waves.enemies.size();
+    carrier->update(combat, 0.0f);
+    ASSERT_EQ(combat.waves.enemies.size(), before + 3);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const zv::PZEnemy& child = *combat.waves.enemies[before + i];
+        EXPECT_EQ(child.getUnitRow().id, 11);
+        EXPECT_EQ(child.tier, carrier->tier + 1);
+        EXPECT_EQ(child.route, carrier->route);
+        EXPECT_EQ(child.linkIndex, 1);
+        EXPECT_NEAR(child.routeFraction, 0.1f * static_cast<float>(i), 1e-5f);
+        EXPECT_EQ(child.alive, 1);
+    }
 }
 
 TEST_F(PlayedLevelTest, TheFrameUpdateRunsAtEverySpeed)
