@@ -221,8 +221,9 @@ public:
     void onEnemyReachedGoal(PZEnemy& enemy);
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
-    // Level start: the bought level-start values, the HUD counters (waves,
-    // gems, gold, lives) and the towers the level file presets on its spots.
+    // Level start: the bought level-start values (and the tutorial's drop
+    // override), the HUD counters (waves, gems, gold, lives) and the towers
+    // the level file presets on its spots.
     void applyLevelStartUpgrades();
     void refreshWaveCounter();
     void refreshHudCounters();

@@ -20,6 +20,7 @@
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteSearch.h"
 #include "Game/Map/RouteTable.h"
+#include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/FloatingText.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Sound/SoundTags.h"
@@ -106,6 +107,7 @@ public:
         }
     }
     float killRewardFactor() const override { return mMap.mKillRewardFactor; }
+    bool dropChanceOverride() const override { return dropOverride; }
     void applyUpgrades(PZTower& tower) override
     {
         mMap.mUpgrades->applyToTower(tower.currentLevel(), tower.getBonus());
@@ -186,6 +188,7 @@ public:
     }
 
     const PZProtoStore* protos = nullptr; // the loaded sheets, not owned
+    bool dropOverride = false; // the tutorial's every-kill-drops, read at level start
 
 private:
     PZMap& mMap;
@@ -320,6 +323,8 @@ void PZMap::applyLevelStartUpgrades()
     mExtraLives = values.extraLives;
     mKillRewardFactor = values.killRewardFactor;
     mStartGoldFactor = values.startGoldFactor;
+    (void)getCombat();
+    mCombat->dropOverride = mProgress->getTutorialParam(L"dropChanceOverride") != 0;
 }
 
 void PZMap::refreshWaveCounter()
