@@ -67,8 +67,8 @@ math::Point2 routePositionAt(const std::vector<StripSample>& samples, float t)
     if (samples.empty())
         return {};
     const size_t n = samples.size();
-    const float scaled = static_cast<float>(n - 1) * t;
-    const size_t s = std::min(static_cast<size_t>(std::max(0.0f, scaled)), n - 1);
+    const float scaled = static_cast<float>(n - 1) * std::clamp(t, 0.0f, 1.0f);
+    const size_t s = std::min(static_cast<size_t>(scaled), n - 1);
     if (s + 1 < n)
     {
         const float f = scaled - static_cast<float>(s);

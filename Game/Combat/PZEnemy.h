@@ -129,8 +129,11 @@ private:
 
 // Image of the enemy's shadow by its prototype; empty for none.
 std::wstring shadowImageFor(const PZProto& proto, bool flyer);
-// The position at fraction t of a sample list.
+// The position at fraction t (clamped to 0..1) of a sample list; (0, 0)
+// for an empty list.
 math::Point2 routePositionAt(const std::vector<StripSample>& samples, float t);
-// The fraction after moving a distance ahead on a sample list; never below 0.
+// The fraction after moving a distance ahead on a sample list, taking all
+// samples to be as far apart as the first two; never below 0. Without two
+// distinct samples to walk by the link is done (1).
 float routeFractionAhead(const std::vector<StripSample>& samples, float fraction, float distance);
 }

@@ -153,11 +153,17 @@ void PZMap::update(float dt)
     updateCombat(step);
 }
 
-void PZMap::goldChanged() {}
+void PZMap::goldChanged()
+{
+    if (mHud) // not before the HUD exists
+        mHud->updateGoldText(mWallet->displayedGold);
+}
 
 void PZMap::gemsChanged(int gems)
 {
     mProgress->setGems(gems);
+    if (mHud)
+        mHud->updateGemsText(gems);
 }
 
 void PZMap::draw(render::Graphics* graphics)

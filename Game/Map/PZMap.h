@@ -223,6 +223,13 @@ public:
     void onEnemyReachedGoal(PZEnemy& enemy);
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
+    // Level start: the bought level-start values (and the tutorial's drop
+    // override), the HUD counters (waves, gems, gold, lives) and the towers
+    // the level file presets on its spots.
+    void applyLevelStartUpgrades();
+    void refreshWaveCounter();
+    void refreshHudCounters();
+    void buildPresetTowers();
 
     // ---- Ring menu, building, selling and the level's end (PZMapBuild.cpp, PZMapLevelEnd.cpp) ----
     // A click on a spot frame: the build menu on a bought or free spot, the

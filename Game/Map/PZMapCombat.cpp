@@ -1,17 +1,50 @@
+// PZMap: the combat bridge (what the combat asks of the battlefield), enemy
+// spawning, escapes and carrier children, and the level-start values and
+// preset towers of a level.
+
 #include "Game/Map/PZMap.h"
 
+#include "Core/Base/Log.h"
+#include "Core/Math/Math.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Game/Combat/CombatHost.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Combat/PZTower.h"
 #include "Game/Combat/PZWaveManager.h"
+#include "Game/Content/LocalStrings.h"
+#include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
+#include "Game/Content/PZSprite.h"
+#include "Game/Map/PZSpot.h"
+#include "Game/Map/RouteSearch.h"
+#include "Game/Map/RouteTable.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/FloatingText.h"
+#include "Game/Screens/HUD.h"
 #include "Game/Sound/SoundTags.h"
 
-#include "Core/Math/Math.h"
+#include <algorithm>
+#include <map>
 
 namespace zv
 {
+namespace
+{
+// An effect of that name at a point, playing; null when no such effect exists.
+std::unique_ptr<PZEmitter> playingEffect(const std::string& name, float x, float y, float angle)
+{
+    auto effect = std::make_unique<PZEmitter>(name);
+    if (!effect->mEmitter)
+        return nullptr;
+    effect->mEmitter->SetPosition({x, y}, 0);
+    effect->mEmitter->SetDirection(angle);
+    effect->mEmitter->SetState(render::ParticlePlaying);
+    return effect;
+}
+}
+
 // Answers the combat's questions from the battlefield and owns the combat.
 class PZMap::CombatBridge : public CombatHost
 {
@@ -19,10 +52,48 @@ public:
     explicit CombatBridge(PZMap& map) : mMap(map), combat(*this) {}
 
     const PZProtoStore& protoStore() const override { return protos ? *protos : mNoProtos; }
+
+    bool hasPoint(int id) const override { return findById(mMap.mRouteGraph.points, id) != nullptr; }
+    int spawnPointId() const override
+    {
+        const PZPoint* spawn = mMap.mRouteGraph.findSpawnPoint();
+        return spawn ? spawn->id : -1;
+    }
+    math::Point2 goalPosition() const override
+    {
+        const PZPoint* goal = mMap.mRouteGraph.findGoalPoint();
+        return goal ? math::Point2{goal->x, goal->y} : math::Point2{};
+    }
+    const std::vector<StripSample>* routeSamples(int fromId, int toId, int track) override
+    {
+        return mMap.mRouteTable->findRouteVariants(mMap.mRouteGraph.findLink(fromId, toId), track);
+    }
+    float linkLength(int fromId, int toId) override
+    {
+        return mMap.mRouteGraph.getLinkLength(mMap.mRouteGraph.findLink(fromId, toId));
+    }
+    float pointParam(int id, const std::wstring& name) const override
+    {
+        const PZPoint* point = findById(mMap.mRouteGraph.points, id);
+        return point ? point->params.getFloat(name) : 0.0f;
+    }
+
     PZEnemy* spawnEnemy(PZWaveEntry& entry, int pointId) override { return mMap.spawnEnemy(entry, pointId); }
     void onEnemyReachedGoal(PZEnemy& enemy) override { mMap.onEnemyReachedGoal(enemy); }
     void onEnemyRemoved(PZEnemy& enemy) override { mMap.onEnemyRemoved(enemy); }
     void spawnChildren(PZEnemy& enemy, int count) override { mMap.spawnChildren(enemy, count); }
+
+    int gold() const override { return mMap.mWallet->gold; }
+    void addMoney(int amount) override { mMap.mWallet->addMoney(amount); }
+    bool spendMoney(int amount) override
+    {
+        if (amount > mMap.mWallet->gold)
+            return false;
+        mMap.mWallet->spendMoney(amount);
+        return true;
+    }
+    void onEnemyKilled(int reward, float x, float y) override { mMap.mWallet->onEnemyKilled(reward, x, y); }
+
     float difficultyFactor() const override
     {
         switch (mMap.getGameMode())
@@ -35,17 +106,95 @@ public:
             return 0.0f;
         }
     }
+    float killRewardFactor() const override { return mMap.mKillRewardFactor; }
+    bool dropChanceOverride() const override { return dropOverride; }
+    void applyUpgrades(PZTower& tower) override
+    {
+        mMap.mUpgrades->applyToTower(tower.currentLevel(), tower.getBonus());
+    }
+    float upgradedGoldIncome(int levelId, float goldIncome) const override
+    {
+        const std::unique_ptr<PZProto> upgraded = mMap.mUpgrades->createUpgradedProto(protoStore(), levelId);
+        return upgraded ? static_cast<float>(upgraded->goldIncome) : goldIncome;
+    }
+
     float random01() override { return math::Random(0); }
+
+    void refreshWaveText() override { mMap.refreshWaveCounter(); }
+    std::wstring localText(const std::string& key) const override
+    {
+        return LocalStrings::Instance()->get(std::wstring(key.begin(), key.end()));
+    }
+    void floatingText(int kind, float x, float y, const std::wstring& text, float life) override
+    {
+        FloatingText* shown = mMap.mFloatingTexts->add(x, y, kind);
+        shown->text = text;
+        if (life > 0.0f)
+            shown->lifetime = life;
+    }
     void playSound(const std::wstring& tag) override
     {
         (void)SoundTags::Instance()->PlaySound(tag); // a tag without a sound plays nothing
     }
+    void startEffect(CombatEffectList list, const std::string& name, float x, float y, float angle) override
+    {
+        std::unique_ptr<PZEmitter> effect = playingEffect(name, x, y, angle);
+        if (!effect)
+            return;
+        switch (list)
+        {
+        case CombatEffectList::Battle:
+            mMap.mBattleEffects.push_back(effect.release());
+            break;
+        case CombatEffectList::Effects:
+            mMap.mEffects.push_back(effect.release());
+            break;
+        case CombatEffectList::Plain:
+            mMap.mPlainEmitters.push_back(effect->mEmitter.release());
+            break;
+        }
+    }
+    void addSprite(const std::wstring& name, float x, float y, const PZFollowable* follow) override
+    {
+        auto sprite = std::make_unique<PZAnimatedSprite>(name);
+        sprite->mX = x;
+        sprite->mY = y;
+        sprite->attachTo(follow);
+        mMap.mSprites->add(sprite.release());
+    }
+    CombatSpriteId addLoopSprite(const std::wstring& name, float x, float y, float fps) override
+    {
+        auto sprite = std::make_unique<PZAnimatedSprite>(name);
+        sprite->mX = x;
+        sprite->mY = y;
+        sprite->mLooping = true;
+        if (fps > 0.0f)
+            sprite->mAnimation.mFps = fps;
+        const CombatSpriteId id = ++mLastSpriteId;
+        mLoopSprites[id] = sprite.get();
+        mMap.mSprites->add(sprite.release());
+        return id;
+    }
+    void removeSprite(CombatSpriteId id) override
+    {
+        const auto found = mLoopSprites.find(id);
+        if (found == mLoopSprites.end())
+            return;
+        // The list may have let the sprite go with a level's clear.
+        const auto& items = mMap.mSprites->items();
+        if (std::find(items.begin(), items.end(), found->second) != items.end())
+            mMap.mSprites->remove(found->second);
+        mLoopSprites.erase(found);
+    }
 
     const PZProtoStore* protos = nullptr; // the loaded sheets, not owned
+    bool dropOverride = false; // the tutorial's every-kill-drops, read at level start
 
 private:
     PZMap& mMap;
     PZProtoStore mNoProtos;
+    std::map<CombatSpriteId, PZSprite*> mLoopSprites; // the sprite list owns them
+    CombatSpriteId mLastSpriteId = 0;
 
 public:
     PZCombat combat; // after what it asks of the bridge
@@ -86,17 +235,52 @@ void PZMap::loadCombatWaves(const tinyxml2::XMLElement& waves)
     getCombat().waves.loadFromXML(waves);
 }
 
+// A straight flyer heads for the goal from the spawn point; every other
+// enemy walks the shortest route of links (flyers over the road too).
 PZEnemy* PZMap::spawnEnemy(PZWaveEntry& entry, int pointId)
 {
     PZCombat& combat = getCombat();
-    return &combat.waves.addEnemy(combat, entry, pointId);
+    PZEnemy& enemy = combat.waves.addEnemy(combat, entry, pointId);
+    const PZPoint* start = findById(mRouteGraph.points, pointId);
+    const PZPoint* goal = mRouteGraph.findGoalPoint();
+    if (start)
+        enemy.position = enemy.previousPosition = enemy.aim = {start->x, start->y};
+    if (start && goal && enemy.getUnitRow().straight)
+    {
+        enemy.route = {pointId, goal->id};
+        return &enemy;
+    }
+    if (start && goal)
+        enemy.route = RouteSearch(mRouteGraph).findPath(pointId, goal->id);
+    if (enemy.route.size() < 2)
+    {
+        // Nothing to walk: the enemy leaves at once rather than stand forever.
+        LW_LOG(L"%s: route point %d has no way to a goal; the enemy leaves.\n") << mLevelPath << pointId;
+        enemy.route.clear();
+        enemy.alive = 0;
+        return &enemy;
+    }
+    enemy.linkLength = mRouteGraph.getLinkLength(mRouteGraph.findLink(enemy.route[0], enemy.route[1]));
+    return &enemy;
 }
 
-// Lives and the level's end are counted by the level-end rules.
+// Each escape costs the strength of the enemy's unit row; the lives stop at 0.
 void PZMap::onEnemyReachedGoal(PZEnemy& enemy)
 {
-    enemy.reachedGoal = true;
+    enemy.entry->state = PZWaveEntry::kReachedGoal;
     enemy.alive = 0;
+    enemy.reachedGoal = true;
+    (void)getCombat();
+    mCombat->startEffect(CombatEffectList::Battle, "damage_h", enemy.aim.x, enemy.aim.y, 0.0f);
+    if (mLives <= 0.0f)
+        return;
+    mLives -= enemy.getUnitRow().strength;
+    if (mLives <= 0.0f)
+    {
+        mLives = 0.0f;
+        LW_LOG(L"%s: no lives left.\n") << mLevelPath;
+    }
+    mHud->updateLivesText(mLives, mMaxLives);
 }
 
 // The combat has let go of the enemy itself; the selection and the sprites
@@ -106,6 +290,79 @@ void PZMap::onEnemyRemoved(PZEnemy& enemy)
     mSprites->forgetUnit(&enemy);
 }
 
-// A carrier's children come from the route rules.
-void PZMap::spawnChildren(PZEnemy& enemy, int count) {}
+// The children appear where the carrier is, a tenth of a link apart, and
+// walk on along its route and track.
+void PZMap::spawnChildren(PZEnemy& enemy, int count)
+{
+    if (enemy.route.empty() || !enemy.entry->wave)
+        return;
+    constexpr int kChildUnitId = 11;
+    const int pointId = enemy.route[std::min<size_t>(enemy.linkIndex, enemy.route.size() - 1)];
+    const float fraction = std::clamp(enemy.routeFraction - 0.1f, 0.0f, 0.85f);
+    for (int i = 0; i < count; ++i)
+    {
+        PZWaveEntry& entry = enemy.entry->wave->addEntryInPlay(kChildUnitId, enemy.entry->y, PZWaveEntry::kAlive);
+        entry.upgrade = enemy.tier + 2; // one tier above the carrier
+        PZEnemy* child = spawnEnemy(entry, pointId);
+        if (!child)
+            continue;
+        child->route = enemy.route;
+        child->linkIndex = enemy.linkIndex;
+        child->linkLength = enemy.linkLength;
+        child->timeOnLink = enemy.timeOnLink;
+        child->position = child->previousPosition = child->aim = enemy.position;
+        child->routeFraction = fraction + 0.1f * static_cast<float>(i);
+        child->alive = 1;
+    }
+}
+
+void PZMap::applyLevelStartUpgrades()
+{
+    LevelStartUpgrades values;
+    mUpgrades->applyLevelStartUpgrades(values);
+    mExtraLives = values.extraLives;
+    mKillRewardFactor = values.killRewardFactor;
+    mStartGoldFactor = values.startGoldFactor;
+    (void)getCombat();
+    mCombat->dropOverride = mProgress->getTutorialParam(L"dropChanceOverride") != 0;
+}
+
+void PZMap::refreshWaveCounter()
+{
+    const PZWaveManager& waves = getCombat().waves;
+    mHud->updateWaveText(waves.completedCount, waves.getDisplayWaveCount());
+}
+
+void PZMap::refreshHudCounters()
+{
+    refreshWaveCounter();
+    mHud->updateGemsText(mWallet->gems);
+    mHud->updateGoldText(mWallet->displayedGold);
+    mHud->updateLivesText(mLives, mMaxLives);
+}
+
+// The tower of a spot's "tower_id" stands from the start at no cost: the
+// gold it is charged (its upgraded cost) is credited first, the same amount.
+void PZMap::buildPresetTowers()
+{
+    PZCombat& combat = getCombat();
+    for (const auto& spot : mSpots->spots)
+    {
+        const int towerId = static_cast<int>(spot->params.getFloat(L"tower_id"));
+        const PZProto* type = towerId != 0 ? mProtoStore->findById(towerId) : nullptr;
+        if (!type)
+            continue; // an unknown id is logged by the level load
+        const std::unique_ptr<PZProto> upgraded = mUpgrades->createUpgradedProto(*mProtoStore, towerId);
+        const int price = static_cast<int>(upgraded ? upgraded->cost : type->cost);
+        mWallet->addMoney(price);
+        mWallet->spendMoney(price);
+
+        auto tower = std::make_unique<PZTower>();
+        tower->position = tower->anchor = {spot->x, spot->y};
+        tower->spot = {spot->params.getFloat(L"radius_mult"), spot->params.getFloat(L"damage_mult"),
+                       spot->params.getFloat(L"income_mult")};
+        tower->setProto(combat, *type);
+        combat.addTower(std::move(tower));
+    }
+}
 }

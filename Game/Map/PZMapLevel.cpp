@@ -50,6 +50,7 @@ LWResultEnum PZMap::loadLevel()
     mKillRewardFactor = 0.0f;
     mStartGoldFactor = 0.0f;
     mExtraLives = 0;
+    applyLevelStartUpgrades();
     loadSheets();
     mDroppedItems->clear();
     mScreenState = ScreenLoading;
@@ -68,6 +69,7 @@ LWResultEnum PZMap::loadLevel()
     mScreenState = ScreenPlaying;
     SoundTags::Instance()->PlayMusic(levelMusic(mEpisode));
     buildRoutes();
+    refreshHudCounters();
     return LWResultEnum::Ok;
 }
 
@@ -158,6 +160,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
             LW_LOG(L"%s: spot %d names tower %d, which the sheets do not hold; skipped.\n") << path << n << towerId;
         ++n;
     }
+    buildPresetTowers();
     mScenery->sortFrames();
     mScreenState = ScreenPlaying;
     return LWResultEnum::Ok;

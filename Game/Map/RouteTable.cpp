@@ -1,7 +1,7 @@
 #include "Game/Map/RouteTable.h"
 
 #include "Core/Base/Stream.h"
-#include "Game/Content/Geometry.h"
+#include "Game/Combat/PZEnemy.h"
 #include "Game/Map/RouteGraph.h"
 
 #include <algorithm>
@@ -59,14 +59,20 @@ RouteTableEntry* RouteTable::findEntry(const PZLink* link) const
 
 bool RouteTable::getRouteVariants(const PZLink* link, int track, RouteSamples& out) const
 {
+    const RouteSamples* found = findRouteVariants(link, track);
+    if (!found)
+        return false;
+    out = *found;
+    return true;
+}
+
+const RouteSamples* RouteTable::findRouteVariants(const PZLink* link, int track) const
+{
     const RouteTableEntry* entry = findEntry(link);
     if (!entry)
-        return false;
+        return nullptr;
     auto it = entry->tableB.find(track);
-    if (it == entry->tableB.end())
-        return false;
-    out = it->second;
-    return true;
+    return it == entry->tableB.end() ? nullptr : &it->second;
 }
 
 void RouteTable::storeRouteVariants(const PZLink* link, int track, const RouteSamples& samples)
@@ -79,6 +85,7 @@ void RouteTable::storeRouteVariants(const PZLink* link, int track, const RouteSa
         entry->link = link;
     }
     entry->tableB[track] = samples;
+    entry->sampleExtras.erase(track);
 }
 
 bool RouteTable::readCache(base::Stream& stream, const RouteGraph& graph)
@@ -124,13 +131,16 @@ bool RouteTable::readEntries(base::Stream& stream, const RouteGraph& graph)
             if (!reader.read(track) || !reader.readCount(sampleCount, kSampleBytes))
                 return false;
             RouteSamples samples(static_cast<size_t>(sampleCount));
-            for (RoutePoint& sample : samples)
+            std::vector<uint32_t> extras(samples.size());
+            for (size_t i = 0; i < samples.size(); ++i)
             {
-                if (!reader.read(sample.extra) || !reader.read(sample.normalX) || !reader.read(sample.normalY) ||
+                StripSample& sample = samples[i];
+                if (!reader.read(extras[i]) || !reader.read(sample.normalX) || !reader.read(sample.normalY) ||
                     !reader.read(sample.x) || !reader.read(sample.y))
                     return false;
             }
             entry->tableB[track] = std::move(samples);
+            entry->sampleExtras[track] = std::move(extras);
         }
         mEntries.push_back(std::move(entry));
     }
@@ -163,9 +173,12 @@ LWResultEnum RouteTable::writeCache(base::Stream& stream, const RouteGraph& grap
         {
             write(static_cast<int32_t>(track));
             write(static_cast<int32_t>(samples.size()));
-            for (const RoutePoint& sample : samples)
+            const auto extras = entry->sampleExtras.find(track);
+            for (size_t i = 0; i < samples.size(); ++i)
             {
-                write(sample.extra);
+                const StripSample& sample = samples[i];
+                const bool kept = extras != entry->sampleExtras.end() && i < extras->second.size();
+                write(kept ? extras->second[i] : uint32_t{0});
                 write(sample.normalX);
                 write(sample.normalY);
                 write(sample.x);
@@ -183,31 +196,7 @@ int trackForY(float y)
 
 math::Point2 getRoutePosition(const RouteSamples& samples, float t)
 {
-    if (samples.empty())
-        return {};
-    t = std::clamp(t, 0.0f, 1.0f);
-    const int n = static_cast<int>(samples.size());
-    const float along = (n - 1) * t;
-    const int s = std::min(static_cast<int>(std::floor(along)), n - 1);
-    if (s + 1 < n)
-    {
-        const float f = along - s;
-        const RoutePoint& a = samples[s];
-        const RoutePoint& b = samples[s + 1];
-        return {a.x + f * (b.x - a.x), a.y + f * (b.y - a.y)};
-    }
-    return {samples[s].x, samples[s].y};
-}
-
-float routeFractionAhead(const RouteSamples& samples, float fraction, float distance)
-{
-    if (samples.size() < 2)
-        return fraction;
-    const float spacing = pointDistance(samples[0].x, samples[0].y, samples[1].x, samples[1].y);
-    if (spacing <= 0.0f)
-        return fraction;
-    const float ahead = fraction + distance / spacing / static_cast<float>(samples.size() - 1);
-    return ahead < 0.0f ? 0.0f : ahead;
+    return routePositionAt(samples, t);
 }
 
 RouteSamples sampleLink(const RouteGraph& graph, const PZLink& link, int track)
@@ -220,7 +209,7 @@ RouteSamples sampleLink(const RouteGraph& graph, const PZLink& link, int track)
     buildBezierStrip(start, anchor, end, static_cast<float>(track), 20, strip);
     for (StripSample* sample : strip)
     {
-        samples.push_back({sample->normalX, sample->normalY, sample->x, sample->y, 0});
+        samples.push_back(*sample);
         delete sample;
     }
     return samples;

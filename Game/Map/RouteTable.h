@@ -8,6 +8,7 @@
 
 #include "Core/Base/Result.h"
 #include "Core/Math/Point.h"
+#include "Game/Content/Geometry.h"
 
 #include <cstdint>
 #include <map>
@@ -24,21 +25,14 @@ namespace zv
 class RouteGraph;
 struct PZLink;
 
-struct RoutePoint
-{
-    float normalX = 0.0f;
-    float normalY = 0.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    uint32_t extra = 0; // kept from the route cache; nothing reads it
-};
-
-using RouteSamples = std::vector<RoutePoint>;
+// The walkers read the samples in place, so they are the combat's own type.
+using RouteSamples = std::vector<StripSample>;
 
 struct RouteTableEntry
 {
     std::map<int, uint32_t> tableA; // kept from the route cache; nothing reads it
     std::map<int, RouteSamples> tableB; // track -> samples
+    std::map<int, std::vector<uint32_t>> sampleExtras; // track -> a cache word per sample; nothing reads it
     const PZLink* link = nullptr; // not owned
 };
 
@@ -52,6 +46,8 @@ public:
     // Sets the samples of (link, track), adding the link's entry at the end
     // when it has none.
     void storeRouteVariants(const PZLink* link, int track, const RouteSamples& samples);
+    // The stored samples of (link, track) in place; null when there are none.
+    const RouteSamples* findRouteVariants(const PZLink* link, int track) const;
 
     // Replaces the table by a route cache. Every count, size and link index
     // is checked against the file and the graph; on any fault (a truncated
@@ -75,13 +71,8 @@ private:
 int trackForY(float y);
 
 // The position at fraction t (clamped to 0..1) of a sample list; (0, 0)
-// for an empty list.
+// for an empty list. The walkers' own formula (routePositionAt).
 math::Point2 getRoutePosition(const RouteSamples& samples, float t);
-
-// The fraction reached from fraction after moving distance ahead, taking
-// all samples to be as far apart as the first two; never below 0. Without
-// two distinct samples to measure by, the fraction stays.
-float routeFractionAhead(const RouteSamples& samples, float fraction, float distance);
 
 // Samples the curve of the link at the track, 20 steps of equal length.
 RouteSamples sampleLink(const RouteGraph& graph, const PZLink& link, int track);

@@ -122,7 +122,7 @@ TEST_F(PZMapLevelTest, ARouteCacheIsUsedWholeOrNotAtAll)
     ASSERT_EQ(Play(zv::GameModeNormal, 0, 0), LWResultEnum::Ok);
     // One entry for the first link with one made-up track.
     zv::RouteTable cached;
-    cached.storeRouteVariants(map->getRouteGraph().links[0].get(), 7, {{0, 1, 5, 6, 0}});
+    cached.storeRouteVariants(map->getRouteGraph().links[0].get(), 7, {{0, 1, 5, 6}});
     base::MemoryStream bytes;
     ASSERT_EQ(cached.writeCache(bytes, map->getRouteGraph()), LWResultEnum::Ok);
     const std::string file(reinterpret_cast<const char*>(bytes.Data()), bytes.Size());

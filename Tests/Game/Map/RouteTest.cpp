@@ -1,4 +1,5 @@
 #include "Core/Base/Stream.h"
+#include "Game/Combat/PZEnemy.h"
 #include "Game/Map/RouteBuilder.h"
 #include "Game/Map/RouteGraph.h"
 #include "Game/Map/RouteSearch.h"
@@ -80,7 +81,7 @@ zv::RouteSamples line(int count)
 {
     zv::RouteSamples samples;
     for (int i = 0; i < count; ++i)
-        samples.push_back({0.0f, 1.0f, 10.0f * i, 5.0f, 0});
+        samples.push_back({0.0f, 1.0f, 10.0f * i, 5.0f});
     return samples;
 }
 
@@ -107,11 +108,12 @@ TEST(RouteTableTest, FractionAheadCountsInSampleSpacingsAndNeverDividesByZero)
     const zv::RouteSamples samples = line(21);
     EXPECT_NEAR(zv::routeFractionAhead(samples, 0.5f, 20.0f), 0.6f, 1e-5f);
     EXPECT_EQ(zv::routeFractionAhead(samples, 0.1f, -100.0f), 0.0f);
-    EXPECT_EQ(zv::routeFractionAhead(line(1), 0.3f, 20.0f), 0.3f);
-    EXPECT_EQ(zv::routeFractionAhead({}, 0.3f, 20.0f), 0.3f);
+    // Nothing to walk by: the link is done rather than walked forever.
+    EXPECT_EQ(zv::routeFractionAhead(line(1), 0.3f, 20.0f), 1.0f);
+    EXPECT_EQ(zv::routeFractionAhead({}, 0.3f, 20.0f), 1.0f);
     zv::RouteSamples still = line(3);
     still[1] = still[0];
-    EXPECT_EQ(zv::routeFractionAhead(still, 0.3f, 20.0f), 0.3f);
+    EXPECT_EQ(zv::routeFractionAhead(still, 0.3f, 20.0f), 1.0f);
 }
 
 TEST(RouteTableTest, TracksComeFromTheEntrysY)
