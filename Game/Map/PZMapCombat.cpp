@@ -9,6 +9,7 @@
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Combat/CombatHost.h"
 #include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZDrop.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
@@ -52,6 +53,8 @@ public:
     explicit CombatBridge(PZMap& map) : mMap(map), combat(*this) {}
 
     const PZProtoStore& protoStore() const override { return protos ? *protos : mNoProtos; }
+    void onVictory() override { mMap.onVictory(); }
+    void dropGem(PZEnemy& enemy) override { mMap.mDroppedItems->add(new PZCrystallSpecial(enemy, *this)); }
 
     bool hasPoint(int id) const override { return findById(mMap.mRouteGraph.points, id) != nullptr; }
     int spawnPointId() const override
@@ -276,11 +279,10 @@ void PZMap::onEnemyReachedGoal(PZEnemy& enemy)
         return;
     mLives -= enemy.getUnitRow().strength;
     if (mLives <= 0.0f)
-    {
         mLives = 0.0f;
-        LW_LOG(L"%s: no lives left.\n") << mLevelPath;
-    }
     mHud->updateLivesText(mLives, mMaxLives);
+    if (mLives <= 0.0f)
+        onDefeat(); // once: a second escape in the same frame finds the level lost
 }
 
 // The combat has let go of the enemy itself; the selection and the sprites

@@ -19,7 +19,7 @@ const char* kLevel = "<map><budget>500</budget>"
                      "<links><l sid='1' eid='2' anchor_x='500' anchor_y='300'/></links>"
                      "<spots><spot x='300' y='400'/>"
                      "<spot x='600' y='400'><p name='cost_gold' value='120'/><p name='cost_real' value='5'/></spot>"
-                     "</spots><waves><wave spawn='-1'><e id='1' y='0'/></wave></waves></map>";
+                     "</spots><waves><wave timeout='1000' spawn='-1'><e id='1' y='0'/></wave></waves></map>"; // a wave far off: the level goes on
 
 // A tower type of cost 50 with a level of cost 75, and one of cost 45.
 const char* kTowers = "id;parent;type;levelid;level;require;psd;img;fps;strength;cooldown;r;speed;health;cost;"

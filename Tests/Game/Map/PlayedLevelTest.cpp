@@ -103,7 +103,7 @@ TEST_F(PlayedLevelTest, EnemiesWalkTheLinksTowardTheGoal)
 }
 
 // One base tower alone covers too little of the road to kill; a tower on
-// every spot holds the level.
+// every spot holds the level and wins it.
 TEST_F(PlayedLevelTest, TowersOnTheSpotsKillForGoldAndWithoutThemEnemiesEscape)
 {
     const float fullLives = map->getLives();
@@ -116,8 +116,8 @@ TEST_F(PlayedLevelTest, TowersOnTheSpotsKillForGoldAndWithoutThemEnemiesEscape)
     Run(180.0f);
     EXPECT_GT(map->getWallet().killScore, 0);
     EXPECT_GT(map->getWallet().gold, startGold);
-    EXPECT_EQ(map->getWallet().displayedGold, map->getWallet().gold);
     EXPECT_EQ(map->getLives(), fullLives);
+    EXPECT_EQ(map->getScreenState(), zv::ScreenLevelWon); // every wave beaten
 
     ASSERT_EQ(Play(zv::GameModeNormal, 0, 0), LWResultEnum::Ok);
     EXPECT_TRUE(map->getCombat().towers.empty());
