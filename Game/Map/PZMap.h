@@ -222,6 +222,14 @@ public:
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
 
+    // The menus: where the name input goes back to ("mmenu", "shop", empty:
+    // the profiles screen), the name typed so far, the language code of the
+    // language frames, and the state that confirming a modal message restores.
+    std::wstring nameInputReturn;
+    std::wstring enteredName;
+    std::wstring languageCode = L"en";
+    ScreenState modalCode = ScreenNone;
+
 private:
     class CombatBridge;
     struct CombatBridgeDeleter
