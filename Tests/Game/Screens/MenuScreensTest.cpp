@@ -131,10 +131,10 @@ TEST_F(MenuScreensTest, TheGreetingNamesThePlayerOrTheStranger)
     HUDMainMenu menu(*map);
     EXPECT_TRUE(menu.emitters.empty()) << "no particle file here: unknown effects are left out";
     ASSERT_NE(menu.findText(L"greet"), nullptr);
-    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0stranger! Click here to change the player.");
+    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0stranger! (click to change)");
     map->getProgress().selectProfile(L"Ann");
     menu.refresh();
-    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0Ann! Click here to change the player.");
+    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0Ann! (click to change)");
 }
 
 TEST_F(MenuScreensTest, TheProfileResetIsToldOnlyOnce)
@@ -293,7 +293,7 @@ TEST_F(MenuScreensTest, ConfirmingANewNameCreatesTheProfileAndGreetsIt)
     ASSERT_EQ(hud.windows.size(), 1u);
     EXPECT_NE(dynamic_cast<HUDMainMenu*>(hud.topWindow()), nullptr);
     EXPECT_EQ(map->getScreenState(), ScreenMainMenu);
-    EXPECT_EQ(*hud.topWindow()->findText(L"greet"), L"Welcome,\u00A0Cyd! Click here to change the player.");
+    EXPECT_EQ(*hud.topWindow()->findText(L"greet"), L"Welcome,\u00A0Cyd! (click to change)");
     hud.update(0.0f);
     EXPECT_TRUE(hud.retiredWindows.empty());
 }
