@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
-#include <filesystem>
 #include <memory>
 
 namespace zv::test
@@ -27,21 +26,18 @@ namespace
 {
 // The shipped main menu and message layouts, fonts and strings, in the
 // data root the build fills, with a battlefield over a fresh profile store.
-class MenuScreensTest : public ScreenTest
+class MenuScreensTest : public ShippedDataTest
 {
 protected:
     void SetUp() override
     {
-        ScreenTest::SetUp();
-        std::filesystem::current_path(LW_BINARY_DIR "/data");
-        delete file::FileManager::Existing(); // the data root is the working folder
+        ShippedDataTest::SetUp();
         map = std::make_unique<PZMap>();
     }
     void TearDown() override
     {
         map.reset();
-        std::filesystem::current_path(mFolder.Path());
-        ScreenTest::TearDown();
+        ShippedDataTest::TearDown();
     }
 
     static math::Point2 centreOf(const HUDButtonOver& button)
