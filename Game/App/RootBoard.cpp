@@ -9,6 +9,7 @@
 #include "Framework/GameApplication.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDWindow.h"
 
 #include <cstdint>
@@ -75,6 +76,8 @@ LWResultEnum RootBoard::Init(const math::RectF&)
 
     mMap = std::make_unique<PZMap>();
     mMap->setWalletGems(mMap->getProgress().getGems());
+    // The splash screens and the intro lead here; until they exist the game opens on the main menu.
+    mMap->getHud().showMainMenu();
     mModal.reset();
     mBanner.reset();
     return LWResultEnum::Ok;

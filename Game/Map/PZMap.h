@@ -270,6 +270,14 @@ private:
     HUDLevelResultWindow& endLevel(bool won);
     std::unique_ptr<TowerRingMenu> mRingMenu;
 
+    // The menus: where the name input goes back to ("mmenu", "shop", empty:
+    // the profiles screen), the name typed so far, the language code of the
+    // language frames, and the state that confirming a modal message restores.
+    std::wstring nameInputReturn;
+    std::wstring enteredName;
+    std::wstring languageCode = L"en";
+    ScreenState modalCode = ScreenNone;
+
 private:
     class CombatBridge;
     struct CombatBridgeDeleter

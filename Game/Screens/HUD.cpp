@@ -11,6 +11,9 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Screens/HUDButton.h"
+#include "Game/Screens/HUDMainMenu.h"
+#include "Game/Screens/HUDModalInput.h"
+#include "Game/Screens/HUDModalMessage.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -113,6 +116,7 @@ void HUD::update(float dt)
     for (auto& window : pendingWindows)
         windows.push_back(std::move(window));
     pendingWindows.clear();
+    retiredWindows.clear();
 }
 
 void HUD::onMouseMove(int x, int y)
@@ -198,6 +202,39 @@ void HUD::closeTopWindow()
 {
     if (!windows.empty())
         windows.pop_back();
+}
+
+void HUD::retireTopWindow()
+{
+    if (windows.empty())
+        return;
+    retiredWindows.push_back(std::move(windows.back()));
+    windows.pop_back();
+}
+
+void HUD::showMainMenu()
+{
+    mMap.setScreenState(ScreenMainMenu);
+    pendingWindows.push_back(std::make_unique<HUDMainMenu>(mMap));
+}
+
+void HUD::showMessage(const std::wstring& caption, const std::wstring& message, ScreenState code)
+{
+    mMap.setScreenState(ScreenModal);
+    mMap.modalCode = code;
+    pendingWindows.push_back(std::make_unique<HUDModalMessage>(mMap, caption, message, code));
+}
+
+void HUD::showModalDialog(const std::wstring& caption, const std::wstring& message, ScreenState code)
+{
+    mMap.setScreenState(ScreenModal);
+    mMap.modalCode = code;
+    pendingWindows.push_back(std::make_unique<HUDModalDialog>(mMap, caption, message));
+}
+
+void HUD::showNameInput()
+{
+    pendingWindows.push_back(std::make_unique<HUDModalInput>(mMap));
 }
 
 void HUD::refreshTopWindow()

@@ -7,6 +7,7 @@
 // window that clears its alive flag leaves it at the end of the update that
 // sees it, after its onClose. The battlefield owns the HUD.
 
+#include "Game/Map/PZMap.h"
 #include "Game/Screens/HUDWindow.h"
 
 #include <memory>
@@ -58,10 +59,21 @@ public:
     void drawWindows(render::Graphics* graphics, int layer);
     // Deletes the top window at once, without its onClose.
     void closeTopWindow();
+    // Takes the top window off the stack at once, without its onClose, and
+    // deletes it after the next update pass: for a window that closes
+    // itself from one of its own handlers.
+    void retireTopWindow();
     void refreshTopWindow();
     // Queues a window whose screen state the caller set (the pause menu,
     // the level result).
     void showWindow(std::unique_ptr<HUDWindow> window);
+    // The screen switches of the menus; each queues its window.
+    void showMainMenu();                   // ScreenMainMenu
+    // ScreenModal; code is the state that confirming restores.
+    void showMessage(const std::wstring& caption, const std::wstring& message, ScreenState code);
+    void showModalDialog(const std::wstring& caption, const std::wstring& message, ScreenState code);
+    // The caller sets ScreenNewProfileName or ScreenRenameProfile first.
+    void showNameInput();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }
@@ -86,6 +98,7 @@ public:
     int blockUI = 0;   // set by the tutorial; 0 nothing blocked
     std::vector<std::unique_ptr<HUDWindow>> windows;        // bottom first
     std::vector<std::unique_ptr<HUDWindow>> pendingWindows; // queued since the last update
+    std::vector<std::unique_ptr<HUDWindow>> retiredWindows; // off the stack, deleted after the update pass
     std::vector<std::unique_ptr<HUDButton>> spellButtons;   // slot order
 
 private:

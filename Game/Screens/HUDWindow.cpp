@@ -96,7 +96,8 @@ void HUDWindow::loadLayout(const std::wstring& path, const LayoutRules& rules)
     for (const std::wstring& name : listLayers(container, L"", false))
         frames.emplace_back(createFrameEntry(container, name));
 
-    for (const std::wstring& name : listLayers(container, L"button", rules.nestedButtons))
+    for (const std::wstring& name : rules.buttonFrames ? listLayers(container, L"button", rules.nestedButtons)
+                                                       : std::vector<std::wstring>())
     {
         const base::ImageInfo* info = container.FindImageInfo(name);
         if (!info)

@@ -42,6 +42,7 @@ struct LayoutRules
 {
     bool sortFrames = true;    // root frames by layer index (stable)
     bool nestedButtons = true; // every layer below "button/", not only its direct children
+    bool buttonFrames = true;  // false: "button/" makes no button frames (the button screens build their own)
 };
 
 class HUDWindow

@@ -56,4 +56,21 @@ protected:
     ::test::TempFolder mFolder;
     ::test::RecordingApplication mApp;
 };
+
+// Works in the data root the build fills, the way the game does.
+class ShippedDataTest : public ScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        std::filesystem::current_path(LW_BINARY_DIR "/data");
+        delete file::FileManager::Existing(); // the data root is the working folder
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(mFolder.Path());
+        ScreenTest::TearDown();
+    }
+};
 }

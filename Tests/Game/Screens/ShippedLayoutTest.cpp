@@ -16,22 +16,9 @@ namespace zv::test
 {
 namespace
 {
-// Works in the data root the build fills, the way the game does.
-class ShippedLayoutTest : public ScreenTest
+class ShippedLayoutTest : public ShippedDataTest
 {
 protected:
-    void SetUp() override
-    {
-        ScreenTest::SetUp();
-        std::filesystem::current_path(LW_BINARY_DIR "/data");
-        delete file::FileManager::Existing(); // the data root is the working folder
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(mFolder.Path());
-        ScreenTest::TearDown();
-    }
-
     static void ExpectButtons(const HUDWindow& window, const std::vector<std::wstring>& names)
     {
         for (const std::wstring& name : names)

@@ -1,0 +1,313 @@
+#include "Core/File/Profiles.h"
+#include "Core/Render/BMFont.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Map/PZMap.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDButton.h"
+#include "Game/Screens/HUDMainMenu.h"
+#include "Game/Screens/HUDModalInput.h"
+#include "Game/Screens/HUDModalMessage.h"
+#include "Game/Screens/ScreenFonts.h"
+#include "Tests/Game/Screens/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+
+namespace zv::test
+{
+namespace
+{
+// The shipped main menu and message layouts, fonts and strings, in the
+// data root the build fills, with a battlefield over a fresh profile store.
+class MenuScreensTest : public ShippedDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ShippedDataTest::SetUp();
+        map = std::make_unique<PZMap>();
+    }
+    void TearDown() override
+    {
+        map.reset();
+        ShippedDataTest::TearDown();
+    }
+
+    static math::Point2 centreOf(const HUDButtonOver& button)
+    {
+        const math::RectF& r = button.normalFrame->mRect;
+        return {r.x + r.width * 0.5f + button.offsetX, r.y + r.height * 0.5f};
+    }
+    static std::wstring click(HUDWindow& window, const HUDButtonOver& button)
+    {
+        const math::Point2 at = centreOf(button);
+        return window.onClick(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    static bool frameVisible(const HUDWindow& window, const std::wstring& name)
+    {
+        for (const auto& frame : window.frames)
+            if (frame->mName == name)
+                return frame->mVisible;
+        ADD_FAILURE() << "no frame " << std::string(name.begin(), name.end());
+        return false;
+    }
+    static void type(HUDModalInput& input, const std::wstring& text)
+    {
+        for (wchar_t c : text)
+            input.onChar(c);
+    }
+    static bool okEnabled(const HUDModalInput& input) { return input.overButtons.at(HUDModalMessage::kOk)->enabled; }
+
+    // The font file of the data root, read for real (its pages left out),
+    // in place of the recording fonts the screens get otherwise.
+    static resource::ResourcePtr shippedFont(const std::wstring& path)
+    {
+        class PagelessFont : public render::BMFont
+        {
+        protected:
+            LWResultEnum LoadPage(const std::wstring&, render::Image** out) override
+            {
+                *out = new render::Image();
+                return LWResultEnum::Ok;
+            }
+        };
+        const std::wstring key = path + L"#read";
+        auto& fonts = resource::ResourceManager::Instance()->GetMap<render::BMFont>();
+        if (fonts.count(key) == 0)
+        {
+            auto* font = new PagelessFont;
+            (void)font->SetName(path); // a plain name is always accepted
+            EXPECT_EQ(font->Load(), LWResultEnum::Ok);
+            fonts.emplace(key, resource::RegistryEntry<render::BMFont>{font, new resource::RefCount{0, true}});
+        }
+        return resource::ResourceManager::Instance()->Get<render::BMFont>(key);
+    }
+
+    std::unique_ptr<PZMap> map;
+};
+
+TEST_F(MenuScreensTest, TheMainMenuAnswersItsButtonsAndTheProfileBand)
+{
+    render::ParticleSystem* particles = render::ParticleSystem::Instance();
+    particles->SetFolder("pz/fx/");
+    particles->Load("fx2.ptc", mApp.GetRender());
+    HUDMainMenu menu(*map);
+    ASSERT_EQ(menu.overButtons.size(), 4u);
+    EXPECT_TRUE(menu.buttons.empty());
+    const std::wstring names[] = {L"cloze", L"options", L"shop", L"play"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        const HUDButtonOver& button = *menu.overButtons[i];
+        EXPECT_EQ(button.name, names[i]);
+        EXPECT_FALSE(button.label.empty());
+        EXPECT_EQ(button.font.Get(), screenFont(names[i] == L"play" ? ScreenFontTitle : ScreenFontDefault).Get());
+        EXPECT_EQ(click(menu, button), names[i]);
+    }
+    EXPECT_EQ(menu.onClick(10, 721), L"profile");
+    EXPECT_EQ(menu.onClick(10, 1023), L"profile");
+    EXPECT_EQ(menu.onClick(10, 720), L"");
+    EXPECT_EQ(menu.emitters.size(), 4u);
+    menu.emitters.clear();
+    particles->ReleaseAtlases();
+    EXPECT_EQ(map->nameInputReturn, L"mmenu");
+    EXPECT_TRUE(frameVisible(menu, L"en"));
+    EXPECT_FALSE(frameVisible(menu, L"ru"));
+}
+
+TEST_F(MenuScreensTest, TheGreetingNamesThePlayerOrTheStranger)
+{
+    HUDMainMenu menu(*map);
+    EXPECT_TRUE(menu.emitters.empty()) << "no particle file here: unknown effects are left out";
+    ASSERT_NE(menu.findText(L"greet"), nullptr);
+    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0stranger! (click to change)");
+    map->getProgress().selectProfile(L"Ann");
+    menu.refresh();
+    EXPECT_EQ(*menu.findText(L"greet"), L"Welcome,\u00A0Ann! (click to change)");
+}
+
+TEST_F(MenuScreensTest, TheProfileResetIsToldOnlyOnce)
+{
+    file::profilesReset = true;
+    {
+        HUDMainMenu first(*map);
+    }
+    EXPECT_FALSE(file::profilesReset);
+}
+
+TEST_F(MenuScreensTest, AMessageShowsOnlyOkAndRestoresItsReturnState)
+{
+    map->setScreenState(ScreenModal);
+    {
+        HUDModalMessage message(*map, L"Limit", L"Five profiles at most", ScreenProfiles);
+        EXPECT_EQ(message.drawLayer, 1);
+        ASSERT_EQ(message.overButtons.size(), 2u);
+        EXPECT_EQ(*message.findText(L"caption"), L"Limit");
+        EXPECT_FALSE(frameVisible(message, L"input"));
+        const HUDButtonOver& cancel = *message.overButtons[HUDModalMessage::kCancel];
+        EXPECT_EQ(cancel.name, L"cancel");
+        EXPECT_FALSE(cancel.enabled);
+        EXPECT_EQ(click(message, cancel), L"");
+        EXPECT_EQ(click(message, *message.overButtons[HUDModalMessage::kOk]), L"ok");
+        EXPECT_EQ(map->getScreenState(), ScreenModal);
+    }
+    EXPECT_EQ(map->getScreenState(), ScreenProfiles);
+}
+
+TEST_F(MenuScreensTest, TheHudsMessageRestoresTheStateWhenTheDispatcherClosesIt)
+{
+    map->setScreenState(ScreenLevelSelect);
+    HUD& hud = map->getHud();
+    hud.showMessage(L"Hardcore", L"One life", ScreenLevelSelect);
+    hud.update(0.0f);
+    EXPECT_EQ(map->getScreenState(), ScreenModal);
+    EXPECT_EQ(map->modalCode, ScreenLevelSelect);
+    hud.closeTopWindow();
+    EXPECT_EQ(map->getScreenState(), ScreenLevelSelect);
+}
+
+TEST_F(MenuScreensTest, ADialogsButtonsCloseIt)
+{
+    for (size_t index : {HUDModalMessage::kCancel, HUDModalMessage::kOk})
+    {
+        SCOPED_TRACE(index);
+        HUDModalDialog dialog(*map, L"Reset", L"Reset the upgrades?");
+        ASSERT_EQ(dialog.overButtons.size(), 2u);
+        EXPECT_TRUE(dialog.overButtons[HUDModalMessage::kCancel]->enabled);
+        EXPECT_EQ(dialog.overButtons[HUDModalMessage::kOk]->offsetX, 0.0f);
+        dialog.onMouseUp(0, 0);
+        EXPECT_TRUE(dialog.alive);
+        const math::Point2 at = centreOf(*dialog.overButtons[index]);
+        dialog.onMouseUp(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_FALSE(dialog.alive);
+    }
+}
+
+TEST_F(MenuScreensTest, ANewProfilesNameStartsNumberedAndTakesSixteenCharacters)
+{
+    map->getProgress().selectProfile(L"Ann");
+    map->setScreenState(ScreenNewProfileName);
+    HUDModalInput input(*map);
+    EXPECT_EQ(input.name, L"Player2");
+    EXPECT_EQ(map->enteredName, L"Player2");
+    EXPECT_TRUE(okEnabled(input));
+    ASSERT_NE(input.inputFrame, nullptr);
+
+    type(input, L"abcdefghi");
+    EXPECT_EQ(input.name, L"Player2abcdefghi");
+    input.onChar(L'z');
+    EXPECT_EQ(input.name.size(), 16u) << "a 17th character is ignored";
+    input.onKey(HUDModalInput::kBackspace);
+    input.onChar(L'z');
+    EXPECT_EQ(input.name, L"Player2abcdefghz");
+    EXPECT_EQ(map->enteredName, input.name);
+
+    for (size_t i = 0; i < 16; ++i)
+        input.onKey(HUDModalInput::kBackspace);
+    EXPECT_TRUE(input.name.empty());
+    EXPECT_FALSE(okEnabled(input));
+    input.onKey(HUDModalInput::kBackspace);
+    EXPECT_TRUE(input.name.empty());
+}
+
+TEST_F(MenuScreensTest, OnlyLettersDigitsAndBasicCyrillicTheFontCanDrawAreTyped)
+{
+    map->setScreenState(ScreenNewProfileName);
+    HUDModalInput input(*map);
+    input.name.clear();
+    const struct
+    {
+        wchar_t c;
+        bool taken;
+    } cases[] = {{L'A', true},       {L'z', true},       {L'7', true},       {L'\u0410', true}, {L'\u044F', true},
+                 {L'\u0401', false}, {L'\u0451', false}, {L' ', false},      {L'-', false},     {L'\u00E9', false}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(test.c));
+        input.name.clear();
+        input.onChar(test.c);
+        EXPECT_EQ(input.name.size(), test.taken ? 1u : 0u);
+    }
+    // The glyph is looked up in the font that draws the name: the shipped
+    // one has the Cyrillic letters, a Latin-only one refuses them.
+    for (const auto& [path, taken] : {std::pair{L"pz/data/fonts/main_42_3", true},
+                                      std::pair{L"pz/data/fonts/sans_32", false}})
+    {
+        SCOPED_TRACE(std::string(path, path + std::wcslen(path)));
+        input.setFont(shippedFont(path));
+        ASSERT_TRUE(input.font.As<render::Font>()->IsLoaded());
+        input.name.clear();
+        input.onChar(L'\u0410');
+        EXPECT_EQ(input.name.size(), taken ? 1u : 0u);
+    }
+}
+
+TEST_F(MenuScreensTest, RenamingStartsWithTheCurrentNameAndOkDisabled)
+{
+    map->getProgress().selectProfile(L"Ann");
+    map->getProgress().selectProfile(L"Bob");
+    map->setScreenState(ScreenRenameProfile);
+    HUDModalInput input(*map);
+    EXPECT_EQ(input.name, L"Bob");
+    EXPECT_FALSE(okEnabled(input));
+    input.onKey(HUDModalInput::kBackspace);
+    input.onKey(HUDModalInput::kBackspace);
+    EXPECT_TRUE(okEnabled(input));
+    input.onKey(HUDModalInput::kBackspace);
+    type(input, L"Ann");
+    EXPECT_FALSE(okEnabled(input)) << "another profile's name";
+    input.onChar(L'a');
+    EXPECT_TRUE(okEnabled(input));
+}
+
+// The input's ok closes the input from inside its own click: the window
+// must leave the stack at once and live until the update pass is over.
+TEST_F(MenuScreensTest, ConfirmingANewNameCreatesTheProfileAndGreetsIt)
+{
+    HUD& hud = map->getHud();
+    hud.showMainMenu();
+    hud.update(0.0f);
+    map->setScreenState(ScreenNewProfileName);
+    hud.showNameInput();
+    hud.update(0.0f);
+    ASSERT_EQ(hud.windows.size(), 2u);
+    auto* input = dynamic_cast<HUDModalInput*>(hud.topWindow());
+    ASSERT_NE(input, nullptr);
+    input->name.clear();
+    type(*input, L"Cyd");
+    const math::Point2 ok = centreOf(*input->overButtons[HUDModalMessage::kOk]);
+    EXPECT_EQ(hud.onClick(static_cast<int>(ok.x), static_cast<int>(ok.y)), L"ok");
+    EXPECT_EQ(map->getProgress().getCurrentProfileName(), L"Cyd");
+    EXPECT_TRUE(map->enteredName.empty());
+    ASSERT_EQ(hud.windows.size(), 1u);
+    EXPECT_NE(dynamic_cast<HUDMainMenu*>(hud.topWindow()), nullptr);
+    EXPECT_EQ(map->getScreenState(), ScreenMainMenu);
+    EXPECT_EQ(*hud.topWindow()->findText(L"greet"), L"Welcome,\u00A0Cyd! (click to change)");
+    hud.update(0.0f);
+    EXPECT_TRUE(hud.retiredWindows.empty());
+}
+
+TEST_F(MenuScreensTest, CancellingARenameGoesBackToTheProfiles)
+{
+    map->getProgress().selectProfile(L"Ann");
+    HUD& hud = map->getHud();
+    map->setScreenState(ScreenRenameProfile);
+    hud.showNameInput();
+    hud.update(0.0f);
+    auto* input = dynamic_cast<HUDModalInput*>(hud.topWindow());
+    ASSERT_NE(input, nullptr);
+    const math::Point2 cancel = centreOf(*input->overButtons[HUDModalMessage::kCancel]);
+    EXPECT_EQ(hud.onClick(static_cast<int>(cancel.x), static_cast<int>(cancel.y)), L"cancel");
+    EXPECT_TRUE(hud.windows.empty());
+    EXPECT_EQ(map->getScreenState(), ScreenProfiles);
+    EXPECT_EQ(map->getProgress().getCurrentProfileName(), L"Ann");
+}
+}
+}
