@@ -270,6 +270,7 @@ private:
     HUDLevelResultWindow& endLevel(bool won);
     std::unique_ptr<TowerRingMenu> mRingMenu;
 
+public:
     // The menus: where the name input goes back to ("mmenu", "shop", empty:
     // the profiles screen), the name typed so far, the language code of the
     // language frames, and the state that confirming a modal message restores.
