@@ -13,6 +13,7 @@
 namespace zv
 {
 class PZCombat;
+struct PZDrawLists;
 class PZEnemy;
 class PZModifier;
 class PZProto;
@@ -75,6 +76,10 @@ public:
     void forgetEnemy(PZEnemy& enemy);
     bool isSupport() const;
     bool holdsBeam() const { return !mBeam.expired(); }
+    // Drawing (PZTowerDraw.cpp): hands the frame of the facing or the
+    // animation to the ground sprites; a level without a sprite set draws
+    // nothing.
+    void draw(PZDrawLists& lists);
 
     bool spellBoosted = false;
     float width = 0.0f;

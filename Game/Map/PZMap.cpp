@@ -159,13 +159,6 @@ void PZMap::gemsChanged(int gems)
     mProgress->setGems(gems);
 }
 
-void PZMap::draw(render::Graphics* graphics)
-{
-    mHud->draw(graphics);
-    mHud->drawWindows(graphics, 0);
-    mHud->drawWindows(graphics, 1);
-}
-
 void PZMap::onMouseDown(int x, int y) {}
 
 void PZMap::onMouseUp(int x, int y) {}

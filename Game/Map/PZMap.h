@@ -7,6 +7,7 @@
 
 #include "Core/Base/Result.h"
 #include "Game/Combat/UpgradeCatalogue.h"
+#include "Game/Map/BattleDrawList.h"
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/PlayerWallet.h"
 #include "Game/Map/RouteGraph.h"
@@ -275,5 +276,18 @@ private:
     std::vector<PZEmitter*> mBattleEffects;               // owned; advanced only while playing
     std::vector<PZEmitter*> mEffects;                     // owned; advanced in every state
     std::vector<render::ParticleEmitter*> mPlainEmitters; // owned; advanced with the unscaled step
+
+    // ---- Drawing (PZMapDraw.cpp) ----
+public:
+    // The states in which the battle is drawn under the screens.
+    bool isBattleDrawn() const;
+    // The main draw list of the frame being drawn (empty between frames).
+    const BattleDrawList& getDrawList() const { return mDrawList; }
+
+private:
+    // Towers, enemies, picture and effects through the draw list, then the
+    // overlays and the bullets.
+    void drawBattle(render::Graphics& graphics);
+    BattleDrawList mDrawList;
 };
 }

@@ -1,0 +1,76 @@
+// The battlefield's frame drawing: the battle through the draw list (ground,
+// picture, flyers, effects) with the overlays and bullets on top, then the
+// floating texts, sprites, HUD, ring-menu layers and glows.
+
+#include "Core/Render/Graphics.h"
+#include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZEnemy.h"
+#include "Game/Combat/PZTower.h"
+#include "Game/Content/PZEmitter.h"
+#include "Game/Content/PZObjectList.h"
+#include "Game/Map/BattleDrawList.h"
+#include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZMap.h"
+#include "Game/Screens/FloatingText.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/ScreenFonts.h"
+
+namespace zv
+{
+bool PZMap::isBattleDrawn() const
+{
+    switch (mScreenState)
+    {
+    case ScreenPlaying:
+    case ScreenLevelWon:
+    case ScreenLevelLost:
+    case ScreenPauseMenu:
+    case ScreenUnlockMessage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PZMap::draw(render::Graphics* graphics)
+{
+    if (mLoaded && mScenery && isBattleDrawn())
+        drawBattle(*graphics);
+
+    resource::ResourcePtr font = screenFont(ScreenFontDefault);
+    mFloatingTexts->draw(*graphics, font.As<render::Font>());
+    mSprites->draw(*graphics);
+    mDroppedItems->draw(*graphics);
+
+    graphics->SetBlendMode(1);
+    mHud->draw(graphics);
+    mHud->drawWindows(graphics, 0);
+    for (render::ParticleEmitter* emitter : mPlainEmitters)
+        graphics->DrawParticles(emitter);
+    for (PZEmitter* effect : mEffects)
+        if (effect->mEmitter)
+            graphics->DrawParticles(effect->mEmitter.get());
+    graphics->SetBlendMode(1);
+    mHud->drawWindows(graphics, 1);
+}
+
+void PZMap::drawBattle(render::Graphics& graphics)
+{
+    graphics.SetBlendMode(1);
+    PZCombat& combat = getCombat();
+    for (const std::unique_ptr<PZTower>& tower : combat.towers)
+        tower->draw(mDrawList.units());
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+        if (enemy->alive)
+            enemy->draw(mDrawList.units());
+    mDrawList.assemble(mScenery->drawnFrames());
+    for (PZEmitter* effect : mBattleEffects)
+        if (effect->mEmitter)
+            mDrawList.appendEmitter(effect->mEmitter.get());
+    mDrawList.draw(graphics);
+    mDrawList.clear();
+
+    graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    combat.bullets.draw(graphics);
+}
+}
