@@ -8,6 +8,7 @@
 #include "Core/Base/Result.h"
 #include "Game/Combat/UpgradeCatalogue.h"
 #include "Game/Map/BattleDrawList.h"
+#include "Game/Map/WaveHintList.h"
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/PlayerWallet.h"
 #include "Game/Map/RouteGraph.h"
@@ -283,11 +284,15 @@ public:
     bool isBattleDrawn() const;
     // The main draw list of the frame being drawn (empty between frames).
     const BattleDrawList& getDrawList() const { return mDrawList; }
+    // The next wave's hints, with the picture "ui/wave_hint" of "pz/ui"
+    // (looked up on first use; without it no hint shows, logged).
+    WaveHintList& getWaveHints();
 
 private:
     // Towers, enemies, picture and effects through the draw list, then the
     // overlays and the bullets.
     void drawBattle(render::Graphics& graphics);
     BattleDrawList mDrawList;
+    std::unique_ptr<WaveHintList> mWaveHints;
 };
 }

@@ -2,12 +2,15 @@
 // picture, flyers, effects) with the overlays and bullets on top, then the
 // floating texts, sprites, HUD, ring-menu layers and glows.
 
+#include "Core/Base/Log.h"
 #include "Core/Render/Graphics.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
+#include "Game/Content/PZResources.h"
+#include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/BattleDrawList.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZMap.h"
@@ -30,6 +33,18 @@ bool PZMap::isBattleDrawn() const
     default:
         return false;
     }
+}
+
+WaveHintList& PZMap::getWaveHints()
+{
+    if (!mWaveHints)
+    {
+        const PZFrameEntry* frame = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame("ui/wave_hint", L"");
+        if (!frame || !frame->mImage)
+            LW_LOG(L"the wave hint picture ui/wave_hint is missing: no wave hints are shown.\n");
+        mWaveHints = std::make_unique<WaveHintList>(frame ? frame->mImage : nullptr);
+    }
+    return *mWaveHints;
 }
 
 void PZMap::draw(render::Graphics* graphics)
@@ -67,8 +82,14 @@ void PZMap::drawBattle(render::Graphics& graphics)
     for (PZEmitter* effect : mBattleEffects)
         if (effect->mEmitter)
             mDrawList.appendEmitter(effect->mEmitter.get());
+    WaveHintList& hints = getWaveHints();
+    for (const std::unique_ptr<PZFrameEntry>& hint : hints.hints())
+        mDrawList.append(copyForDraw(*hint));
     mDrawList.draw(graphics);
     mDrawList.clear();
+
+    resource::ResourcePtr font = screenFont(ScreenFontDefault);
+    hints.drawTexts(graphics, font.As<render::Font>(), combat.waves.time);
 
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
     combat.bullets.draw(graphics);
