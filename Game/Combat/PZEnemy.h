@@ -14,6 +14,12 @@
 #include <string>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+class Image;
+}
+
 namespace zv
 {
 class PZBullet;
@@ -84,6 +90,9 @@ public:
     // middle (empty before the first draw).
     void draw(PZDrawLists& lists);
     math::RectF getDrawRect() const;
+    // The health bar over the enemy while it shows: the bar picture in red,
+    // then in green cut to the health left.
+    void drawOverlay(render::Graphics& graphics, render::Image* bar) const;
     const PZFrameEntry* currentFrame = nullptr; // not owned
 
     float spin = 0.0f;

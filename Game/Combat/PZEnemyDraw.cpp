@@ -1,6 +1,8 @@
 // Drawing of enemies: the body frame of the animation being played, handed
 // to the battlefield's draw lists, and the click rectangle of that frame.
 
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
 #include "Game/Combat/PZDrawLists.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZWaveManager.h"
@@ -88,6 +90,22 @@ math::RectF PZEnemy::getDrawRect() const
     const float w = currentFrame->mRect.width;
     const float h = currentFrame->mRect.height;
     return {centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+}
+
+void PZEnemy::drawOverlay(render::Graphics& graphics, render::Image* bar) const
+{
+    if (!bar || !isHealthBarShown())
+        return;
+    const float opacity = healthBarOpacity();
+    const float left = aim.x - static_cast<float>(bar->GetWidth()) / 2.0f;
+    const float top = aim.y - 0.75f * height;
+    graphics.SetColor(render::Color(1.0f, 0.0f, 0.0f, opacity));
+    graphics.DrawImage(bar).Anchor(render::AnchorLeft, render::AnchorTop).Translate(left, top);
+    math::Transform2D cut;
+    cut.Scale(healthFraction(), 1.0f);
+    cut.Translate(left, top);
+    graphics.SetColor(render::Color(0.0f, 1.0f, 0.0f, opacity));
+    graphics.DrawImage(bar).Anchor(render::AnchorLeft, render::AnchorTop).ToTransform2D(cut);
 }
 
 PZEnemy* PZWaveManager::findEnemyAt(float x, float y) const

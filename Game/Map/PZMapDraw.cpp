@@ -88,6 +88,13 @@ void PZMap::drawBattle(render::Graphics& graphics)
     mDrawList.draw(graphics);
     mDrawList.clear();
 
+    graphics.SetBlendMode(1);
+    const PZFrameEntry* bar = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame("ui/bar", L"");
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+        if (enemy->alive)
+            enemy->drawOverlay(graphics, bar ? bar->mImage : nullptr);
+    graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
+
     resource::ResourcePtr font = screenFont(ScreenFontDefault);
     hints.drawTexts(graphics, font.As<render::Font>(), combat.waves.time);
 

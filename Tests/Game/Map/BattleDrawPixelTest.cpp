@@ -105,6 +105,10 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
         enemy.animationTime = 0.0f;
         enemy.fade = 1.0f; // faded in
     }
+    // The first one was hit: its bar shows half green, half red.
+    PZEnemy& hurt = *combat.waves.enemies[combat.waves.enemies.size() - 2];
+    hurt.health = hurt.getMaxHealth() / 2.0f;
+    hurt.hitTime = 2.5f;
     const std::vector<uint32_t> pixels = DrawFrame();
     ASSERT_EQ(pixels.size(), 1024u * 768u);
     std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
@@ -125,6 +129,12 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
         return changed;
     };
     EXPECT_GT(changedNear({spot.x, spot.y}), 100u);
+    auto at = [&](float x, float y) { return pixels[static_cast<size_t>(static_cast<int>(y) * 1024 + static_cast<int>(x))]; };
+    const float barY = hurt.aim.y - 0.75f * hurt.height + 3.0f;
+    const uint32_t healthy = at(hurt.aim.x - 18.0f, barY);
+    const uint32_t lost = at(hurt.aim.x + 18.0f, barY);
+    EXPECT_GT((healthy >> 8) & 0xFF, (healthy >> 16) & 0xFF) << std::hex << healthy;
+    EXPECT_GT((lost >> 16) & 0xFF, (lost >> 8) & 0xFF) << std::hex << lost;
     for (const auto& enemy : map->getCombat().waves.enemies)
         if (enemy->aim.x > 0 && enemy->aim.x < 1024 && enemy->aim.y > 100 && enemy->aim.y < 668)
         {
