@@ -148,6 +148,7 @@ void PZMap::update(float dt)
     mSprites->update(step);
     mWallet->update(dt);
     advanceEffects(mBattleEffects, step);
+    updateAmbientEffects(step);
     mFloatingTexts->update(step);
     updateCombat(step);
 }

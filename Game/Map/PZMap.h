@@ -7,6 +7,7 @@
 
 #include "Core/Base/Result.h"
 #include "Game/Combat/UpgradeCatalogue.h"
+#include "Game/Map/AmbientEffect.h"
 #include "Game/Map/BattleDrawList.h"
 #include "Game/Map/WaveHintList.h"
 #include "Game/Map/LevelFiles.h"
@@ -287,6 +288,10 @@ public:
     // The next wave's hints, with the picture "ui/wave_hint" of "pz/ui"
     // (looked up on first use; without it no hint shows, logged).
     WaveHintList& getWaveHints();
+    // The level picture's ambient effects: made when it loads, counted while
+    // playing with the scaled step; their emitters join the effects list.
+    void createAmbientEffects();
+    void updateAmbientEffects(float dt);
 
 private:
     // Towers, enemies, picture and effects through the draw list, then the
@@ -294,5 +299,6 @@ private:
     void drawBattle(render::Graphics& graphics);
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
+    std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
 };
 }

@@ -3,6 +3,7 @@
 // floating texts, sprites, HUD, ring-menu layers and glows.
 
 #include "Core/Base/Log.h"
+#include "Core/Math/Math.h"
 #include "Core/Render/Graphics.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
@@ -45,6 +46,17 @@ WaveHintList& PZMap::getWaveHints()
         mWaveHints = std::make_unique<WaveHintList>(frame ? frame->mImage : nullptr);
     }
     return *mWaveHints;
+}
+
+void PZMap::createAmbientEffects()
+{
+    mAmbientEffects = zv::createAmbientEffects(mScenery->drawnFrames(), mEpisode, [] { return math::Random(0); });
+}
+
+void PZMap::updateAmbientEffects(float dt)
+{
+    for (const std::unique_ptr<AmbientEffect>& effect : mAmbientEffects)
+        effect->update(dt, math::Random(0), mEffects);
 }
 
 void PZMap::draw(render::Graphics* graphics)

@@ -158,6 +158,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
         ++n;
     }
     mScenery->sortFrames();
+    createAmbientEffects();
     mScreenState = ScreenPlaying;
     return LWResultEnum::Ok;
 }
