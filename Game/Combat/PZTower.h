@@ -10,6 +10,12 @@
 #include <memory>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+class Image;
+}
+
 namespace zv
 {
 class PZCombat;
@@ -80,6 +86,9 @@ public:
     // animation to the ground sprites; a level without a sprite set draws
     // nothing.
     void draw(PZDrawLists& lists);
+    // The level's stars (starImage, drawn once per star) right of the
+    // tower and, while boosted, the boost icon above it.
+    void drawOverlay(render::Graphics& graphics, render::Image* starImage, render::Image* boostIcon) const;
 
     bool spellBoosted = false;
     float width = 0.0f;

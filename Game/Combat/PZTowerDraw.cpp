@@ -1,6 +1,7 @@
 // Drawing of towers: the frame of the facing (rotating towers) or of the
 // idle and blast animations, handed to the battlefield's ground sprites.
 
+#include "Core/Render/Graphics.h"
 #include "Game/Combat/PZDrawLists.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Combat/PZTower.h"
@@ -73,5 +74,18 @@ void PZTower::draw(PZDrawLists& lists)
     entry->mDepth = anchor.y;
     entry->mEmitter = nullptr;
     lists.groundSprites.push_back(std::move(entry));
+}
+
+void PZTower::drawOverlay(render::Graphics& graphics, render::Image* starImage, render::Image* boostIcon) const
+{
+    if (starImage && mLevelRow)
+        for (int star = 0; star < std::min(mLevelRow->stars, 12); ++star)
+            graphics.DrawImage(starImage)
+                .Anchor(render::AnchorCenter, render::AnchorMiddle)
+                .Translate(position.x + 15.0f, position.y);
+    if (boosted && boostIcon)
+        graphics.DrawImage(boostIcon)
+            .Anchor(render::AnchorCenter, render::AnchorMiddle)
+            .Translate(position.x, position.y - 50.0f);
 }
 }

@@ -21,6 +21,19 @@
 
 namespace zv
 {
+namespace
+{
+// A tower level's star sign by its "stars" count.
+constexpr const char* kStarImages[3] = {"ui/l1", "ui/l2", "ui/l3"};
+
+// A picture of the "pz/ui" set; null when the set lacks it.
+render::Image* uiImage(const char* name)
+{
+    const PZFrameEntry* frame = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame(name, L"");
+    return frame ? frame->mImage : nullptr;
+}
+}
+
 bool PZMap::isBattleDrawn() const
 {
     switch (mScreenState)
@@ -40,10 +53,10 @@ WaveHintList& PZMap::getWaveHints()
 {
     if (!mWaveHints)
     {
-        const PZFrameEntry* frame = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame("ui/wave_hint", L"");
-        if (!frame || !frame->mImage)
+        render::Image* image = uiImage("ui/wave_hint");
+        if (!image)
             LW_LOG(L"the wave hint picture ui/wave_hint is missing: no wave hints are shown.\n");
-        mWaveHints = std::make_unique<WaveHintList>(frame ? frame->mImage : nullptr);
+        mWaveHints = std::make_unique<WaveHintList>(image);
     }
     return *mWaveHints;
 }
@@ -101,11 +114,17 @@ void PZMap::drawBattle(render::Graphics& graphics)
     mDrawList.clear();
 
     graphics.SetBlendMode(1);
-    const PZFrameEntry* bar = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame("ui/bar", L"");
     for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
         if (enemy->alive)
-            enemy->drawOverlay(graphics, bar ? bar->mImage : nullptr);
+            enemy->drawOverlay(graphics, uiImage("ui/bar"));
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    render::Image* boostIcon = uiImage("ui/power_buff");
+    for (const std::unique_ptr<PZTower>& tower : combat.towers)
+    {
+        const int stars = tower->currentLevel().stars;
+        render::Image* star = stars >= 1 && stars <= 3 ? uiImage(kStarImages[stars - 1]) : nullptr;
+        tower->drawOverlay(graphics, star, boostIcon);
+    }
 
     resource::ResourcePtr font = screenFont(ScreenFontDefault);
     hints.drawTexts(graphics, font.As<render::Font>(), combat.waves.time);
