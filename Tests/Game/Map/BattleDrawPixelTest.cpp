@@ -5,7 +5,6 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
-#include "Framework/GameApplication.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -15,8 +14,8 @@
 #include "Game/Map/PZSpot.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/ImageApplication.h"
 #include "Tests/Support/ImageFiles.h"
-#include "Tests/Support/TestRender.h"
 
 #include <fstream>
 
@@ -24,21 +23,6 @@ namespace zv::test
 {
 namespace
 {
-class CanvasDevice : public framework::GameApplication
-{
-public:
-    CanvasDevice()
-    {
-        auto* render = new render::RenderDX9;
-        mRender = render;
-        mStarted = ::test::StartRender(*render, 1024, 768);
-    }
-    LWResultEnum InitGame() override { return LWResultEnum::Ok; }
-    LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }
-
-    LWResultEnum mStarted;
-};
-
 class BattleDrawPixelTest : public MapTest
 {
 protected:
@@ -72,7 +56,7 @@ protected:
         return ::test::ReadSurface(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetSurface());
     }
 
-    CanvasDevice mDevice;
+    ::test::ImageApplication mDevice{1024, 768};
     std::unique_ptr<render::RenderTarget> mTarget;
 };
 
