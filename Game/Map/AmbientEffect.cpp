@@ -1,5 +1,6 @@
 #include "Game/Map/AmbientEffect.h"
 
+#include "Core/Base/Log.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Game/Content/PZEmitter.h"
 #include "Platform/Win32/Utf8.h"
@@ -49,7 +50,10 @@ void AmbientEffect::start(std::vector<PZEmitter*>& effects)
         return;
     auto effect = std::make_unique<PZEmitter>(win32::WideToUtf8(mName));
     if (!effect->mEmitter)
-        return; // an unknown effect is logged by the particle system; nothing shows
+    {
+        LW_LOG(L"ambient effect %s is no particle effect: skipped.\n") << mName;
+        return;
+    }
     effect->mEmitter->SetPosition({mX, mY}, 0);
     effect->mEmitter->SetLoopMode(mRepeats ? 0 : 1);
     effect->mEmitter->SetState(render::ParticlePlaying);
