@@ -8,6 +8,11 @@
 #include <memory>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+}
+
 namespace zv
 {
 class PZCombat;
@@ -73,6 +78,9 @@ public:
     // Deletes the tower's bullets and tells every enemy's modifiers.
     void onTowerRemoved(PZCombat& combat, PZTower& tower);
     void clear() { bullets.clear(); }
+    // Every bullet with an ammo picture, at its position and turned by its
+    // direction (PZBulletDraw.cpp).
+    void draw(render::Graphics& graphics) const;
 
     std::vector<std::unique_ptr<PZBullet>> bullets; // in creation order
 };

@@ -5,6 +5,7 @@
 // may be raised again by a nearby necromancer.
 
 #include "Core/Math/Point.h"
+#include "Core/Math/Rect.h"
 #include "Game/Content/Geometry.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Content/PZSprite.h"
@@ -13,9 +14,17 @@
 #include <string>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+class Image;
+}
+
 namespace zv
 {
 class PZBullet;
+class PZFrameEntry;
+struct PZDrawLists;
 class PZCombat;
 class PZModifier;
 class PZProto;
@@ -75,6 +84,16 @@ public:
     float healthBarOpacity() const { return hitTime < 0.5f ? hitTime * 2.0f : 1.0f; }
     // The green part of the bar: health / maximum, never below 0.
     float healthFraction() const;
+
+    // Drawing (PZEnemyDraw.cpp): hands the body frame to the ground or the
+    // flying sprites; the rectangle of the frame drawn last, centred on its
+    // middle (empty before the first draw).
+    void draw(PZDrawLists& lists);
+    math::RectF getDrawRect() const;
+    // The health bar over the enemy while it shows: the bar picture in red,
+    // then in green cut to the health left.
+    void drawOverlay(render::Graphics& graphics, render::Image* bar) const;
+    const PZFrameEntry* currentFrame = nullptr; // not owned
 
     float spin = 0.0f;
     float fall = 0.0f;

@@ -10,9 +10,16 @@
 #include <memory>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+class Image;
+}
+
 namespace zv
 {
 class PZCombat;
+struct PZDrawLists;
 class PZEnemy;
 class PZModifier;
 class PZProto;
@@ -75,6 +82,13 @@ public:
     void forgetEnemy(PZEnemy& enemy);
     bool isSupport() const;
     bool holdsBeam() const { return !mBeam.expired(); }
+    // Drawing (PZTowerDraw.cpp): hands the frame of the facing or the
+    // animation to the ground sprites; a level without a sprite set draws
+    // nothing.
+    void draw(PZDrawLists& lists);
+    // The level's stars (starImage, drawn once per star) right of the
+    // tower and, while boosted, the boost icon above it.
+    void drawOverlay(render::Graphics& graphics, render::Image* starImage, render::Image* boostIcon) const;
 
     bool spellBoosted = false;
     float width = 0.0f;

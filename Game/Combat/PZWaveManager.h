@@ -90,6 +90,8 @@ public:
     void setWaveTime(float t);
     int getDisplayWaveCount() const;
     float getHintTime() const;
+    // The first enemy in list order whose drawn rectangle holds the point (edges included); null when none.
+    PZEnemy* findEnemyAt(float x, float y) const;
     // Enemies whose aim point lies at most diameter / 2 from (x, y).
     void collectEnemiesNear(float x, float y, float diameter, std::vector<PZEnemy*>& out) const;
     void updateModifiers(PZCombat& combat, float dt);

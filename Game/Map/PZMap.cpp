@@ -149,6 +149,7 @@ void PZMap::update(float dt)
     mSprites->update(step);
     mWallet->update(dt);
     advanceEffects(mBattleEffects, step);
+    updateAmbientEffects(step);
     mFloatingTexts->update(step);
     updateCombat(step);
 }
@@ -164,13 +165,6 @@ void PZMap::gemsChanged(int gems)
     mProgress->setGems(gems);
     if (mHud)
         mHud->updateGemsText(gems);
-}
-
-void PZMap::draw(render::Graphics* graphics)
-{
-    mHud->draw(graphics);
-    mHud->drawWindows(graphics, 0);
-    mHud->drawWindows(graphics, 1);
 }
 
 void PZMap::onMouseDown(int x, int y) {}

@@ -7,6 +7,9 @@
 
 #include "Core/Base/Result.h"
 #include "Game/Combat/UpgradeCatalogue.h"
+#include "Game/Map/AmbientEffect.h"
+#include "Game/Map/BattleDrawList.h"
+#include "Game/Map/WaveHintList.h"
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/PlayerWallet.h"
 #include "Game/Map/RouteGraph.h"
@@ -332,5 +335,27 @@ private:
     std::vector<PZEmitter*> mBattleEffects;               // owned; advanced only while playing
     std::vector<PZEmitter*> mEffects;                     // owned; advanced in every state
     std::vector<render::ParticleEmitter*> mPlainEmitters; // owned; advanced with the unscaled step
+
+    // ---- Drawing (PZMapDraw.cpp) ----
+public:
+    // The states in which the battle is drawn under the screens.
+    bool isBattleDrawn() const;
+    // The main draw list of the frame being drawn (empty between frames).
+    const BattleDrawList& getDrawList() const { return mDrawList; }
+    // The next wave's hints, with the picture "ui/wave_hint" of "pz/ui"
+    // (looked up on first use; without it no hint shows, logged).
+    WaveHintList& getWaveHints();
+    // The level picture's ambient effects: made when it loads, counted while
+    // playing with the scaled step; their emitters join the effects list.
+    void createAmbientEffects();
+    void updateAmbientEffects(float dt);
+
+private:
+    // Towers, enemies, picture and effects through the draw list, then the
+    // overlays and the bullets.
+    void drawBattle(render::Graphics& graphics);
+    BattleDrawList mDrawList;
+    std::unique_ptr<WaveHintList> mWaveHints;
+    std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
 };
 }

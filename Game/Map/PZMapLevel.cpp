@@ -162,6 +162,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
     }
     buildPresetTowers();
     mScenery->sortFrames();
+    createAmbientEffects();
     mScreenState = ScreenPlaying;
     return LWResultEnum::Ok;
 }

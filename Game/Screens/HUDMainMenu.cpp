@@ -18,14 +18,14 @@ namespace zv
 {
 namespace
 {
-struct AmbientEffect
+struct MenuEffect
 {
     const char* name;
     float x;
     float y;
 };
-constexpr AmbientEffect kEffects[] = {{"fog_01", 401, 263}, {"blik_1", 335, 28}, {"blik_2", 509, 100},
-                                      {"blik_4", 366, 640}};
+constexpr MenuEffect kEffects[] = {{"fog_01", 401, 263}, {"blik_1", 335, 28}, {"blik_2", 509, 100},
+                                   {"blik_4", 366, 640}};
 
 // The message that the profile store was replaced, shown over the menu.
 void showProfileResetMessage()
@@ -51,7 +51,7 @@ HUDMainMenu::HUDMainMenu(PZMap& map) : mMap(map)
     SoundTags::Instance()->PlayMusic(kMusicPath);
     loadButtonLayout(kLayoutPath);
     mMap.nameInputReturn = L"mmenu";
-    for (const AmbientEffect& effect : kEffects)
+    for (const MenuEffect& effect : kEffects)
     {
         std::unique_ptr<render::ParticleEmitter> emitter(
             render::ParticleSystem::Instance()->CreateEmitter(effect.name));

@@ -13,11 +13,12 @@ namespace test
 class ImageApplication : public framework::GameApplication
 {
 public:
-    ImageApplication()
+    // A back buffer of that size.
+    explicit ImageApplication(uint32_t width = 16, uint32_t height = 16)
     {
         auto* render = new render::RenderDX9;
         mRender.reset(render);
-        mStarted = ::test::StartRender(*render, 16, 16);
+        mStarted = ::test::StartRender(*render, width, height);
     }
     LWResultEnum InitGame() override { return LWResultEnum::Ok; }
     LWResultEnum UpdateGame(float) override { return LWResultEnum::Ok; }

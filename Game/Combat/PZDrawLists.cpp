@@ -1,0 +1,28 @@
+#include "Game/Combat/PZDrawLists.h"
+
+#include <algorithm>
+
+namespace zv
+{
+void PZDrawLists::clear()
+{
+    groundSprites.clear();
+    groundShadows.clear();
+    flyingSprites.clear();
+    flyingShadows.clear();
+}
+
+void sortByDepth(FrameList& list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::unique_ptr<PZFrameEntry>& a, const std::unique_ptr<PZFrameEntry>& b)
+                     { return a->mDepth < b->mDepth; });
+}
+
+std::unique_ptr<PZFrameEntry> copyForDraw(const PZFrameEntry& frame)
+{
+    auto copy = std::make_unique<PZFrameEntry>(frame);
+    copy->mOwnsImage = false;
+    return copy;
+}
+}

@@ -1,0 +1,121 @@
+// Drawing of enemies: the body frame of the animation being played, handed
+// to the battlefield's draw lists, and the click rectangle of that frame.
+
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Game/Combat/PZDrawLists.h"
+#include "Game/Combat/PZEnemy.h"
+#include "Game/Combat/PZWaveManager.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZSpriteSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zv
+{
+namespace
+{
+const char* animationFor(int state)
+{
+    switch (state)
+    {
+    case PZEnemy::Dying:
+    case PZEnemy::Fading:
+        return "death";
+    case PZEnemy::Special:
+        return "special";
+    default:
+        return "walk";
+    }
+}
+
+// The centre of a frame drawn for an enemy at aim (shifted by fall): the
+// pivot (first frame of the set's own state) lands on the aim point; the
+// sprites face left, so s = 1 mirrors them.
+math::Point2 frameCentre(const PZSpriteSet& set, const PZFrameEntry& frame, math::Point2 aim, float fall,
+                         bool facingLeft)
+{
+    const math::Point2 extent = getSpriteSetExtent(set);
+    const PZFrameEntry* pivot = set.firstFrame("");
+    const float pivotX = pivot ? pivot->mRect.x : 0.0f;
+    const float pivotY = pivot ? pivot->mRect.y : 0.0f;
+    const float s = facingLeft ? -1.0f : 1.0f;
+    const math::RectF& rect = frame.mRect;
+    return {aim.x - (extent.x / 2.0f - pivotX) * s + (rect.width * s * -0.5f - rect.x * s + extent.x / 2.0f * s),
+            aim.y + fall + (extent.y / 2.0f - pivotY) + (rect.height * 0.5f + rect.y - extent.y / 2.0f)};
+}
+}
+
+void PZEnemy::draw(PZDrawLists& lists)
+{
+    const PZSpriteSet* set = getProto().spriteSet;
+    if (!set)
+        return;
+    const PZSpriteSet::FrameList& frames = set->getFrames(animationFor(state));
+    if (frames.empty())
+        return;
+    const float fps = getProto().fps > 0.0f ? getProto().fps : 30.0f;
+    const size_t index = std::min(static_cast<size_t>(std::max(0.0f, std::floor(animationTime * fps))),
+                                  frames.size() - 1);
+    const PZFrameEntry& frame = *frames[index];
+    if (!frame.mImage)
+        return;
+    currentFrame = &frame;
+
+    std::unique_ptr<PZFrameEntry> body = copyForDraw(frame);
+    const uint32_t fill = getUnitRow().fillColor;
+    body->mColor = render::Color(static_cast<float>((fill >> 16) & 0xFF) / 255.0f,
+                                 static_cast<float>((fill >> 8) & 0xFF) / 255.0f,
+                                 static_cast<float>(fill & 0xFF) / 255.0f,
+                                 static_cast<float>(fill >> 24) / 255.0f * visibility * fade);
+    body->mMirrored = !facingLeft;
+    const math::Point2 centre = frameCentre(*set, frame, aim, fall, facingLeft);
+    body->mTransform.Reset();
+    if (spin != 0.0f)
+        body->mTransform.RotateDegrees(spin);
+    body->mTransform.Translate(centre.x, centre.y);
+    body->mDepth = aim.y;
+    body->mEmitter = nullptr;
+    const bool flying = isFlyer() || upper != 0.0f;
+    (flying ? lists.flyingSprites : lists.groundSprites).push_back(std::move(body));
+}
+
+math::RectF PZEnemy::getDrawRect() const
+{
+    const PZSpriteSet* set = getProto().spriteSet;
+    if (!currentFrame || !set)
+        return {};
+    const math::Point2 centre = frameCentre(*set, *currentFrame, aim, fall, facingLeft);
+    const float w = currentFrame->mRect.width;
+    const float h = currentFrame->mRect.height;
+    return {centre.x - w / 2.0f, centre.y - h / 2.0f, w, h};
+}
+
+void PZEnemy::drawOverlay(render::Graphics& graphics, render::Image* bar) const
+{
+    if (!bar || !isHealthBarShown())
+        return;
+    const float opacity = healthBarOpacity();
+    const float left = aim.x - static_cast<float>(bar->GetWidth()) / 2.0f;
+    const float top = aim.y - 0.75f * height;
+    graphics.SetColor(render::Color(1.0f, 0.0f, 0.0f, opacity));
+    graphics.DrawImage(bar).Anchor(render::AnchorLeft, render::AnchorTop).Translate(left, top);
+    math::Transform2D cut;
+    cut.Scale(healthFraction(), 1.0f);
+    cut.Translate(left, top);
+    graphics.SetColor(render::Color(0.0f, 1.0f, 0.0f, opacity));
+    graphics.DrawImage(bar).Anchor(render::AnchorLeft, render::AnchorTop).ToTransform2D(cut);
+}
+
+PZEnemy* PZWaveManager::findEnemyAt(float x, float y) const
+{
+    for (const std::unique_ptr<PZEnemy>& enemy : enemies)
+    {
+        const math::RectF rect = enemy->getDrawRect();
+        if (rect.width > 0.0f && x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height)
+            return enemy.get();
+    }
+    return nullptr;
+}
+}

@@ -1,0 +1,135 @@
+// The battlefield's frame drawing: the battle through the draw list (ground,
+// picture, flyers, effects) with the overlays and bullets on top, then the
+// floating texts, sprites, HUD, ring-menu layers and glows.
+
+#include "Core/Base/Log.h"
+#include "Core/Math/Math.h"
+#include "Core/Render/Graphics.h"
+#include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZEnemy.h"
+#include "Game/Combat/PZTower.h"
+#include "Game/Content/PZEmitter.h"
+#include "Game/Content/PZObjectList.h"
+#include "Game/Content/PZResources.h"
+#include "Game/Content/PZSpriteSet.h"
+#include "Game/Map/BattleDrawList.h"
+#include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZMap.h"
+#include "Game/Screens/FloatingText.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/ScreenFonts.h"
+
+namespace zv
+{
+namespace
+{
+// A tower level's star sign by its "stars" count.
+constexpr const char* kStarImages[3] = {"ui/l1", "ui/l2", "ui/l3"};
+
+// A picture of the "pz/ui" set; null when the set lacks it.
+render::Image* uiImage(const char* name)
+{
+    const PZFrameEntry* frame = PZResources::Instance()->getSpriteSet(L"pz/ui")->getFrame(name, L"");
+    return frame ? frame->mImage : nullptr;
+}
+}
+
+bool PZMap::isBattleDrawn() const
+{
+    switch (mScreenState)
+    {
+    case ScreenPlaying:
+    case ScreenLevelWon:
+    case ScreenLevelLost:
+    case ScreenPauseMenu:
+    case ScreenUnlockMessage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+WaveHintList& PZMap::getWaveHints()
+{
+    if (!mWaveHints)
+    {
+        render::Image* image = uiImage("ui/wave_hint");
+        if (!image)
+            LW_LOG(L"the wave hint picture ui/wave_hint is missing: no wave hints are shown.\n");
+        mWaveHints = std::make_unique<WaveHintList>(image);
+    }
+    return *mWaveHints;
+}
+
+void PZMap::createAmbientEffects()
+{
+    mAmbientEffects = zv::createAmbientEffects(mScenery->drawnFrames(), mEpisode, [] { return math::Random(0); });
+}
+
+void PZMap::updateAmbientEffects(float dt)
+{
+    for (const std::unique_ptr<AmbientEffect>& effect : mAmbientEffects)
+        effect->update(dt, math::Random(0), mEffects);
+}
+
+void PZMap::draw(render::Graphics* graphics)
+{
+    if (mLoaded && mScenery && isBattleDrawn())
+        drawBattle(*graphics);
+
+    resource::ResourcePtr font = screenFont(ScreenFontDefault);
+    mFloatingTexts->draw(*graphics, font.As<render::Font>());
+    mSprites->draw(*graphics);
+    mDroppedItems->draw(*graphics);
+
+    graphics->SetBlendMode(1);
+    mHud->draw(graphics);
+    mHud->drawWindows(graphics, 0);
+    for (render::ParticleEmitter* emitter : mPlainEmitters)
+        graphics->DrawParticles(emitter);
+    for (PZEmitter* effect : mEffects)
+        if (effect->mEmitter)
+            graphics->DrawParticles(effect->mEmitter.get());
+    graphics->SetBlendMode(1);
+    mHud->drawWindows(graphics, 1);
+}
+
+void PZMap::drawBattle(render::Graphics& graphics)
+{
+    graphics.SetBlendMode(1);
+    PZCombat& combat = getCombat();
+    for (const std::unique_ptr<PZTower>& tower : combat.towers)
+        tower->draw(mDrawList.units());
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+        if (enemy->alive)
+            enemy->draw(mDrawList.units());
+    mDrawList.assemble(mScenery->drawnFrames());
+    for (PZEmitter* effect : mBattleEffects)
+        if (effect->mEmitter)
+            mDrawList.appendEmitter(effect->mEmitter.get());
+    WaveHintList& hints = getWaveHints();
+    for (const std::unique_ptr<PZFrameEntry>& hint : hints.hints())
+        mDrawList.append(copyForDraw(*hint));
+    mDrawList.draw(graphics);
+    mDrawList.clear();
+
+    graphics.SetBlendMode(1);
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+        if (enemy->alive)
+            enemy->drawOverlay(graphics, uiImage("ui/bar"));
+    graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    render::Image* boostIcon = uiImage("ui/power_buff");
+    for (const std::unique_ptr<PZTower>& tower : combat.towers)
+    {
+        const int stars = tower->currentLevel().stars;
+        render::Image* star = stars >= 1 && stars <= 3 ? uiImage(kStarImages[stars - 1]) : nullptr;
+        tower->drawOverlay(graphics, star, boostIcon);
+    }
+
+    resource::ResourcePtr font = screenFont(ScreenFontDefault);
+    hints.drawTexts(graphics, font.As<render::Font>(), combat.waves.time);
+
+    graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    combat.bullets.draw(graphics);
+}
+}

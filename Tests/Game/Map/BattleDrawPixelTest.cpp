@@ -1,0 +1,130 @@
+// The first level of the shipped data drawn on a real device: the level
+// picture, a tower on a build spot and enemies walking the road.
+
+#include "Core/Render/DX9/RenderDX9.h"
+#include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZEnemy.h"
+#include "Game/Combat/PZTower.h"
+#include "Game/Combat/PZProtoStore.h"
+#include "Game/Content/PZFrameEntry.h"
+#include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZSpot.h"
+#include "Tests/Game/Map/MapFixture.h"
+#include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/ImageApplication.h"
+#include "Tests/Support/ImageFiles.h"
+
+#include <fstream>
+
+namespace zv::test
+{
+namespace
+{
+class BattleDrawPixelTest : public MapTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(mDevice.mStarted, LWResultEnum::Ok);
+        Open(LW_BINARY_DIR "/data");
+        render::RenderTarget* created = nullptr;
+        ASSERT_EQ(mDevice.GetRender()->CreateRenderTarget(1024, 768, &created, true), LWResultEnum::Ok);
+        mTarget.reset(created);
+    }
+    void TearDown() override
+    {
+        mTarget.reset();
+        MapTest::TearDown();
+    }
+
+    std::vector<uint32_t> DrawFrame()
+    {
+        render::Render* render = mDevice.GetRender();
+        EXPECT_TRUE(render->BeginFrame());
+        EXPECT_EQ(render->BeginScene(), LWResultEnum::Ok);
+        {
+            render::Graphics graphics(mTarget.get());
+            EXPECT_EQ(graphics.Clear(render::ClearTarget, render::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0),
+                      LWResultEnum::Ok);
+            map->draw(&graphics);
+        }
+        EXPECT_EQ(render->EndScene(), LWResultEnum::Ok);
+        EXPECT_EQ(render->ExecuteCommands(), LWResultEnum::Ok);
+        return ::test::ReadSurface(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    }
+
+    ::test::ImageApplication mDevice{1024, 768};
+    std::unique_ptr<render::RenderTarget> mTarget;
+};
+
+TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    map->setGameSpeed(1.0f);
+    const std::vector<uint32_t> empty = DrawFrame();
+
+    PZSpot& spot = *map->getSpots().spots.front();
+    const PZProto* type = map->getProtoStore()->findById(10000);
+    ASSERT_NE(type, nullptr);
+    auto tower = std::make_unique<PZTower>();
+    tower->position = tower->anchor = {spot.x, spot.y};
+    tower->setProto(map->getCombat(), *type);
+    map->getCombat().addTower(std::move(tower));
+    for (PZFrameEntry* frame : map->getScenery()->spotFrames())
+        if (frame->mAttachment == &spot)
+            frame->mVisible = false;
+    for (int frame = 0; frame < 60 * 2; ++frame)
+        map->update(1.0f / 60.0f);
+    // Two enemies of the first wave stand on the road (walking them along
+    // their routes is the combat's business, not this test's).
+    PZCombat& combat = map->getCombat();
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    for (math::Point2 at : {math::Point2{300.0f, 230.0f}, math::Point2{700.0f, 490.0f}})
+    {
+        PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+        enemy.position = enemy.aim = at;
+        enemy.animationTime = 0.0f;
+        enemy.fade = 1.0f; // faded in
+    }
+    // The first one was hit: its bar shows half green, half red.
+    PZEnemy& hurt = *combat.waves.enemies[combat.waves.enemies.size() - 2];
+    hurt.health = hurt.getMaxHealth() / 2.0f;
+    hurt.hitTime = 2.5f;
+    const std::vector<uint32_t> pixels = DrawFrame();
+    ASSERT_EQ(pixels.size(), 1024u * 768u);
+    std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
+
+    // The picture covers the canvas: hardly a black pixel is left.
+    size_t black = 0;
+    for (uint32_t pixel : pixels)
+        black += (pixel & 0xFFFFFFu) == 0;
+    EXPECT_LT(black, pixels.size() / 20);
+    // The tower and the enemies change the picture where they stand.
+    auto changedNear = [&](math::Point2 at)
+    {
+        size_t changed = 0;
+        for (int y = static_cast<int>(at.y) - 40; y < static_cast<int>(at.y); ++y)
+            for (int x = static_cast<int>(at.x) - 15; x < static_cast<int>(at.x) + 15; ++x)
+                if (x >= 0 && x < 1024 && y >= 0 && y < 768)
+                    changed += pixels[static_cast<size_t>(y * 1024 + x)] != empty[static_cast<size_t>(y * 1024 + x)];
+        return changed;
+    };
+    EXPECT_GT(changedNear({spot.x, spot.y}), 100u);
+    auto at = [&](float x, float y) { return pixels[static_cast<size_t>(static_cast<int>(y) * 1024 + static_cast<int>(x))]; };
+    const float barY = hurt.aim.y - 0.75f * hurt.height + 3.0f;
+    const uint32_t healthy = at(hurt.aim.x - 18.0f, barY);
+    const uint32_t lost = at(hurt.aim.x + 18.0f, barY);
+    EXPECT_GT((healthy >> 8) & 0xFF, (healthy >> 16) & 0xFF) << std::hex << healthy;
+    EXPECT_GT((lost >> 16) & 0xFF, (lost >> 8) & 0xFF) << std::hex << lost;
+    for (const auto& enemy : map->getCombat().waves.enemies)
+        if (enemy->aim.x > 0 && enemy->aim.x < 1024 && enemy->aim.y > 100 && enemy->aim.y < 668)
+        {
+            SCOPED_TRACE(enemy->aim.x);
+            EXPECT_GT(changedNear({enemy->aim.x, enemy->aim.y + 20.0f}), 30u);
+        }
+}
+}
+}
