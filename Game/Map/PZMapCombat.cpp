@@ -54,6 +54,16 @@ public:
 
     const PZProtoStore& protoStore() const override { return protos ? *protos : mNoProtos; }
     void onVictory() override { mMap.onVictory(); }
+    // The wave hints at the spawn points, with the time the next wave starts.
+    bool hasWaveHints() const override { return !mMap.getWaveHints().hints().empty(); }
+    float waveHintTime() const override { return mMap.getWaveHints().hintTime; }
+    void clearWaveHints() override { mMap.getWaveHints().clear(); }
+    void setWaveHintTime(float time) override { mMap.getWaveHints().hintTime = time; }
+    void addWaveHint(int pointId) override
+    {
+        if (const PZPoint* point = findById(mMap.mRouteGraph.points, pointId))
+            mMap.getWaveHints().add({point->x, point->y});
+    }
     void dropGem(PZEnemy& enemy) override { mMap.mDroppedItems->add(new PZCrystallSpecial(enemy, *this)); }
 
     bool hasPoint(int id) const override { return findById(mMap.mRouteGraph.points, id) != nullptr; }
