@@ -4,6 +4,7 @@
 #include "Core/Base/Stream.h"
 #include "Core/Video/TheoraDecoder.h"
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -14,7 +15,7 @@ constexpr int kMaxFrames = 16;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     video::TheoraDecoder decoder;
-    if (Failed(decoder.Open(new base::MemoryStream(data, static_cast<unsigned>(size)))))
+    if (Failed(decoder.Open(std::make_unique<base::MemoryStream>(data, static_cast<unsigned>(size)))))
         return 0;
     std::vector<unsigned char> pixels;
     for (int frame = 0; frame < kMaxFrames; ++frame)
