@@ -55,9 +55,9 @@ LWResultEnum Dialog::OnAttachedToManager()
 {
     if (mName.empty())
         return SetEffects(nullptr);
-    DialogEffects* effects = nullptr;
-    LWResultEnum result = DialogEffectsManager::Instance()->CreateEffects(this, &effects);
-    return Failed(result) ? result : SetEffects(std::unique_ptr<DialogEffects>(effects));
+    std::unique_ptr<DialogEffects> effects;
+    LWResultEnum result = DialogEffectsManager::Instance()->CreateEffects(this, effects);
+    return Failed(result) ? result : SetEffects(std::move(effects));
 }
 
 LWResultEnum Dialog::OnDetachedFromBoard()
