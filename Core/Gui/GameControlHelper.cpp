@@ -48,14 +48,14 @@ LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::R
     if (!mFactory)
         return LWResultEnum::Error;
     base::ImageInfo info;
-    layer::ImageLayer* created = nullptr;
-    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument.Get(), &created, &info);
+    std::unique_ptr<layer::ImageLayer> created;
+    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument.Get(), created, &info);
     if (Failed(result))
         return result;
     created->SetListener(mHitListener);
     if (rect)
         *rect = info.mRect;
-    out.reset(created);
+    out = std::move(created);
     return LWResultEnum::Ok;
 }
 
