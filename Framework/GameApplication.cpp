@@ -443,7 +443,7 @@ render::Image* GameApplication::LoadImage(const std::wstring& path, file::ImageC
 }
 
 LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
-                                               layer::ImageLayer** out, base::ImageInfo* info)
+                                               std::unique_ptr<layer::ImageLayer>& out, base::ImageInfo* info)
 {
     if (!mRender)
         return LWResultEnum::Error;
@@ -452,9 +452,9 @@ LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::I
     LWResultEnum result = mRender->LoadImage(path, container, &image, &description);
     if (Failed(result))
         return result;
-    layer::ImageLayer* imageLayer = new layer::ImageLayer(image, true);
+    auto imageLayer = std::make_unique<layer::ImageLayer>(image, true);
     imageLayer->SetPosition({description.mRect.x, description.mRect.y, 0.0f});
-    *out = imageLayer;
+    out = std::move(imageLayer);
     if (info)
         *info = description;
     return LWResultEnum::Ok;

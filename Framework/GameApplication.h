@@ -94,7 +94,7 @@ public:
     // given; null when it cannot be loaded. The caller owns the image.
     render::Image* LoadImage(const std::wstring& path, file::ImageContainer* container);
     LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
-                                  layer::ImageLayer** out, base::ImageInfo* info = nullptr) override;
+                                  std::unique_ptr<layer::ImageLayer>& out, base::ImageInfo* info = nullptr) override;
 
     math::Point2 WindowToGame(const math::Point2& window) override;
     math::Point2 Rotate(const math::Point2& point, int orientation) override;

@@ -12,12 +12,11 @@ layer::Layer* GameControl::GetImage(int index) const
     return index >= 0 && index < GetImageCount() ? mImages[index].get() : nullptr;
 }
 
-void GameControl::SetImageLayer(int index, layer::Layer* image)
+void GameControl::SetImageLayer(int index, std::unique_ptr<layer::Layer> image)
 {
     if (index >= GetImageCount())
         mImages.resize(index + 1);
-    if (mImages[index].get() != image)
-        mImages[index].reset(image);
+    mImages[index] = std::move(image);
 }
 
 void GameControl::UniteRect(const math::Rect& rect)
@@ -40,11 +39,12 @@ LWResultEnum GameControl::SetImage(int index, const std::wstring& name, layer::I
     if (name.empty() || index < 0)
         return LWResultEnum::Ok;
     math::RectF rect;
-    layer::ImageLayer* image = nullptr;
-    LWResultEnum result = LoadImageLayer(name, &rect, &image);
+    std::unique_ptr<layer::ImageLayer> owned;
+    LWResultEnum result = LoadImageLayer(name, &rect, owned);
     if (Failed(result))
         return result;
-    SetImageLayer(index, image);
+    layer::ImageLayer* image = owned.get();
+    SetImageLayer(index, std::move(owned));
     UniteRect({static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.width),
                static_cast<int>(rect.height)});
     if (out)

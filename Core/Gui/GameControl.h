@@ -31,7 +31,7 @@ public:
 
 protected:
     // Puts a layer into a table slot, deleting what was there.
-    void SetImageLayer(int index, layer::Layer* image);
+    void SetImageLayer(int index, std::unique_ptr<layer::Layer> image);
 
     math::Rect mRect;
     bool mRectSet = false;

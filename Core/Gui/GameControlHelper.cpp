@@ -12,11 +12,11 @@ namespace gui
 {
 GameControlHelper::~GameControlHelper()
 {
-    for (layer::Layer* created : mCreated)
+    for (std::unique_ptr<layer::Layer>& created : mCreated)
     {
         if (created->GetParent())
-            created->GetParent()->RemoveChild(created);
-        delete created;
+            created->GetParent()->RemoveChild(created.get());
+        created.reset();
     }
 }
 
@@ -42,19 +42,20 @@ LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, l
     return LWResultEnum::Ok;
 }
 
-LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::RectF* rect, layer::ImageLayer** out)
+LWResultEnum GameControlHelper::LoadImageLayer(const std::wstring& name, math::RectF* rect,
+                                              std::unique_ptr<layer::ImageLayer>& out)
 {
     if (!mFactory)
         return LWResultEnum::Error;
     base::ImageInfo info;
-    layer::ImageLayer* created = nullptr;
-    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument.Get(), &created, &info);
+    std::unique_ptr<layer::ImageLayer> created;
+    LWResultEnum result = mFactory->CreateImageLayer(name, mDocument.Get(), created, &info);
     if (Failed(result))
         return result;
     created->SetListener(mHitListener);
     if (rect)
         *rect = info.mRect;
-    *out = created;
+    out = std::move(created);
     return LWResultEnum::Ok;
 }
 
@@ -65,25 +66,27 @@ widget::TrapHitTestListener* GameControlHelper::GetTrapListener()
     return mTrapListener.get();
 }
 
-void GameControlHelper::Remember(layer::Layer* layer, int hitMode)
+layer::Layer* GameControlHelper::Remember(std::unique_ptr<layer::Layer> owned, int hitMode)
 {
+    layer::Layer* layer = owned.get();
     if (hitMode == HitDisabled)
         layer->SetHitEnabled(false);
     else if (hitMode == HitTrapped)
         layer->SetListener(GetTrapListener());
-    mCreated.push_back(layer);
+    mCreated.push_back(std::move(owned));
+    return layer;
 }
 
-void GameControlHelper::AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent)
+void GameControlHelper::AddLayer(std::unique_ptr<layer::Layer> owned, int hitMode, layer::Layer* parent)
 {
-    Remember(layer, hitMode);
+    layer::Layer* layer = Remember(std::move(owned), hitMode);
     if (layer::Layer* under = parent ? parent : mTarget)
         under->AddChild(layer);
 }
 
-void GameControlHelper::AddLayerAtBack(layer::Layer* layer, int hitMode, layer::Layer* parent)
+void GameControlHelper::AddLayerAtBack(std::unique_ptr<layer::Layer> owned, int hitMode, layer::Layer* parent)
 {
-    Remember(layer, hitMode);
+    layer::Layer* layer = Remember(std::move(owned), hitMode);
     layer::Layer* under = parent ? parent : mTarget;
     if (!under)
         return;
@@ -97,10 +100,11 @@ void GameControlHelper::AddLayerAtBack(layer::Layer* layer, int hitMode, layer::
 LWResultEnum GameControlHelper::CreateAndAdd(const std::wstring& name, int hitMode, layer::Layer* parent,
                                              layer::ImageLayer** out, bool atBack)
 {
-    layer::ImageLayer* created = nullptr;
-    LWResultEnum result = LoadImageLayer(name, nullptr, &created);
+    std::unique_ptr<layer::ImageLayer> owned;
+    LWResultEnum result = LoadImageLayer(name, nullptr, owned);
     if (Failed(result))
         return result;
+    layer::ImageLayer* created = owned.get();
     if (mTarget)
     {
         const math::Point3& at = created->GetPosition();
@@ -108,9 +112,9 @@ LWResultEnum GameControlHelper::CreateAndAdd(const std::wstring& name, int hitMo
         created->SetPosition({at.x - origin.x, at.y - origin.y, at.z - origin.z});
     }
     if (atBack)
-        AddLayerAtBack(created, hitMode, parent);
+        AddLayerAtBack(std::move(owned), hitMode, parent);
     else
-        AddLayer(created, hitMode, parent);
+        AddLayer(std::move(owned), hitMode, parent);
     if (out)
         *out = created;
     return LWResultEnum::Ok;

@@ -62,15 +62,15 @@ public:
 
     // A new image layer for the named image, placed where the document puts
     // it, with the hit listener for created layers; the image's rectangle
-    // goes to `rect`. The caller owns the layer.
-    LWResultEnum LoadImageLayer(const std::wstring& name, math::RectF* rect, layer::ImageLayer** out);
+    // goes to `rect`.
+    LWResultEnum LoadImageLayer(const std::wstring& name, math::RectF* rect, std::unique_ptr<layer::ImageLayer>& out);
     // Created on first use, bound to the owner widget.
     widget::TrapHitTestListener* GetTrapListener();
 
-    // Remembers the layer for deletion and hangs it under `parent` (the
+    // Keeps the layer until the helper goes and hangs it under `parent` (the
     // target layer when null), in front of or behind its siblings.
-    void AddLayer(layer::Layer* layer, int hitMode, layer::Layer* parent = nullptr);
-    void AddLayerAtBack(layer::Layer* layer, int hitMode, layer::Layer* parent = nullptr);
+    void AddLayer(std::unique_ptr<layer::Layer> layer, int hitMode, layer::Layer* parent = nullptr);
+    void AddLayerAtBack(std::unique_ptr<layer::Layer> layer, int hitMode, layer::Layer* parent = nullptr);
     // LoadImageLayer, placed relative to the target layer, then added.
     LWResultEnum CreateImageLayer(const std::wstring& name, int hitMode, layer::Layer* parent = nullptr,
                                   layer::ImageLayer** out = nullptr);
@@ -81,13 +81,13 @@ public:
     layer::Layer* GetTargetLayer() const { return mTarget; }
 
 private:
-    void Remember(layer::Layer* layer, int hitMode);
+    layer::Layer* Remember(std::unique_ptr<layer::Layer> layer, int hitMode);
     LWResultEnum CreateAndAdd(const std::wstring& name, int hitMode, layer::Layer* parent, layer::ImageLayer** out,
                               bool atBack);
 
     // Torn down in reverse: the created layers (in the destructor), the trap
     // listener, then the document.
-    std::vector<layer::Layer*> mCreated;
+    std::vector<std::unique_ptr<layer::Layer>> mCreated;
     base::MaybeOwned<file::ImageContainer> mDocument;
     layer::ImageLayerFactory* mFactory = nullptr;
     widget::Widget* mOwner = nullptr;

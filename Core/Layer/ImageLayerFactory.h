@@ -5,6 +5,7 @@
 
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <string>
 
 namespace base
@@ -29,7 +30,7 @@ public:
     // A new layer owning the loaded image, placed where the description puts
     // the image; info, when given, receives the description. A failed load
     // creates nothing and is returned.
-    virtual LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container, ImageLayer** out,
-                                          base::ImageInfo* info = nullptr) = 0;
+    virtual LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
+                                          std::unique_ptr<ImageLayer>& out, base::ImageInfo* info = nullptr) = 0;
 };
 }

@@ -88,7 +88,7 @@ void SoundSystem::OnSoundDestroyed(Sound* sound)
     delete sound;
 }
 
-Sound* SoundSystem::CreateSound(const std::string& name)
+std::unique_ptr<Sound> SoundSystem::CreateSound(const std::string& name)
 {
     std::wstring path = base::ToWide(mFolderPrefix + name, base::TextEncoding::Utf8);
     resource::ResourcePtr sample = resource::ResourceManager::Instance()->Get<sound::ResourceSound>(path);
@@ -97,7 +97,7 @@ Sound* SoundSystem::CreateSound(const std::string& name)
     if (!sample->IsLoaded())
         (void)sample->Load(); // a failure leaves sample 0: the sound plays nothing
     HSAMPLE handle = sample.As<sound::ResourceSound>()->GetSample();
-    return new Sound(sample, BASS_SampleGetChannel(handle, TRUE));
+    return std::make_unique<Sound>(sample, BASS_SampleGetChannel(handle, TRUE));
 }
 
 void SoundSystem::PlayMusic(const std::string& name)

@@ -33,9 +33,9 @@ public:
     // Removes the sound from the registered ones and deletes it.
     void OnSoundDestroyed(Sound* sound) override;
 
-    // A new sound on the sample of folder prefix + name (the caller owns it).
+    // A new sound on the sample of folder prefix + name.
     // A sample that fails to load gives a sound that plays nothing.
-    Sound* CreateSound(const std::string& name);
+    std::unique_ptr<Sound> CreateSound(const std::string& name);
 
     // Plays one piece once (no playlist); an empty name stops the music at once.
     void PlayMusic(const std::string& name);

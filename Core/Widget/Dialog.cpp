@@ -34,21 +34,18 @@ LWResultEnum Dialog::EndDialog(bool deleteOnClose)
     return mEffects ? mEffects->Hide() : Close();
 }
 
-LWResultEnum Dialog::SetEffects(DialogEffects* effects)
+LWResultEnum Dialog::SetEffects(std::unique_ptr<DialogEffects> effects)
 {
     DropEffects();
     if (!effects)
         return OnShown();
     FrameManager* manager = GetManager();
     if (!manager)
-    {
-        // Without a manager nothing would ever run or delete the effects.
-        delete effects;
-        return LWResultEnum::Error;
-    }
-    mEffects = effects;
-    manager->AddChild(effects);
-    LWResultEnum result = effects->Show();
+        return LWResultEnum::Error; // nothing would ever run the effects: they go here
+    // The manager's task list deletes the effects once they finish.
+    mEffects = effects.release();
+    manager->AddChild(mEffects);
+    LWResultEnum result = mEffects->Show();
     if (Failed(result))
         DropEffects(); // finished: the manager deletes it at its next update
     return result;
@@ -58,9 +55,9 @@ LWResultEnum Dialog::OnAttachedToManager()
 {
     if (mName.empty())
         return SetEffects(nullptr);
-    DialogEffects* effects = nullptr;
-    LWResultEnum result = DialogEffectsManager::Instance()->CreateEffects(this, &effects);
-    return Failed(result) ? result : SetEffects(effects);
+    std::unique_ptr<DialogEffects> effects;
+    LWResultEnum result = DialogEffectsManager::Instance()->CreateEffects(this, effects);
+    return Failed(result) ? result : SetEffects(std::move(effects));
 }
 
 LWResultEnum Dialog::OnDetachedFromBoard()

@@ -2,6 +2,7 @@
 
 #include "Core/Widget/Frame.h"
 
+#include <memory>
 #include <string>
 
 namespace widget
@@ -30,7 +31,7 @@ public:
     virtual LWResultEnum EndDialog(bool deleteOnClose);
     // Drops the current effects; new ones join the frame manager's tasks and
     // start the show effect, none call OnShown at once.
-    virtual LWResultEnum SetEffects(DialogEffects* effects);
+    virtual LWResultEnum SetEffects(std::unique_ptr<DialogEffects> effects);
 
     // Shown through ShowDialog: the effects of the name are created and set.
     LWResultEnum OnAttachedToManager() override;

@@ -83,13 +83,13 @@ LWResultEnum DialogAnimEffectsData::Read(const tinyxml2::XMLElement& element, re
     return Failed(result) ? result : LoadHideAnim();
 }
 
-LWResultEnum DialogAnimEffectsData::CreateEffects(Dialog* dialog, DialogEffects** out)
+LWResultEnum DialogAnimEffectsData::CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out)
 {
     auto effects = std::make_unique<DialogAnimEffects>();
     LWResultEnum result = effects->AttachData(dialog, this);
     if (Failed(result))
         return result;
-    *out = effects.release();
+    out = std::move(effects);
     return LWResultEnum::Ok;
 }
 
@@ -240,7 +240,7 @@ LWResultEnum DialogEffectsManager::LoadDefinitions(const tinyxml2::XMLElement& d
                 << element->GetLineNum() << Wide(name);
             return LWResultEnum::Error;
         }
-        std::unique_ptr<DialogEffectsData> definition(creator->second->Create());
+        std::unique_ptr<DialogEffectsData> definition = creator->second->Create();
         LWResultEnum result = definition->Read(*element, render);
         if (Failed(result))
         {
@@ -288,9 +288,9 @@ LWResultEnum DialogEffectsManager::Load(const tinyxml2::XMLElement& element, ren
     return LWResultEnum::Ok;
 }
 
-LWResultEnum DialogEffectsManager::CreateEffects(Dialog* dialog, DialogEffects** out)
+LWResultEnum DialogEffectsManager::CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out)
 {
-    *out = nullptr;
+    out.reset();
     auto assigned = mAssignments.find(dialog->GetName());
     if (assigned == mAssignments.end())
         return LWResultEnum::Ok;

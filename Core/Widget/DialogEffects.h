@@ -44,21 +44,21 @@ public:
     // The renderer loads the definition's animations; it outlives the definition.
     virtual LWResultEnum Read(const tinyxml2::XMLElement& element, render::Render* render) = 0;
     // A new effects task bound to the dialog; nothing is handed out on failure.
-    virtual LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out) = 0;
+    virtual LWResultEnum CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out) = 0;
 };
 
 class DialogEffectsDataCreatorBase
 {
 public:
     virtual ~DialogEffectsDataCreatorBase() = default;
-    virtual DialogEffectsData* Create() = 0;
+    virtual std::unique_ptr<DialogEffectsData> Create() = 0;
 };
 
 template <class T>
 class DialogEffectsDataCreator : public DialogEffectsDataCreatorBase
 {
 public:
-    DialogEffectsData* Create() override { return new T(); }
+    std::unique_ptr<DialogEffectsData> Create() override { return std::make_unique<T>(); }
 };
 
 // The effects of one shown dialog: a task under the frame manager. The
@@ -89,7 +89,7 @@ public:
     // "show_anim_data" and "hide_anim_data" are required; with "preload"
     // both are loaded here.
     LWResultEnum Read(const tinyxml2::XMLElement& element, render::Render* render) override;
-    LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out) override;
+    LWResultEnum CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out) override;
 
     LWResultEnum LoadShowAnim() { return LoadAnim(mShowName, mRender, mShowData); }
     LWResultEnum LoadHideAnim() { return LoadAnim(mHideName, mRender, mHideData); }
@@ -171,7 +171,7 @@ public:
     LWResultEnum Load(const tinyxml2::XMLElement& element, render::Render* render);
     // A dialog without an assignment gets none and Ok; an assignment to an
     // undefined effect is an Error.
-    LWResultEnum CreateEffects(Dialog* dialog, DialogEffects** out);
+    LWResultEnum CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out);
     // False when the type is taken; the creator then stays the caller's.
     bool RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator);
 

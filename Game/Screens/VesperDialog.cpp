@@ -63,10 +63,11 @@ resource::ResourcePtr VesperDialog::gameFont(const std::wstring& name)
 
 layer::TextLayer* VesperDialog::addText(const std::wstring& text, const std::wstring& fontName, layer::Layer* parent)
 {
-    auto* label = new layer::TextLayer(gameFont(fontName), text);
+    auto owned = std::make_unique<layer::TextLayer>(gameFont(fontName), text);
+    layer::TextLayer* label = owned.get();
     label->SetAnchors(render::AnchorCenter, render::AnchorMiddle);
     // Labels lie over buttons: the pointer passes through them.
-    AddLayer(label, gui::HitDisabled, parent);
+    AddLayer(std::move(owned), gui::HitDisabled, parent);
     label->AlignToPixels();
     return label;
 }

@@ -74,10 +74,11 @@ LWResultEnum VesperSlider::init(file::ImageContainer* container, const std::wstr
         result = renderer->LoadImage(barName, container, &picture, &info);
         if (Failed(result))
             return result;
-        mBar = new SliderLayer(picture);
+        auto bar = std::make_unique<SliderLayer>(picture);
+        mBar = bar.get();
         mBar->SetPosition({info.mRect.x, info.mRect.y, 0.0f});
         mBar->layer::Layer::SetListener(static_cast<widget::WidgetHitTestListener*>(this));
-        SetImageLayer(0, mBar);
+        SetImageLayer(0, std::move(bar));
         UniteRect({static_cast<int>(info.mRect.x), static_cast<int>(info.mRect.y),
                    static_cast<int>(info.mRect.width), static_cast<int>(info.mRect.height)});
     }
@@ -85,16 +86,17 @@ LWResultEnum VesperSlider::init(file::ImageContainer* container, const std::wstr
     if (!knobName.empty())
     {
         math::RectF rect;
-        layer::ImageLayer* knob = nullptr;
-        result = LoadImageLayer(knobName, &rect, &knob);
+        std::unique_ptr<layer::ImageLayer> knob;
+        result = LoadImageLayer(knobName, &rect, knob);
         if (Failed(result))
             return result;
         knobWidth = rect.width;
-        mKnobHolder = new layer::Layer;
+        auto holder = std::make_unique<layer::Layer>();
+        mKnobHolder = holder.get();
         mKnobHolder->SetPosition({rect.x + rect.width * 0.5f - 2.0f, rect.y + rect.height * 0.5f, 0.0f});
         knob->SetPosition({2.0f - rect.width * 0.5f, -rect.height * 0.5f, 0.0f});
-        SetImageLayer(1, mKnobHolder);
-        AddLayer(knob, gui::HitKeep, mKnobHolder);
+        SetImageLayer(1, std::move(holder));
+        AddLayer(std::move(knob), gui::HitKeep, mKnobHolder);
     }
     LayoutImages();
 
@@ -108,8 +110,9 @@ LWResultEnum VesperSlider::init(file::ImageContainer* container, const std::wstr
     if (mEmitter)
     {
         mEmitter->SetLoopMode(1);
-        mGlint = new layer::ParticlesLayer(mEmitter, true);
-        AddLayer(mGlint, gui::HitDisabled);
+        auto glint = std::make_unique<layer::ParticlesLayer>(mEmitter, true);
+        mGlint = glint.get();
+        AddLayer(std::move(glint), gui::HitDisabled);
     }
     result = SetValue(mValue, true);
     (void)UpdateBounds(); // whether the bounds changed does not matter here

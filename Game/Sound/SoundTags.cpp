@@ -16,10 +16,7 @@ namespace
 const char kSoundFolder[] = "pz/data/sound/";
 }
 
-SoundTagEntry::~SoundTagEntry()
-{
-    delete sound;
-}
+SoundTagEntry::~SoundTagEntry() = default;
 
 SoundTags::~SoundTags()
 {

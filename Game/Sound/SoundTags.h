@@ -6,6 +6,7 @@
 
 #include "Core/Base/Singletone.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ struct SoundTagEntry
     std::wstring file; // under "pz/data/sound/"; may be empty
     int group = 0;
     float volume = 1.0f;
-    sound::Sound* sound = nullptr; // owned; null when file is empty
+    std::unique_ptr<sound::Sound> sound; // null when file is empty
 };
 
 class SoundTags : public base::Singletone<SoundTags>

@@ -40,10 +40,9 @@ protected:
 
 TEST_F(CreateImageLayerTest, TheLayerOwnsItsImageAndSitsWhereTheDocumentPutsIt)
 {
-    layer::ImageLayer* created = nullptr;
+    std::unique_ptr<layer::ImageLayer> imageLayer;
     base::ImageInfo info;
-    ASSERT_EQ(mApplication.CreateImageLayer(L"btn", mDocument.get(), &created, &info), LWResultEnum::Ok);
-    std::unique_ptr<layer::ImageLayer> imageLayer(created);
+    ASSERT_EQ(mApplication.CreateImageLayer(L"btn", mDocument.get(), imageLayer, &info), LWResultEnum::Ok);
     ASSERT_TRUE(imageLayer->GetImage());
     EXPECT_EQ(imageLayer->GetImage()->GetWidth(), 2);
     EXPECT_EQ(imageLayer->GetImage()->GetHeight(), 3);
@@ -53,19 +52,19 @@ TEST_F(CreateImageLayerTest, TheLayerOwnsItsImageAndSitsWhereTheDocumentPutsIt)
     EXPECT_EQ(info.mRect.x, 10.0f);
 
     // A plain file has no offset; the description is optional.
-    ASSERT_EQ(mApplication.CreateImageLayer(L"plain", nullptr, &created), LWResultEnum::Ok);
-    std::unique_ptr<layer::ImageLayer> plain(created);
+    std::unique_ptr<layer::ImageLayer> plain;
+    ASSERT_EQ(mApplication.CreateImageLayer(L"plain", nullptr, plain), LWResultEnum::Ok);
     EXPECT_EQ(plain->GetPosition(), (math::Point3{0, 0, 0}));
     EXPECT_EQ(plain->GetImage()->GetHeight(), 3);
 }
 
 TEST_F(CreateImageLayerTest, AFailedLoadCreatesNothing)
 {
-    layer::ImageLayer sentinel;
-    layer::ImageLayer* untouched = &sentinel;
-    EXPECT_EQ(mApplication.CreateImageLayer(L"missing", mDocument.get(), &untouched), LWResultEnum::Error);
-    EXPECT_EQ(mApplication.CreateImageLayer(L"missing", nullptr, &untouched), LWResultEnum::Error);
-    EXPECT_EQ(untouched, &sentinel);
+    auto untouched = std::make_unique<layer::ImageLayer>();
+    layer::ImageLayer* sentinel = untouched.get();
+    EXPECT_EQ(mApplication.CreateImageLayer(L"missing", mDocument.get(), untouched), LWResultEnum::Error);
+    EXPECT_EQ(mApplication.CreateImageLayer(L"missing", nullptr, untouched), LWResultEnum::Error);
+    EXPECT_EQ(untouched.get(), sentinel);
 
     EXPECT_EQ(mApplication.LoadImage(L"missing", nullptr), nullptr);
     std::unique_ptr<render::Image> image(mApplication.LoadImage(L"btn", mDocument.get()));

@@ -102,8 +102,8 @@ TEST_F(SoundSystemTest, SoundPlaysItsSampleAtItsVolume)
 {
     std::vector<float> samples(2000, 0.5f);
     mFolder.Write("sound/beep.wav", test::AsString(bass::EncodeWav16(samples, 1, kRate)));
-    std::unique_ptr<Sound> first(mSystem->CreateSound("sound/beep"));
-    std::unique_ptr<Sound> second(mSystem->CreateSound("sound/beep"));
+    std::unique_ptr<Sound> first = mSystem->CreateSound("sound/beep");
+    std::unique_ptr<Sound> second = mSystem->CreateSound("sound/beep");
     ASSERT_TRUE(first && second);
     EXPECT_NE(first->GetChannel(), second->GetChannel());
     auto& registry = resource::ResourceManager::Instance()->GetMap<sound::ResourceSound>();
@@ -142,7 +142,7 @@ TEST_F(SoundSystemTest, MissingOrDamagedSampleGivesASilentSoundAndALogLine)
     for (const char* name : {"sound/none", "sound/broken"})
     {
         SCOPED_TRACE(name);
-        std::unique_ptr<Sound> sound(mSystem->CreateSound(name));
+        std::unique_ptr<Sound> sound = mSystem->CreateSound(name);
         ASSERT_TRUE(sound);
         sound->Play();
         EXPECT_FALSE(sound->IsPlaying());
