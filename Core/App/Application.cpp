@@ -9,10 +9,7 @@ namespace app
 std::vector<base::SingletoneBase*> Application::GetDependencies()
 {
     // The teardown of the application logs; the log goes after it.
-    std::vector<base::SingletoneBase*> dependencies;
-    if (base::MainLog* log = base::MainLog::Existing())
-        dependencies.push_back(log);
-    return dependencies;
+    return base::ExistingDependencies({base::MainLog::Existing()});
 }
 
 LWResultEnum Application::Init()

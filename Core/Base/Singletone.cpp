@@ -5,6 +5,15 @@
 
 namespace base
 {
+std::vector<SingletoneBase*> ExistingDependencies(std::initializer_list<SingletoneBase*> candidates)
+{
+    std::vector<SingletoneBase*> dependencies;
+    for (SingletoneBase* candidate : candidates)
+        if (candidate)
+            dependencies.push_back(candidate);
+    return dependencies;
+}
+
 SingletoneBase::SingletoneBase(SingletoneRegistry& registry) : mRegistry(&registry)
 {
     registry.Register(this);

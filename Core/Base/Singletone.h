@@ -3,6 +3,7 @@
 #include "Core/Base/NoCopy.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,10 @@ protected:
 private:
     SingletoneRegistry* mRegistry;
 };
+
+// The dependency list of the singletons that exist: pass each candidate's
+// Existing(), nulls included.
+std::vector<SingletoneBase*> ExistingDependencies(std::initializer_list<SingletoneBase*> candidates);
 
 // The live singletons of one registry and the order in which they go.
 // Teardown deletes them in creation order, except that a singleton goes before

@@ -43,13 +43,8 @@ Profiles::~Profiles()
 
 std::vector<base::SingletoneBase*> Profiles::GetDependencies()
 {
-    std::vector<base::SingletoneBase*> dependencies;
-    for (base::SingletoneBase* singleton : {static_cast<base::SingletoneBase*>(UserDataFileContainer::Existing()),
-                                            static_cast<base::SingletoneBase*>(FileManager::Existing()),
-                                            static_cast<base::SingletoneBase*>(base::MainLog::Existing())})
-        if (singleton)
-            dependencies.push_back(singleton);
-    return dependencies;
+    return base::ExistingDependencies(
+        {UserDataFileContainer::Existing(), FileManager::Existing(), base::MainLog::Existing()});
 }
 
 std::wstring Profiles::FilePath() const

@@ -16,10 +16,7 @@ ParticleSystem::~ParticleSystem() = default;
 
 std::vector<base::SingletoneBase*> ParticleSystem::GetDependencies()
 {
-    std::vector<base::SingletoneBase*> dependencies;
-    if (resource::ResourceManager* manager = resource::ResourceManager::Existing())
-        dependencies.push_back(manager);
-    return dependencies;
+    return base::ExistingDependencies({resource::ResourceManager::Existing()});
 }
 
 void ParticleSystem::Load(const std::string& name, Render* render)

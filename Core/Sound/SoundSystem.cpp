@@ -73,10 +73,7 @@ SoundSystem::~SoundSystem()
 
 std::vector<base::SingletoneBase*> SoundSystem::GetDependencies()
 {
-    std::vector<base::SingletoneBase*> dependencies;
-    if (resource::ResourceManager* manager = resource::ResourceManager::Existing())
-        dependencies.push_back(manager);
-    return dependencies;
+    return base::ExistingDependencies({resource::ResourceManager::Existing()});
 }
 
 void SoundSystem::OnSoundDestroyed(Sound* sound)

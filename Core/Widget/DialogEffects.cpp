@@ -194,12 +194,7 @@ DialogEffectsManager::~DialogEffectsManager() = default;
 
 std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies()
 {
-    std::vector<base::SingletoneBase*> dependencies;
-    if (app::Application* application = app::Application::Existing())
-        dependencies.push_back(application);
-    if (resource::ResourceManager* resources = resource::ResourceManager::Existing())
-        dependencies.push_back(resources);
-    return dependencies;
+    return base::ExistingDependencies({app::Application::Existing(), resource::ResourceManager::Existing()});
 }
 
 bool DialogEffectsManager::RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator)

@@ -12,12 +12,7 @@ namespace zv
 {
 std::vector<base::SingletoneBase*> PZResources::GetDependencies()
 {
-    std::vector<base::SingletoneBase*> dependencies;
-    if (app::Application* application = app::Application::Existing())
-        dependencies.push_back(application);
-    if (resource::ResourceManager* resources = resource::ResourceManager::Existing())
-        dependencies.push_back(resources);
-    return dependencies;
+    return base::ExistingDependencies({app::Application::Existing(), resource::ResourceManager::Existing()});
 }
 
 PZSpriteSet* PZResources::getSpriteSet(const std::wstring& path)
