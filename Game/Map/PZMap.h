@@ -354,6 +354,17 @@ private:
     // Towers, enemies, picture and effects through the draw list, then the
     // overlays and the bullets.
     void drawBattle(render::Graphics& graphics);
+    // The "pz/ui" pictures of the battle's overlays, looked up on the first
+    // drawn battle rather than per unit per frame; a missing one is null.
+    struct OverlayImages
+    {
+        bool resolved = false;
+        render::Image* healthBar = nullptr;
+        render::Image* boost = nullptr;
+        render::Image* stars[3] = {};
+    };
+    const OverlayImages& overlayImages();
+    OverlayImages mOverlayImages;
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;

@@ -72,6 +72,19 @@ void PZMap::updateAmbientEffects(float dt)
         effect->update(dt, math::Random(0), mEffects);
 }
 
+const PZMap::OverlayImages& PZMap::overlayImages()
+{
+    if (!mOverlayImages.resolved)
+    {
+        mOverlayImages.healthBar = uiImage("ui/bar");
+        mOverlayImages.boost = uiImage("ui/power_buff");
+        for (int i = 0; i < 3; ++i)
+            mOverlayImages.stars[i] = uiImage(kStarImages[i]);
+        mOverlayImages.resolved = true;
+    }
+    return mOverlayImages;
+}
+
 void PZMap::draw(render::Graphics* graphics)
 {
     if (mLoaded && mScenery && isBattleDrawn())
@@ -114,16 +127,16 @@ void PZMap::drawBattle(render::Graphics& graphics)
     mDrawList.clear();
 
     graphics.SetBlendMode(1);
+    const OverlayImages& images = overlayImages();
     for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
         if (enemy->alive)
-            enemy->drawOverlay(graphics, uiImage("ui/bar"));
+            enemy->drawOverlay(graphics, images.healthBar);
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
-    render::Image* boostIcon = uiImage("ui/power_buff");
     for (const std::unique_ptr<PZTower>& tower : combat.towers)
     {
         const int stars = tower->currentLevel().stars;
-        render::Image* star = stars >= 1 && stars <= 3 ? uiImage(kStarImages[stars - 1]) : nullptr;
-        tower->drawOverlay(graphics, star, boostIcon);
+        render::Image* star = stars >= 1 && stars <= 3 ? images.stars[stars - 1] : nullptr;
+        tower->drawOverlay(graphics, star, images.boost);
     }
 
     resource::ResourcePtr font = screenFont(ScreenFontDefault);
