@@ -185,12 +185,6 @@ void PZMap::pauseOnDeactivate()
         openIngameMenu();
 }
 
-void PZMap::openIngameMenu()
-{
-    mGameSpeed = 0.0f;
-    mScreenState = ScreenPauseMenu;
-}
-
 int PZMap::levelCount(int episode, GameMode mode) const
 {
     const int count = isHardcore(mode) ? getHardcoreLevelCount(episode) : getLevelCount(episode);

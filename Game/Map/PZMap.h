@@ -266,6 +266,12 @@ public:
     void onVictory();
     void onDefeat();
 
+    // ---- The release handlers of the pause menu, the episode select and the
+    // profiles (PZMapMenus.cpp); true when the release ends there ----
+    bool onPauseMenuRelease(const std::wstring& name);
+    bool onEpisodeSelectRelease(const std::wstring& name, int index);
+    bool onProfilesRelease(const std::wstring& name);
+
 private:
     // Applies the entry with the id of the open menu.
     void applyRingMenuEntry(int id);

@@ -10,10 +10,14 @@
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
+#include "Game/App/RootBoard.h"
 #include "Game/Screens/HUDButton.h"
+#include "Game/Screens/HUDConfirmDialogs.h"
+#include "Game/Screens/HUDEpisodeSelect.h"
 #include "Game/Screens/HUDMainMenu.h"
 #include "Game/Screens/HUDModalInput.h"
 #include "Game/Screens/HUDModalMessage.h"
+#include "Game/Screens/HUDProfiles.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -247,6 +251,46 @@ void HUD::showWindow(std::unique_ptr<HUDWindow> window)
 {
     if (window)
         pendingWindows.push_back(std::move(window));
+}
+
+// The profiles, the episode select and the profile questions ----------------
+
+void HUD::showProfiles()
+{
+    mMap.setScreenState(ScreenProfiles);
+    mMap.nameInputReturn.clear();
+    pendingWindows.push_back(std::make_unique<HUDProfiles>(mMap));
+}
+
+void HUD::showEpisodeSelect()
+{
+    mMap.setScreenState(ScreenEpisodeSelect);
+    pendingWindows.push_back(std::make_unique<HUDEpisodeSelect>(mMap));
+}
+
+namespace
+{
+void showQuestion(std::unique_ptr<HUDWindow> dialog)
+{
+    Game* game = Game::instance();
+    RootBoard* board = game ? game->getRootBoard() : nullptr;
+    if (!board)
+    {
+        LW_LOG(L"There is no root board to ask the question on; nothing is changed\n");
+        return;
+    }
+    board->setModalWindow(std::move(dialog));
+}
+}
+
+void HUD::showProfileDeletionDialog()
+{
+    showQuestion(std::make_unique<HUDConfirmProfileDeletionDialog>(mMap));
+}
+
+void HUD::showProfileResetDialog()
+{
+    showQuestion(std::make_unique<HUDConfirmProfileResetDialog>(mMap));
 }
 
 void HUD::closeAllWindows()

@@ -74,6 +74,12 @@ public:
     void showModalDialog(const std::wstring& caption, const std::wstring& message, ScreenState code);
     // The caller sets ScreenNewProfileName or ScreenRenameProfile first.
     void showNameInput();
+    // The profiles, the episode select and the profile questions (the
+    // questions go to the root board's modal slot, not the stack).
+    void showProfiles();       // ScreenProfiles; the name input comes back here
+    void showEpisodeSelect();  // ScreenEpisodeSelect
+    void showProfileDeletionDialog();
+    void showProfileResetDialog();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }

@@ -136,14 +136,28 @@ void HUDWindow::drawFrame(render::Graphics& graphics, const PZFrameEntry& frame)
 
 void HUDWindow::draw(render::Graphics* graphics)
 {
+    drawFrames(*graphics);
+    drawButtons(*graphics);
+    graphics->SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    drawTexts(graphics);
+}
+
+void HUDWindow::drawFrames(render::Graphics& graphics) const
+{
     for (const auto& frame : frames)
         if (frame->mVisible)
-            drawFrame(*graphics, *frame);
+            drawFrame(graphics, *frame);
+}
+
+void HUDWindow::drawButtons(render::Graphics& graphics) const
+{
     for (const auto& button : buttons)
         if (button->mVisible)
-            button->draw(*graphics, scale);
-    graphics->SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+            button->draw(graphics, scale);
+}
 
+void HUDWindow::drawTexts(render::Graphics* graphics) const
+{
     const math::Point2 centre = canvasCentre();
     resource::ResourcePtr titleFont; // looked up once, held while the texts draw
     for (const auto& [key, text] : texts)

@@ -117,6 +117,10 @@ public:
 protected:
     // Draws one image frame with the window's offset and zoom.
     void drawFrame(render::Graphics& graphics, const PZFrameEntry& frame) const;
+    // The three passes of draw: visible frames, visible buttons, texts.
+    void drawFrames(render::Graphics& graphics) const;
+    void drawButtons(render::Graphics& graphics) const;
+    void drawTexts(render::Graphics* graphics) const;
 };
 
 // A layer's name without its folders and its extension.

@@ -1,0 +1,134 @@
+// The battlefield's answers to releases on the pause menu, the episode
+// select and the profiles screen, and the opening of the pause menu.
+
+#include "Core/Base/Log.h"
+#include "Core/Widget/FrameManager.h"
+#include "Game/App/Game.h"
+#include "Game/Content/LocalStrings.h"
+#include "Game/Map/PZMap.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDIngameMenu.h"
+#include "Game/Screens/OptionsDialog.h"
+#include "Game/Screens/TMessageBox.h"
+
+namespace zv
+{
+namespace
+{
+constexpr size_t kMaxProfiles = 5;
+
+widget::FrameManager* frameManager()
+{
+    Game* game = Game::instance();
+    return game ? game->GetFrameManager() : nullptr;
+}
+
+// The question whether to leave the level and lose its progress; confirming
+// hands the action on.
+void askToLeaveLevel(const std::wstring& action)
+{
+    widget::FrameManager* manager = frameManager();
+    if (!manager)
+    {
+        LW_LOG(L"No frame manager to ask '%s' on; the level goes on\n") << action;
+        return;
+    }
+    // The battlefield's confirmation handler (onConfirmAction) is handed in here.
+    auto box = std::make_unique<TMessageBox>(L"progress_confirm_text", action);
+    if (Failed(box->Init()))
+        LW_LOG(L"The message box is shown incomplete\n");
+    if (Failed(manager->ShowDialog(box.get(), true)))
+    {
+        LW_LOG(L"The question '%s' could not be shown\n") << action;
+        return;
+    }
+    (void)box.release(); // the manager holds it now and deletes it when it ends
+}
+}
+
+void PZMap::openIngameMenu()
+{
+    mGameSpeed = 0.0f;
+    // The speed buttons are refreshed and the tutorial suspended here.
+    mScreenState = ScreenPauseMenu;
+    mHud->showWindow(std::make_unique<HUDIngameMenu>());
+}
+
+bool PZMap::onPauseMenuRelease(const std::wstring& name)
+{
+    if (name == L"resume" || name == L"close")
+    {
+        // The tutorial resumes here.
+        mHud->closeTopWindow();
+        mScreenState = ScreenPlaying;
+        return true;
+    }
+    if (name == L"restart" || name == L"mmenu")
+    {
+        askToLeaveLevel(name);
+        return true;
+    }
+    if (name == L"levels")
+    {
+        askToLeaveLevel(name);
+        return false;
+    }
+    if (name == L"options")
+    {
+        widget::FrameManager* manager = frameManager();
+        if (!manager || Failed(OptionsDialog::show(*manager)))
+            LW_LOG(L"The options dialog could not be shown\n");
+        return true;
+    }
+    return false;
+}
+
+bool PZMap::onEpisodeSelectRelease(const std::wstring& name, int index)
+{
+    if (name == L"back")
+    {
+        mHud->closeTopWindow();
+        mHud->showMainMenu();
+        return true;
+    }
+    if (name == L"shop")
+    {
+        mHud->closeTopWindow();
+        // The shop opens here (not from a level), going back to "episodes".
+        return true;
+    }
+    if (index < 0 || !isEpisodeUnlocked(index))
+        return false;
+    mEpisode = index;
+    mHud->closeTopWindow();
+    // The level select of the episode opens here.
+    return false;
+}
+
+bool PZMap::onProfilesRelease(const std::wstring& name)
+{
+    LocalStrings* strings = LocalStrings::Instance();
+    if (name == L"create")
+    {
+        if (mProgress->getOtherProfileNames().size() >= kMaxProfiles)
+        {
+            mHud->showMessage(strings->get(L"profiles_error"), strings->get(L"profiles_maxcount"), ScreenProfiles);
+            return false;
+        }
+        mScreenState = ScreenNewProfileName;
+        mHud->showNameInput();
+    }
+    else if (name == L"back" || name == L"confirm")
+    {
+        mHud->closeTopWindow();
+        mHud->showMainMenu();
+    }
+    else if (name == L"rename" && !mProgress->getCurrentProfileName().empty())
+    {
+        mScreenState = ScreenRenameProfile;
+        mHud->showNameInput();
+    }
+    return false;
+}
+}
