@@ -64,8 +64,13 @@ bool HUDModalInput::isNameValid() const
 void HUDModalInput::nameChanged()
 {
     mMap.enteredName = name;
+    const bool valid = isNameValid();
     if (overButtons.size() > HUDModalMessage::kOk)
-        overButtons[HUDModalMessage::kOk]->enabled = isNameValid();
+        overButtons[HUDModalMessage::kOk]->enabled = valid;
+    // The player's own name while renaming is not another player's.
+    const bool taken = !valid && !name.empty() && !(mMap.getScreenState() == ScreenRenameProfile &&
+                                                    name == mMap.getProgress().getCurrentProfileName());
+    setText(L"notice", taken ? LocalStrings::Instance()->get(L"profile_name_taken") : std::wstring());
 }
 
 bool HUDModalInput::acceptsCharacter(wchar_t c) const
@@ -127,11 +132,15 @@ std::wstring HUDModalInput::onClick(int x, int y)
 // is deleted after the update pass, so nothing here outlives it.
 void HUDModalInput::confirm()
 {
+    bool renameRefused = false;
     if (mMap.getScreenState() == ScreenNewProfileName)
         mMap.getProgress().selectProfile(mMap.enteredName);
     else if (mMap.getScreenState() == ScreenRenameProfile &&
              Failed(mMap.getProgress().renameCurrentProfile(mMap.enteredName)))
-        LW_LOG(L"The profile could not be renamed\n");
+    {
+        LW_LOG(L"The profile could not be renamed to '%s'\n") << mMap.enteredName;
+        renameRefused = true;
+    }
     HUD& hud = mMap.getHud();
     hud.retireTopWindow();
     mMap.enteredName.clear();
@@ -140,5 +149,10 @@ void HUDModalInput::confirm()
     else
         mMap.setScreenState(ScreenProfiles);
     hud.refreshTopWindow();
+    if (renameRefused)
+    {
+        LocalStrings* strings = LocalStrings::Instance();
+        hud.showMessage(strings->get(L"profiles_error"), strings->get(L"profile_name_taken"), ScreenProfiles);
+    }
 }
 }
