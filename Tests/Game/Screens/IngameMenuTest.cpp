@@ -1,0 +1,115 @@
+#include "Game/App/RootBoard.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDConfirmDialogs.h"
+#include "Game/Screens/HUDIngameMenu.h"
+#include "Game/Screens/HUDProfiles.h"
+#include "Game/Screens/OptionsDialog.h"
+#include "Game/Screens/ScreenFonts.h"
+#include "Game/Screens/TMessageBox.h"
+#include "Tests/Game/Screens/DialogFixture.h"
+#include "Tests/Game/Screens/MenuFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(MenuScreensTest, ThePauseMenuAnswersItsButtonsAndDrawsItsCrestLast)
+{
+    HUDIngameMenu menu;
+    std::vector<std::wstring> names;
+    for (const auto& button : menu.overButtons)
+    {
+        names.push_back(button->name);
+        EXPECT_EQ(click(menu, *button), button->name);
+        EXPECT_EQ(button->font.Get(), screenFont(ScreenFontTitle).Get());
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"resume", L"levels", L"mmenu", L"options", L"restart", L"close"}));
+    EXPECT_FALSE(frameVisible(menu, HUDIngameMenu::kEmblem));
+    EXPECT_EQ(*menu.findText(L"caption"), L"Paused");
+
+    menu.draw(&mApp.Begin());
+    mApp.End();
+    ASSERT_FALSE(mApp.Quads().empty());
+    const math::RectF& crest = mApp.Quads().back().bounds;
+    EXPECT_EQ(crest.x, 462.0f) << "the hidden crest is drawn after the buttons";
+    EXPECT_EQ(crest.y, 8.0f);
+}
+
+TEST_F(MenuScreensTest, OpeningThePauseMenuStopsTheGameAndResumingStartsIt)
+{
+    map->setScreenState(ScreenPlaying);
+    map->setGameSpeed(2.0f);
+    map->openIngameMenu();
+    EXPECT_EQ(map->getGameSpeed(), 0.0f);
+    EXPECT_EQ(map->getScreenState(), ScreenPauseMenu);
+    HUD& hud = map->getHud();
+    hud.update(0.0f);
+    ASSERT_NE(dynamic_cast<HUDIngameMenu*>(hud.topWindow()), nullptr);
+    EXPECT_FALSE(map->onPauseMenuRelease(L""));
+    EXPECT_EQ(hud.windows.size(), 1u);
+    EXPECT_TRUE(map->onPauseMenuRelease(L"resume"));
+    EXPECT_TRUE(hud.windows.empty());
+    EXPECT_EQ(map->getScreenState(), ScreenPlaying);
+}
+
+class PauseMenuDialogTest : public DialogTest
+{
+protected:
+    PZMap& map() { return *mGame->getMap(); }
+    widget::Frame* topFrame() { return manager().Stack().back().frame; }
+};
+
+TEST_F(PauseMenuDialogTest, LeavingTheLevelAsksFirstAndOptionsOpenTheDialog)
+{
+    const struct
+    {
+        const wchar_t* name;
+        bool ends;
+    } cases[] = {{L"restart", true}, {L"mmenu", true}, {L"levels", false}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(test.name));
+        EXPECT_EQ(map().onPauseMenuRelease(test.name), test.ends);
+        step(0.0f);
+        auto* box = dynamic_cast<TMessageBox*>(topFrame());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getAction(), test.name);
+        ASSERT_EQ(box->EndDialog(true), LWResultEnum::Ok);
+        for (int i = 0; i < 30 && topFrame() != mGame->getRootBoard(); ++i)
+            step(0.1f);
+        EXPECT_EQ(topFrame(), mGame->getRootBoard());
+    }
+    EXPECT_TRUE(map().onPauseMenuRelease(L"options"));
+    step(0.0f);
+    EXPECT_NE(dynamic_cast<OptionsDialog*>(topFrame()), nullptr);
+}
+
+TEST_F(PauseMenuDialogTest, DeleteAsksFirstAndOnlyForANamedPlayer)
+{
+    const std::filesystem::path layout = "pz/data/profiles";
+    std::filesystem::copy(std::filesystem::path(LW_BINARY_DIR "/data") / layout, mFolder / layout,
+                          std::filesystem::copy_options::recursive);
+    HUDProfiles screen(map());
+    HUDButtonOver* remove = screen.findOverButton(L"delete");
+    ASSERT_NE(remove, nullptr);
+    const math::RectF& r = remove->normalFrame->mRect;
+    const int x = static_cast<int>(r.x + r.width / 2);
+    const int y = static_cast<int>(r.y + r.height / 2);
+    EXPECT_EQ(screen.onClick(x, y), L"delete");
+    EXPECT_EQ(mGame->getRootBoard()->getModalWindow(), nullptr) << "the unnamed player cannot be deleted";
+
+    map().getProgress().selectProfile(L"Ann");
+    EXPECT_EQ(screen.onClick(x, y), L"delete");
+    auto* dialog = dynamic_cast<HUDConfirmProfileDeletionDialog*>(mGame->getRootBoard()->getModalWindow());
+    ASSERT_NE(dialog, nullptr);
+    dialog->onFirstButton();
+    EXPECT_FALSE(dialog->alive);
+    EXPECT_EQ(map().getProgress().getCurrentProfileName(), L"Ann") << "cancel keeps the player";
+}
+}
+}
