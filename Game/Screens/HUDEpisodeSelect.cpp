@@ -28,7 +28,9 @@ std::unique_ptr<PZFrameEntry> layoutEntry(file::ImageContainer* layout, const st
 }
 }
 
-HUDEpisodeSelect::HUDEpisodeSelect(PZMap& map) : carousel(std::make_unique<EpisodeCarousel>()), mMap(map)
+HUDEpisodeSelect::HUDEpisodeSelect(PZMap& map)
+    : carousel(std::make_unique<EpisodeCarousel>()), mMap(map), mPlateFont(screenFont(ScreenFontTitle)),
+      mNewText(LocalStrings::Instance()->get(L"episodeSelectNew"))
 {
     loadLayout(kLayoutPath);
     lockFrame = layoutEntry(layout.get(), L"plates/lock");
@@ -154,7 +156,7 @@ void HUDEpisodeSelect::draw(render::Graphics* graphics)
 {
     drawFrames(*graphics);
     graphics->SetClipRect(kCarouselClip);
-    carousel->draw(*graphics, screenFont(ScreenFontTitle), LocalStrings::Instance()->get(L"episodeSelectNew"));
+    carousel->draw(*graphics, mPlateFont, mNewText);
     graphics->ResetClipRect();
     drawButtons(*graphics);
     drawTexts(graphics);

@@ -68,5 +68,8 @@ private:
     void setButtonVisible(const wchar_t* name, bool visible);
 
     PZMap& mMap;
+    // The plates' font and the badge's text, taken once rather than per frame.
+    resource::ResourcePtr mPlateFont;
+    std::wstring mNewText;
 };
 }

@@ -2,6 +2,7 @@
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDConfirmDialogs.h"
+#include "Game/Screens/HUDEpisodeSelect.h"
 #include "Game/Screens/HUDIngameMenu.h"
 #include "Game/Screens/HUDProfiles.h"
 #include "Game/Screens/OptionsDialog.h"
@@ -9,10 +10,12 @@
 #include "Game/Screens/TMessageBox.h"
 #include "Tests/Game/Screens/DialogFixture.h"
 #include "Tests/Game/Screens/MenuFixture.h"
+#include "Tests/Support/ImageFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace zv::test
 {
@@ -110,6 +113,50 @@ TEST_F(PauseMenuDialogTest, DeleteAsksFirstAndOnlyForANamedPlayer)
     dialog->onFirstButton();
     EXPECT_FALSE(dialog->alive);
     EXPECT_EQ(map().getProgress().getCurrentProfileName(), L"Ann") << "cancel keeps the player";
+}
+
+// The three screens drawn on the device, saved beside the build for a look:
+// the buttons stand out from the board behind them and the texts are drawn.
+TEST_F(PauseMenuDialogTest, TheScreensDrawTheirBoardsButtonsAndTexts)
+{
+    for (const char* part : {"pz/data/profiles", "pz/data/ingame", "pz/episode_select", "pz/setup_sheet.csv"})
+        std::filesystem::copy(std::filesystem::path(LW_BINARY_DIR "/data") / part, mFolder / part,
+                              std::filesystem::copy_options::recursive);
+    map().loadSheets(); // the episodes
+    map().getProgress().selectProfile(L"Ann");
+    map().getProgress().selectProfile(L"Bob");
+    const struct
+    {
+        const char* file;
+        std::unique_ptr<HUDWindow> screen;
+        math::Point2 button; // inside a button
+        math::Point2 board;  // on the board or ground beside it
+    } cases[] = {
+        {"screen_profiles.png", std::make_unique<HUDProfiles>(map()), {512, 325}, {230, 300}},
+        {"screen_ingame.png", std::make_unique<HUDIngameMenu>(), {512, 257}, {280, 257}},
+        {"screen_episodes.png", std::make_unique<HUDEpisodeSelect>(map()), {512, 628}, {512, 720}},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.file);
+        test.screen->update(0.0f);
+        render::RenderTarget* target = nullptr;
+        ASSERT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, &target, true), LWResultEnum::Ok);
+        {
+            render::Graphics graphics(target);
+            ASSERT_EQ(graphics.Clear(render::ClearTarget, render::Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
+            test.screen->draw(&graphics);
+        }
+        const auto pixels =
+            ::test::ReadSurface(static_cast<render::TextureDX9*>(target->GetTexture())->GetSurface());
+        delete target;
+        ASSERT_EQ(pixels.size(), 1024u * 768u);
+        std::ofstream(std::string(LW_BINARY_DIR "/") + test.file, std::ios::binary)
+            << ::test::EncodePng(1024, 768, pixels);
+        const auto at = [&](const math::Point2& p) { return pixels[static_cast<size_t>(p.y) * 1024 + static_cast<size_t>(p.x)]; };
+        EXPECT_NE(at(test.button) & 0xffffff, at(test.board) & 0xffffff);
+        EXPECT_NE(at(test.board) & 0xffffff, 0u) << "the background covers the canvas";
+    }
 }
 }
 }
