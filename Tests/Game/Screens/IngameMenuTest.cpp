@@ -1,4 +1,5 @@
 #include "Game/App/RootBoard.h"
+#include "Game/Content/LocalStrings.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDConfirmDialogs.h"
@@ -58,6 +59,21 @@ TEST_F(MenuScreensTest, OpeningThePauseMenuStopsTheGameAndResumingStartsIt)
     EXPECT_TRUE(map->onPauseMenuRelease(L"resume"));
     EXPECT_TRUE(hud.windows.empty());
     EXPECT_EQ(map->getScreenState(), ScreenPlaying);
+}
+
+TEST_F(MenuScreensTest, TheSheetHoldsTheTextsOfTheProfilesPauseMenuAndEpisodes)
+{
+    LocalStrings* strings = LocalStrings::Instance();
+    for (const wchar_t* key :
+         {L"profiles_caption", L"profiles_select", L"empty_profile", L"profiles_error", L"profiles_maxcount",
+          L"profile_delete_caption", L"profile_delete_message", L"profile_reset_caption", L"profile_reset_message",
+          L"profile_name_taken", L"b1_create", L"b1_rename", L"b4_delete", L"b2_confirm", L"b5_back", L"b1_resume",
+          L"b2_restart", L"b2_levels", L"b2_mmenu", L"b2_options", L"b3_close", L"progress_confirm_text",
+          L"episodes_caption", L"unlockEpisodeText", L"comingSoon", L"episodeSelectNew", L"ingame_caption"})
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(key));
+        EXPECT_NE(strings->get(key), key);
+    }
 }
 
 class PauseMenuDialogTest : public DialogTest
