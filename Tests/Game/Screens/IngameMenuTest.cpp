@@ -5,6 +5,7 @@
 #include "Game/Screens/HUDConfirmDialogs.h"
 #include "Game/Screens/HUDEpisodeSelect.h"
 #include "Game/Screens/HUDIngameMenu.h"
+#include "Game/Screens/HUDModalInput.h"
 #include "Game/Screens/HUDProfiles.h"
 #include "Game/Screens/OptionsDialog.h"
 #include "Game/Screens/ScreenFonts.h"
@@ -141,6 +142,11 @@ TEST_F(PauseMenuDialogTest, TheScreensDrawTheirBoardsButtonsAndTexts)
     map().loadSheets(); // the episodes
     map().getProgress().selectProfile(L"Ann");
     map().getProgress().selectProfile(L"Bob");
+    map().setScreenState(ScreenRenameProfile);
+    auto input = std::make_unique<HUDModalInput>(map());
+    input->name.clear();
+    for (wchar_t c : std::wstring(L"Ann"))
+        input->onChar(c); // another player's name: the notice shows
     const struct
     {
         const char* file;
@@ -151,6 +157,7 @@ TEST_F(PauseMenuDialogTest, TheScreensDrawTheirBoardsButtonsAndTexts)
         {"screen_profiles.png", std::make_unique<HUDProfiles>(map()), {512, 325}, {230, 300}},
         {"screen_ingame.png", std::make_unique<HUDIngameMenu>(), {512, 257}, {280, 257}},
         {"screen_episodes.png", std::make_unique<HUDEpisodeSelect>(map()), {512, 628}, {512, 720}},
+        {"screen_rename.png", std::move(input), {640, 535}, {240, 300}},
     };
     for (const auto& test : cases)
     {

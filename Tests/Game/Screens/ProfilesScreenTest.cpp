@@ -242,7 +242,7 @@ TEST_F(ProfilesScreenTest, RenamingToAnotherPlayersNameIsRefusedWithANotice)
     input.name.clear();
     type(input, L"Ann");
     EXPECT_FALSE(okEnabled(input));
-    EXPECT_EQ(*input.findText(L"notice"), L"Another player has this name.");
+    EXPECT_EQ(*input.findText(L"notice"), L"That name is taken");
     input.onChar(L'e');
     EXPECT_EQ(*input.findText(L"notice"), L"");
 }
@@ -270,7 +270,7 @@ TEST_F(ProfilesScreenTest, ARenameTheStoreRefusesIsToldNotPassedOver)
     hud.update(0.0f);
     auto* message = dynamic_cast<HUDModalMessage*>(hud.topWindow());
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(*message->findText(L"message"), L"Another player has this name.");
+    EXPECT_EQ(*message->findText(L"message"), L"That name is taken");
     EXPECT_EQ(map->modalCode, ScreenProfiles);
 }
 }
