@@ -282,7 +282,12 @@ HUDShopWindow::HUDShopWindow(PZMap& map, bool fromLevelFlag) : fromLevel(fromLev
     gemsText->SetPosition({gemsSlot.x + gemsSlot.width / 2.0f, gemsSlot.y + gemsSlot.height / 2.0f, 0.0f});
 
     if (isHardcore(mMap.getGameMode()))
-        setText(L"notice", strings->get(L"shop_hardcore"));
+    {
+        const math::RectF noticeSlot = textSlots.count(L"notice") ? textSlots[L"notice"]->mRect : math::RectF{};
+        noticeText = centredText(screenFont(ScreenFontSmall), strings->get(L"shop_hardcore"), noticeSlot.width);
+        noticeText->SetPosition(
+            {noticeSlot.x + noticeSlot.width / 2.0f, noticeSlot.y + noticeSlot.height / 2.0f, 0.0f});
+    }
 
     if (!layout)
         return; // logged by loadLayout: a shop without pictures, tabs or plates
@@ -471,5 +476,7 @@ void HUDShopWindow::draw(render::Graphics* graphics)
         tabs->draw(*graphics);
     drawLayerTree(*graphics, *captionText);
     drawLayerTree(*graphics, *gemsText);
+    if (noticeText)
+        drawLayerTree(*graphics, *noticeText);
 }
 }

@@ -144,6 +144,8 @@ public:
     std::unique_ptr<layer::ImageLayer> footer;
     std::unique_ptr<layer::TextLayer> captionText;
     std::unique_ptr<layer::TextLayer> gemsText;
+    // In hardcore only: why nothing is for sale; drawn over the footer.
+    std::unique_ptr<layer::TextLayer> noticeText;
 
 private:
     bool shopBlocked() const;
