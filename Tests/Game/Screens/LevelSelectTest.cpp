@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <memory>
 
 namespace zv::test
@@ -160,6 +161,55 @@ TEST_F(LevelSelectTest, HardcoreHasNoTabsNoShopAndDescribesItselfOncePerProfile)
         map->getHud().pendingWindows.clear();
         map->setScreenState(ScreenLevelSelect);
     }
+}
+
+// The battlefield's answers to the level select's and the shop's buttons:
+// what opens next, the mode, and whether the release ends there.
+TEST_F(LevelSelectTest, TheReleasesOfTheLevelSelectAndTheShopSwitchScreens)
+{
+    HUD& hud = map->getHud();
+    struct Case
+    {
+        const wchar_t* name;
+        int index;
+        GameMode modeBefore;
+        ScreenState state;
+        GameMode modeAfter;
+        bool ends;
+    } cases[] = {{L"upgrade", -1, GameModeNormal, ScreenShop, GameModeNormal, true},
+                 {L"unlocked_d", -1, GameModeNormal, ScreenLevelSelect, GameModeHardcore, true},
+                 {L"back", -1, GameModeHardcore, ScreenLevelSelect, GameModeNormal, false},
+                 {L"", 3, GameModeNormal, ScreenLevelSelect, GameModeNormal, false}}; // locked: nothing
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + std::wcslen(c.name)) << " " << c.index);
+        map->getProgress().setMode(GameModeNormal);
+        map->setGameMode(c.modeBefore);
+        map->setScreenState(ScreenLevelSelect);
+        hud.closeAllWindows();
+        hud.windows.push_back(std::make_unique<HUDWindow>());
+        EXPECT_EQ(map->onLevelSelectRelease(c.name, c.index), c.ends);
+        EXPECT_EQ(map->getScreenState(), c.state);
+        EXPECT_EQ(map->getGameMode(), c.modeAfter);
+        EXPECT_EQ(hud.windows.empty(), c.index == -1) << "the level select closes";
+    }
+    EXPECT_EQ(shopReturnTo, L"levels");
+
+    hud.closeAllWindows();
+    hud.windows.push_back(std::make_unique<HUDWindow>());
+    shopReturnTo = L"mmenu";
+    EXPECT_TRUE(map->onShopRelease(L"back_ac"));
+    EXPECT_EQ(map->getScreenState(), ScreenMainMenu);
+    EXPECT_TRUE(hud.windows.empty());
+
+    // After the last level of the episode the way on leaves the levels.
+    map->setGameMode(GameModeNormal);
+    map->setLevel(map->getLevelCount(0) - 1);
+    map->afterShopAction = 2;
+    hud.windows.push_back(std::make_unique<HUDWindow>());
+    EXPECT_FALSE(map->onShopRelease(L"return_ac"));
+    EXPECT_EQ(map->afterShopAction, -1);
+    EXPECT_NE(map->getScreenState(), ScreenPlaying);
 }
 }
 }
