@@ -27,6 +27,8 @@ namespace
 {
 constexpr const wchar_t* kNewBadge = L"plate/new";
 const render::Color kNextLevelTint{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kBadgeTextWidth = 80.0f;
+constexpr float kBadgeTextScale = 0.6f;
 
 const wchar_t* plateImageName(int stars, bool open)
 {
@@ -45,7 +47,10 @@ void makeBadge(file::ImageContainer& layout, float x, float y, std::unique_ptr<l
     image = layoutImage(layout, kNewBadge);
     image->SetPosition({x, y, -1.0f});
     const math::Point2 size = layoutImageSize(layout, kNewBadge);
-    text = centredText(screenFont(ScreenFontDefault), LocalStrings::Instance()->get(L"episodeSelectNew"), 80.0f);
+    // The word is drawn smaller than the font so that it fits the badge's 80 pixels.
+    text = centredText(screenFont(ScreenFontDefault), LocalStrings::Instance()->get(L"episodeSelectNew"),
+                       kBadgeTextWidth / kBadgeTextScale);
+    text->SetScale({kBadgeTextScale, kBadgeTextScale, 1.0f});
     text->SetPosition({x + static_cast<float>(static_cast<int>(size.x) / 2),
                        y + static_cast<float>(static_cast<int>(size.y) / 2), 0.0f});
 }
