@@ -7,6 +7,7 @@
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDShopWindow.h"
 #include "Game/Screens/ScrollBar.h"
+#include "Game/Screens/TabStrip.h"
 #include "Tests/Game/Screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,22 @@ TEST_F(ShopTest, APressOnTheScrollStripThatMovesNeverBuys)
     shop.onMouseDown(kButtonX, kButtonY);
     shop.onMouseUp(kButtonX, kButtonY);
     EXPECT_EQ(level(1), 0) << "the next release buys again";
+}
+
+TEST_F(ShopTest, WhileTheTutorialBlocksTheShopOnlyBuyingWorks)
+{
+    HUDShopWindow shop(*map, false);
+    map->getHud().blockShop = 1;
+    const math::Point2 down = centreOf(shop, L"down_in");
+    EXPECT_EQ(shop.onClick(static_cast<int>(down.x), static_cast<int>(down.y)), L"");
+    EXPECT_EQ(shop.scrollBar->position, 0.0f);
+    const math::Point3 spells = shop.tabs->tabButtons[1]->root->GetPosition();
+    shop.onMouseDown(static_cast<int>(spells.x), static_cast<int>(spells.y) - 10);
+    EXPECT_EQ(shop.currentTab, 0);
+    EXPECT_EQ(shop.plates.size(), 5u);
+    shop.onMouseDown(kButtonX, kButtonY);
+    shop.onMouseUp(kButtonX, kButtonY);
+    EXPECT_EQ(level(1), 0);
 }
 
 TEST_F(ShopTest, HardcoreSellsNothingAndSaysWhy)
