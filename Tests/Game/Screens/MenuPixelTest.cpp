@@ -107,6 +107,16 @@ TEST_F(MenuPixelTest, TheShopShowsItsPlatesUnderTheHeaderAndTheFooter)
     const std::vector<uint32_t> before = DrawWindow(shop, "shop");
     const int plateY = static_cast<int>(shop.plates[0]->canvasPosition().y) + 48;
     EXPECT_NE(At(before, 130, plateY), At(before, 130, plateY - 60)) << "a plate stands out from the header";
+
+    // In hardcore the footer tells why nothing is for sale.
+    map->setGameMode(GameModeHardcore);
+    HUDShopWindow hardcore(*map, true);
+    const std::vector<uint32_t> notice = DrawWindow(hardcore, "shop_hardcore");
+    size_t changed = 0;
+    for (int y = 640; y < 720; ++y)
+        for (int x = 300; x < 720; ++x)
+            changed += At(notice, x, y) != At(before, x, y);
+    EXPECT_GT(changed, 1000u);
 }
 }
 }
