@@ -88,6 +88,23 @@ TEST_F(LevelSelectTest, APointOnAPlatesBorderMissesItAndOnePixelInsideHitsIt)
     EXPECT_EQ(screen.hitTest(left + 5, middleY + 125), -1) << "no second row with five levels";
 }
 
+TEST_F(LevelSelectTest, AnOpenPlateZoomsWhilePointedAtAndALockedOneNever)
+{
+    HUDLevelSelect screen(*map);
+    for (int index : {0, 3})
+    {
+        SCOPED_TRACE(index);
+        const LevelPlate& plate = *screen.levelPlates.at(index);
+        const math::RectF& r = plate.rect;
+        screen.onMouseMove(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+        screen.update(0.2f);
+        EXPECT_NEAR(plate.root->GetScale().x, plate.open ? 1.1f : 1.0f, 1e-5f);
+        screen.onMouseMove(0, 0);
+        screen.update(0.1f);
+        EXPECT_NEAR(plate.zoom, 1.0f, 1e-5f);
+    }
+}
+
 TEST_F(LevelSelectTest, OnlyTheFirstUnstarredOpenLevelGlowsWithAGreenNumber)
 {
     render::ParticleSystem* particles = render::ParticleSystem::Instance();
