@@ -1,18 +1,14 @@
 // The level select and the shop of the shipped data drawn on a real
 // device; the pictures are saved beside the build for a look.
 
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/BMFont.h"
-#include "Core/Render/Graphics.h"
-#include "Core/Render/Image.h"
 #include "Game/App/RootBoard.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUDLevelSelect.h"
 #include "Game/Screens/HUDShopWindow.h"
 #include "Game/Screens/ScreenFonts.h"
 #include "Tests/Game/Map/MapFixture.h"
-#include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/CanvasTarget.h"
 #include "Tests/Support/ImageApplication.h"
 #include "Tests/Support/ImageFiles.h"
 
@@ -30,9 +26,7 @@ protected:
     {
         ASSERT_EQ(mDevice.mStarted, LWResultEnum::Ok);
         Open(LW_BINARY_DIR "/data");
-        render::RenderTarget* created = nullptr;
-        ASSERT_EQ(mDevice.GetRender()->CreateRenderTarget(1024, 768, &created, true), LWResultEnum::Ok);
-        mTarget.reset(created);
+        ASSERT_EQ(mCanvas.mCreated, LWResultEnum::Ok);
         // The root board's fonts, loaded as the root board loads them.
         for (const wchar_t* name : RootBoard::kFontNames)
         {
@@ -46,26 +40,13 @@ protected:
     void TearDown() override
     {
         mFonts.clear();
-        mTarget.reset();
         MapTest::TearDown();
     }
 
     // Draws the window alone and saves the picture as name.png in the build folder.
     std::vector<uint32_t> DrawWindow(HUDWindow& window, const std::string& name)
     {
-        render::Render* render = mDevice.GetRender();
-        EXPECT_TRUE(render->BeginFrame());
-        EXPECT_EQ(render->BeginScene(), LWResultEnum::Ok);
-        {
-            render::Graphics graphics(mTarget.get());
-            EXPECT_EQ(graphics.Clear(render::ClearTarget, render::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0),
-                      LWResultEnum::Ok);
-            window.draw(&graphics);
-        }
-        EXPECT_EQ(render->EndScene(), LWResultEnum::Ok);
-        EXPECT_EQ(render->ExecuteCommands(), LWResultEnum::Ok);
-        std::vector<uint32_t> pixels =
-            ::test::ReadSurface(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetSurface());
+        std::vector<uint32_t> pixels = mCanvas.Draw([&](render::Graphics& graphics) { window.draw(&graphics); });
         std::ofstream(LW_BINARY_DIR "/" + name + ".png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
         return pixels;
     }
@@ -73,7 +54,7 @@ protected:
     static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) { return pixels.at(y * 1024 + x) & 0xFFFFFFu; }
 
     ::test::ImageApplication mDevice{1024, 768};
-    std::unique_ptr<render::RenderTarget> mTarget;
+    ::test::CanvasTarget mCanvas{*mDevice.GetRender()};
     std::vector<resource::ResourcePtr> mFonts;
 };
 
