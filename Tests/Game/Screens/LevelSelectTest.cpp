@@ -135,6 +135,25 @@ TEST_F(LevelSelectTest, OnlyTheFirstUnstarredOpenLevelGlowsWithAGreenNumber)
     particles->ReleaseAtlases();
 }
 
+TEST_F(LevelSelectTest, NewBadgesShowUntilTheLevelsWereSeenOnce)
+{
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        SCOPED_TRACE(visit);
+        HUDLevelSelect screen(*map);
+        EXPECT_EQ(screen.levelPlates.at(0)->badgeImage != nullptr, visit == 0);
+        EXPECT_FALSE(screen.levelPlates.at(1)->badgeImage) << "locked levels are never new";
+        EXPECT_EQ(screen.hardcoreBadge != nullptr, visit == 0) << "the hardcore levels are not seen from here";
+        if (visit == 0)
+        {
+            map->setGameMode(GameModeHardcore);
+            HUDLevelSelect hardcore(*map);
+            map->getHud().pendingWindows.clear();
+            map->setGameMode(GameModeNormal);
+        }
+    }
+}
+
 TEST_F(LevelSelectTest, AStarCountAboveThreeInTheProfileFillsTheThreeStarPlaces)
 {
     giveStars(0, 7);
