@@ -77,6 +77,10 @@ enum ScreenState : int
     ScreenIntroVideo = 121,
 };
 
+// Where the shop goes back to: "mmenu", "levels", "episodes" or "game".
+// Whoever opens the shop sets it.
+extern std::wstring shopReturnTo;
+
 class PZMap : public ProgressHost, public UpgradeContext, public WalletObserver
 {
 public:
@@ -287,6 +291,19 @@ public:
     std::wstring enteredName;
     std::wstring languageCode = L"en";
     ScreenState modalCode = ScreenNone;
+
+    // ---- Level select and shop (PZMapShop.cpp) ----
+    // The releases of the level select, the shop and the upgrade-reset
+    // question; true when the release ends there (no common tail).
+    bool onLevelSelectRelease(const std::wstring& name, int index);
+    bool onShopRelease(const std::wstring& name);
+    bool onUpgradeResetRelease(const std::wstring& name);
+    // Every bought upgrade back to none, its steps' gem prices back to the
+    // wallet and the profile. Nothing in hardcore, where none reads bought.
+    void refundUpgrades();
+    // What closing the shop after a level does: 1 play it again, 2 go on
+    // to the next level, -1 nothing.
+    int afterShopAction = -1;
 
 private:
     class CombatBridge;

@@ -95,14 +95,15 @@ bool PZMap::onEpisodeSelectRelease(const std::wstring& name, int index)
     if (name == L"shop")
     {
         mHud->closeTopWindow();
-        // The shop opens here (not from a level), going back to "episodes".
+        mHud->showShop(false);
+        shopReturnTo = L"episodes";
         return true;
     }
     if (index < 0 || !isEpisodeUnlocked(index))
         return false;
     mEpisode = index;
     mHud->closeTopWindow();
-    // The level select of the episode opens here.
+    mHud->showLevelSelect();
     return false;
 }
 

@@ -11,13 +11,16 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
 #include "Game/App/RootBoard.h"
+#include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUDButton.h"
 #include "Game/Screens/HUDConfirmDialogs.h"
 #include "Game/Screens/HUDEpisodeSelect.h"
+#include "Game/Screens/HUDLevelSelect.h"
 #include "Game/Screens/HUDMainMenu.h"
 #include "Game/Screens/HUDModalInput.h"
 #include "Game/Screens/HUDModalMessage.h"
 #include "Game/Screens/HUDProfiles.h"
+#include "Game/Screens/HUDShopWindow.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -239,6 +242,35 @@ void HUD::showModalDialog(const std::wstring& caption, const std::wstring& messa
 void HUD::showNameInput()
 {
     pendingWindows.push_back(std::make_unique<HUDModalInput>(mMap));
+}
+
+// The level select, the shop and the way on after a level.
+void HUD::showLevelSelect()
+{
+    mMap.setScreenState(ScreenLevelSelect);
+    pendingWindows.push_back(std::make_unique<HUDLevelSelect>(mMap));
+}
+
+void HUD::showShop(bool fromLevel)
+{
+    mMap.setScreenState(ScreenShop);
+    pendingWindows.push_back(std::make_unique<HUDShopWindow>(mMap, fromLevel));
+}
+
+void HUD::nextLevel()
+{
+    const int next = mMap.getLevel() + 1;
+    mMap.setLevel(next);
+    const bool hardcore = isHardcore(mMap.getGameMode());
+    const int episode = mMap.getEpisode();
+    if (next < (hardcore ? mMap.getHardcoreLevelCount(episode) : mMap.getLevelCount(episode)))
+    {
+        mMap.startLevel();
+        return;
+    }
+    if (hardcore)
+        mMap.setGameMode(mMap.getProgress().getMode());
+    showEpisodeSelect();
 }
 
 void HUD::refreshTopWindow()

@@ -80,6 +80,12 @@ public:
     void showEpisodeSelect();  // ScreenEpisodeSelect
     void showProfileDeletionDialog();
     void showProfileResetDialog();
+    // The level select and the shop (ScreenLevelSelect, ScreenShop), and the
+    // next level after the current one, or the episode select past the last
+    // (hardcore goes back to the profile's own mode there).
+    void showLevelSelect();
+    void showShop(bool fromLevel);
+    void nextLevel();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }

@@ -1,10 +1,7 @@
 // The first level of the shipped data drawn on a real device: the level
 // picture, a tower on a build spot and enemies walking the road.
 
-#include "Core/Render/DX9/RenderDX9.h"
-#include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
-#include "Core/Render/Image.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -13,7 +10,7 @@
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
 #include "Tests/Game/Map/MapFixture.h"
-#include "Tests/Support/D3D9TestDevice.h"
+#include "Tests/Support/CanvasTarget.h"
 #include "Tests/Support/ImageApplication.h"
 #include "Tests/Support/ImageFiles.h"
 
@@ -30,34 +27,16 @@ protected:
     {
         ASSERT_EQ(mDevice.mStarted, LWResultEnum::Ok);
         Open(LW_BINARY_DIR "/data");
-        render::RenderTarget* created = nullptr;
-        ASSERT_EQ(mDevice.GetRender()->CreateRenderTarget(1024, 768, &created, true), LWResultEnum::Ok);
-        mTarget.reset(created);
-    }
-    void TearDown() override
-    {
-        mTarget.reset();
-        MapTest::TearDown();
+        ASSERT_EQ(mCanvas.mCreated, LWResultEnum::Ok);
     }
 
     std::vector<uint32_t> DrawFrame()
     {
-        render::Render* render = mDevice.GetRender();
-        EXPECT_TRUE(render->BeginFrame());
-        EXPECT_EQ(render->BeginScene(), LWResultEnum::Ok);
-        {
-            render::Graphics graphics(mTarget.get());
-            EXPECT_EQ(graphics.Clear(render::ClearTarget, render::Color(0.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0),
-                      LWResultEnum::Ok);
-            map->draw(&graphics);
-        }
-        EXPECT_EQ(render->EndScene(), LWResultEnum::Ok);
-        EXPECT_EQ(render->ExecuteCommands(), LWResultEnum::Ok);
-        return ::test::ReadSurface(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetSurface());
+        return mCanvas.Draw([&](render::Graphics& graphics) { map->draw(&graphics); });
     }
 
     ::test::ImageApplication mDevice{1024, 768};
-    std::unique_ptr<render::RenderTarget> mTarget;
+    ::test::CanvasTarget mCanvas{*mDevice.GetRender()};
 };
 
 TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)

@@ -149,8 +149,9 @@ TEST_F(EpisodeSelectTest, TheDispatcherOpensOnlyAnOpenEpisode)
     } cases[] = {
         {L"", -1, false, ScreenEpisodeSelect, false},
         {L"", 1, false, ScreenEpisodeSelect, false}, // closed
-        {L"", 0, false, ScreenEpisodeSelect, true},
+        {L"", 0, false, ScreenLevelSelect, true},
         {L"back", -1, true, ScreenMainMenu, true},
+        {L"shop", -1, true, ScreenShop, true},
     };
     for (const auto& test : cases)
     {
@@ -168,6 +169,7 @@ TEST_F(EpisodeSelectTest, TheDispatcherOpensOnlyAnOpenEpisode)
         else
             EXPECT_EQ(map->getEpisode(), 5);
     }
+    EXPECT_EQ(shopReturnTo, L"episodes");
 }
 }
 }
