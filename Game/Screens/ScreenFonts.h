@@ -14,6 +14,7 @@ namespace zv
 enum ScreenFont : size_t
 {
     ScreenFontLabel = 0,   // "main_32_1": button labels
+    ScreenFontMessage = 1, // "main_32_2": the unlock message's texts
     ScreenFontTitle = 4,   // "main_80": captions and titles
     ScreenFontDefault = 5, // "main_42_3": every screen's default
 };
