@@ -521,13 +521,80 @@ void IconMusic(cairo_t* cr)
     cairo_close_path(cr);
 }
 
+void IconFlame(cairo_t* cr)
+{
+    cairo_move_to(cr, 0, -0.95);
+    cairo_curve_to(cr, 0.45, -0.45, 0.75, -0.05, 0.7, 0.35);
+    cairo_curve_to(cr, 0.65, 0.75, 0.35, 0.92, 0, 0.92);
+    cairo_curve_to(cr, -0.35, 0.92, -0.65, 0.75, -0.7, 0.35);
+    cairo_curve_to(cr, -0.75, -0.05, -0.45, -0.45, 0, -0.95);
+    cairo_close_path(cr);
+    // The bright heart of the flame shows the ground through.
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, 0, 0.0);
+    cairo_curve_to(cr, -0.25, 0.2, -0.35, 0.4, -0.3, 0.55);
+    cairo_curve_to(cr, -0.25, 0.75, 0.25, 0.75, 0.3, 0.55);
+    cairo_curve_to(cr, 0.35, 0.4, 0.25, 0.2, 0, 0.0);
+    cairo_close_path(cr);
+}
+
+void IconDrop(cairo_t* cr)
+{
+    cairo_move_to(cr, 0, -0.92);
+    cairo_curve_to(cr, 0.3, -0.45, 0.65, -0.05, 0.65, 0.3);
+    cairo_curve_to(cr, 0.65, 0.7, 0.35, 0.9, 0, 0.9);
+    cairo_curve_to(cr, -0.35, 0.9, -0.65, 0.7, -0.65, 0.3);
+    cairo_curve_to(cr, -0.65, -0.05, -0.3, -0.45, 0, -0.92);
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0.22, 0.38, 0.14, 0, -2 * kPi);
+}
+
+void IconSprout(cairo_t* cr)
+{
+    cairo_move_to(cr, -0.1, 0.9);
+    cairo_line_to(cr, -0.1, 0.0);
+    cairo_curve_to(cr, -0.4, 0.05, -0.85, -0.25, -0.85, -0.75);
+    cairo_curve_to(cr, -0.35, -0.75, -0.05, -0.45, 0, -0.15);
+    cairo_curve_to(cr, 0.05, -0.45, 0.35, -0.75, 0.85, -0.75);
+    cairo_curve_to(cr, 0.85, -0.25, 0.4, 0.05, 0.1, 0.0);
+    cairo_line_to(cr, 0.1, 0.9);
+    cairo_close_path(cr);
+}
+
+void IconHammer(cairo_t* cr)
+{
+    cairo_move_to(cr, -0.8, -0.85);
+    cairo_line_to(cr, 0.8, -0.85);
+    cairo_line_to(cr, 0.8, -0.3);
+    cairo_line_to(cr, 0.14, -0.3);
+    cairo_line_to(cr, 0.14, 0.9);
+    cairo_line_to(cr, -0.14, 0.9);
+    cairo_line_to(cr, -0.14, -0.3);
+    cairo_line_to(cr, -0.8, -0.3);
+    cairo_close_path(cr);
+}
+
+void IconBolt(cairo_t* cr)
+{
+    cairo_move_to(cr, 0.05, -0.95);
+    cairo_line_to(cr, 0.6, -0.95);
+    cairo_line_to(cr, 0.2, -0.2);
+    cairo_line_to(cr, 0.6, -0.2);
+    cairo_line_to(cr, -0.3, 0.95);
+    cairo_line_to(cr, -0.05, 0.1);
+    cairo_line_to(cr, -0.5, 0.1);
+    cairo_close_path(cr);
+}
+
 void Icon(cairo_t* cr, const Statement& line, const ShapeContext& context, const Box& box)
 {
     static const std::map<std::string, void (*)(cairo_t*)> icons = {
         {"play", IconPlay},   {"pause", IconPause},   {"fast", IconFast},     {"gear", IconGear},
         {"coin", IconCoin},   {"gem", IconGem},       {"heart", IconHeart},   {"skull", IconSkull},
         {"sword", IconSword}, {"shield", IconShield}, {"close", IconClose},   {"check", IconCheck},
-        {"sound", IconSound}, {"music", IconMusic},
+        {"sound", IconSound}, {"music", IconMusic},   {"flame", IconFlame},   {"drop", IconDrop},
+        {"sprout", IconSprout}, {"hammer", IconHammer}, {"bolt", IconBolt},
         {"arrow_left", [](cairo_t* c) { IconArrow(c, -1); }},
         {"arrow_right", [](cairo_t* c) { IconArrow(c, 1); }}};
     const std::string name = line.Text("name", "");
