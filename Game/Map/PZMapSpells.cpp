@@ -60,8 +60,11 @@ void PZMap::armSpell(HUDSpellButton& button)
 
 void PZMap::updateSpellGlow(float scaledStep)
 {
-    if (mArmedSpell && mSpellGlow)
-        mSpellGlow->Update(scaledStep);
+    if (!mArmedSpell || !mSpellGlow)
+        return;
+    mSpellGlow->Update(scaledStep);
+    if (mSpellGlow->GetState() != render::ParticlePlaying)
+        mSpellGlow->SetState(render::ParticlePlaying); // it glows as long as the spell waits
 }
 
 void PZMap::drawSpellGlow(render::Graphics& graphics)

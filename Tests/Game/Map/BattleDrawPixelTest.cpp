@@ -4,7 +4,10 @@
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Game/App/RootBoard.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -12,6 +15,8 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDSpellButton.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageApplication.h"
@@ -125,6 +130,54 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
             SCOPED_TRACE(enemy->aim.x);
             EXPECT_GT(changedNear({enemy->aim.x, enemy->aim.y + 20.0f}), 30u);
         }
+}
+
+// The message of the first level's unlocks over the battle, and a spell
+// button cooling down; the frame is saved as build/unlock_message.png.
+TEST_F(BattleDrawPixelTest, TheUnlockMessageShowsItsPictureOverTheBattle)
+{
+    // The screens' fonts, loaded as the root board loads them.
+    std::vector<resource::ResourcePtr> fonts;
+    for (const wchar_t* name : RootBoard::kFontNames)
+    {
+        fonts.push_back(resource::ResourceManager::Instance()->Get<render::BMFont>(std::wstring(L"pz/data/fonts/") + name));
+        auto* font = fonts.back().As<render::BMFont>();
+        ASSERT_NE(font, nullptr);
+        font->SetRender(mDevice.GetRender());
+        ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+    }
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    HUD& hud = map->getHud();
+    ASSERT_FALSE(hud.spellButtons.empty()) << "the first level has its first spell";
+    hud.update(0.0f);
+    const std::vector<uint32_t> battle = DrawFrame();
+
+    hud.spellButtons.front()->startCooldown();
+    hud.spellButtons.front()->clock *= 0.6f;
+    hud.showUnlockMessage({3001});
+    hud.update(0.0f);
+    ASSERT_EQ(map->getScreenState(), ScreenUnlockMessage);
+    const std::vector<uint32_t> pixels = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/unlock_message.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
+
+    auto changedIn = [&](int left, int top, int width, int height)
+    {
+        size_t changed = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                changed += pixels[static_cast<size_t>(y * 1024 + x)] != battle[static_cast<size_t>(y * 1024 + x)];
+        return changed;
+    };
+    EXPECT_GT(changedIn(448, 222, 128, 128), 128u * 128u / 2) << "the spell's picture";
+    // The text: light letters on the dark plate.
+    size_t light = 0;
+    for (int y = 380; y < 548; ++y)
+        for (int x = 282; x < 742; ++x)
+            light += (pixels[static_cast<size_t>(y * 1024 + x)] & 0xFF) > 0xC0;
+    EXPECT_GT(light, 1000u) << "its text";
+    const HUDSpellButton& cooling = *hud.spellButtons.front();
+    EXPECT_GT(changedIn(static_cast<int>(cooling.centreX) - 30, static_cast<int>(cooling.centreY) - 33, 60, 10), 300u)
+        << "the shade over the top of the cooling button";
 }
 }
 }
