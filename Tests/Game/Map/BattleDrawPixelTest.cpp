@@ -6,6 +6,8 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Game/App/RootBoard.h"
 #include "Game/Combat/PZCombat.h"
@@ -178,6 +180,31 @@ TEST_F(BattleDrawPixelTest, TheUnlockMessageShowsItsPictureOverTheBattle)
     const HUDSpellButton& cooling = *hud.spellButtons.front();
     EXPECT_GT(changedIn(static_cast<int>(cooling.centreX) - 30, static_cast<int>(cooling.centreY) - 33, 60, 10), 300u)
         << "the shade over the top of the cooling button";
+}
+
+TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThanDoubled)
+{
+    render::ParticleSystem* particles = render::ParticleSystem::Instance();
+    particles->SetFolder("pz/fx/");
+    particles->Load("fx2.ptc", mDevice.GetRender());
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    HUDSpellButton& button = *map->getHud().spellButtons.front();
+    button.startCooldown();
+    button.clock = 0.1f;
+    button.update(0.2f);
+    ASSERT_FALSE(button.isCoolingDown());
+    const render::ParticleEmitter* flash = button.readyEffect.get();
+    ASSERT_NE(flash, nullptr) << "the flash plays once the spell is ready";
+
+    button.startCooldown();
+    button.clock = 0.1f;
+    button.update(0.2f);
+    EXPECT_EQ(button.readyEffect.get(), flash);
+    EXPECT_EQ(flash->GetState(), render::ParticlePlaying);
+    for (int i = 0; i < 100 && button.readyEffect; ++i)
+        button.update(0.1f);
+    EXPECT_EQ(button.readyEffect, nullptr) << "gone once it has played";
+    particles->ReleaseAtlases();
 }
 }
 }
