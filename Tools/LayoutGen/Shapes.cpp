@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace layoutgen
@@ -562,29 +563,23 @@ void IconSprout(cairo_t* cr)
     cairo_close_path(cr);
 }
 
+// A closed outline through the points.
+void Outline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points)
+{
+    for (const auto& [x, y] : points)
+        cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+}
+
 void IconHammer(cairo_t* cr)
 {
-    cairo_move_to(cr, -0.8, -0.85);
-    cairo_line_to(cr, 0.8, -0.85);
-    cairo_line_to(cr, 0.8, -0.3);
-    cairo_line_to(cr, 0.14, -0.3);
-    cairo_line_to(cr, 0.14, 0.9);
-    cairo_line_to(cr, -0.14, 0.9);
-    cairo_line_to(cr, -0.14, -0.3);
-    cairo_line_to(cr, -0.8, -0.3);
-    cairo_close_path(cr);
+    Outline(cr, {{-0.8, -0.85}, {0.8, -0.85}, {0.8, -0.3}, {0.14, -0.3}, {0.14, 0.9}, {-0.14, 0.9}, {-0.14, -0.3},
+                 {-0.8, -0.3}});
 }
 
 void IconBolt(cairo_t* cr)
 {
-    cairo_move_to(cr, 0.05, -0.95);
-    cairo_line_to(cr, 0.6, -0.95);
-    cairo_line_to(cr, 0.2, -0.2);
-    cairo_line_to(cr, 0.6, -0.2);
-    cairo_line_to(cr, -0.3, 0.95);
-    cairo_line_to(cr, -0.05, 0.1);
-    cairo_line_to(cr, -0.5, 0.1);
-    cairo_close_path(cr);
+    Outline(cr, {{0.05, -0.95}, {0.6, -0.95}, {0.2, -0.2}, {0.6, -0.2}, {-0.3, 0.95}, {-0.05, 0.1}, {-0.5, 0.1}});
 }
 
 void Icon(cairo_t* cr, const Statement& line, const ShapeContext& context, const Box& box)
