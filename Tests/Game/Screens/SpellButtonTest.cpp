@@ -159,6 +159,31 @@ TEST_F(SpellButtonTest, ACoolingButtonShowsTheWholeSecondsPlusOneOverAShadeOfThe
     }
 }
 
+TEST_F(SpellButtonTest, AReadyButtonShowsItsIconZoomedWhilePointedAt)
+{
+    HUDSpellButton& button = Button(0);
+    const struct
+    {
+        int pointerX;
+        float seconds;
+        float width;
+    } cases[] = {{SlotX(0), 0.1f, 147.0f}, {SlotX(0), 1.0f, 154.0f}, {600, 0.05f, 147.0f}, {600, 1.0f, 140.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pointerX) + " for " + std::to_string(c.seconds));
+        Hud().onMouseMove(c.pointerX, kSlotY);
+        button.update(c.seconds);
+        mApp.Clear();
+        button.draw(&mApp.Begin());
+        mApp.End();
+        ASSERT_EQ(mApp.Quads().size(), 1u);
+        const math::RectF& drawn = mApp.Quads()[0].bounds;
+        EXPECT_NEAR(drawn.width, c.width, 0.01f) << "grows to 1.1 at 0.5 a second, shrinks at 1 a second";
+        EXPECT_NEAR(drawn.x + drawn.width / 2.0f, 30.0f, 0.01f);
+        EXPECT_NEAR(drawn.y + drawn.height / 2.0f, 730.0f, 0.01f);
+    }
+}
+
 TEST_F(SpellButtonTest, TheHitAreaIsTheIconShownSeventyPixelsWide)
 {
     // Centre (30, 730); a 140 x 100 icon shown at half size.
@@ -242,6 +267,18 @@ TEST_F(SpellButtonTest, ABlockedBarArmsNoSpell)
     EXPECT_TRUE(map->releaseSpellButton(SlotX(0), kSlotY, 0.0f, 0.0f));
     EXPECT_EQ(map->getArmedSpell(), nullptr);
     EXPECT_TRUE(Spells().empty());
+}
+
+TEST_F(SpellButtonTest, ALevelLoadDisarmsAndMakesItsButtonsAfresh)
+{
+    (void)map->releaseSpellButton(SlotX(0), kSlotY, 0.0f, 0.0f);
+    Button(1).startCooldown();
+    ASSERT_NE(map->getArmedSpell(), nullptr);
+    map->startLevel(); // no level file here: the load fails after the buttons are made
+    EXPECT_EQ(map->getArmedSpell(), nullptr);
+    ASSERT_EQ(Hud().spellButtons.size(), 4u);
+    for (const auto& button : Hud().spellButtons)
+        EXPECT_FALSE(button->isCoolingDown());
 }
 
 class UnlockMessageTest : public SpellButtonTest
