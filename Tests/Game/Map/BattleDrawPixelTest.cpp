@@ -1,5 +1,7 @@
-// The first level of the shipped data drawn on a real device: the level
-// picture, a tower on a build spot and enemies walking the road.
+// The shipped data on a real device: the first level's picture, a tower on
+// a build spot and enemies walking the road; the unlock message and the
+// spell buttons over it, and what a cast spell leaves with the shipped
+// particle file.
 
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
@@ -19,6 +21,8 @@
 #include "Game/Map/PZSpot.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDSpellButton.h"
+#include "Game/Content/PZEmitter.h"
+#include "Game/Progress/PlayerProgress.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageApplication.h"
@@ -30,6 +34,20 @@ namespace zv::test
 {
 namespace
 {
+// The shipped particle file for one test; its atlases go with it.
+class ParticleFile
+{
+public:
+    explicit ParticleFile(::test::ImageApplication& device)
+    {
+        render::ParticleSystem::Instance()->SetFolder("pz/fx/");
+        render::ParticleSystem::Instance()->Load("fx2.ptc", device.GetRender());
+    }
+    ~ParticleFile() { render::ParticleSystem::Instance()->ReleaseAtlases(); }
+    ParticleFile(const ParticleFile&) = delete;
+    ParticleFile& operator=(const ParticleFile&) = delete;
+};
+
 class BattleDrawPixelTest : public MapTest
 {
 protected:
@@ -184,9 +202,7 @@ TEST_F(BattleDrawPixelTest, TheUnlockMessageShowsItsPictureOverTheBattle)
 
 TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThanDoubled)
 {
-    render::ParticleSystem* particles = render::ParticleSystem::Instance();
-    particles->SetFolder("pz/fx/");
-    particles->Load("fx2.ptc", mDevice.GetRender());
+    const ParticleFile particles(mDevice);
     ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
     HUDSpellButton& button = *map->getHud().spellButtons.front();
     button.startCooldown();
@@ -204,7 +220,25 @@ TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThan
     for (int i = 0; i < 100 && button.readyEffect; ++i)
         button.update(0.1f);
     EXPECT_EQ(button.readyEffect, nullptr) << "gone once it has played";
-    particles->ReleaseAtlases();
+}
+
+TEST_F(BattleDrawPixelTest, AnUpgradedSpellStretchesItsEffectAndCoolsDownForItsUpgradedTime)
+{
+    const ParticleFile particles(mDevice);
+    // The roots (spell 3003, 3 s, cooldown 25 s) from the fourth level on,
+    // with the first step of their upgrade: 34 % longer, 10 % less cooldown.
+    map->getProgress().setUpgradeLevel(9, 0);
+    ASSERT_EQ(Play(GameModeNormal, 0, 3), LWResultEnum::Ok);
+    HUDSpellButton* roots = nullptr;
+    for (const auto& button : map->getHud().spellButtons)
+        if (button->spellKey == 2)
+            roots = button.get();
+    ASSERT_NE(roots, nullptr);
+    const size_t before = map->getBattleEffects().size();
+    ASSERT_NE(map->castSpell(*roots, {500.0f, 400.0f}), nullptr);
+    ASSERT_EQ(map->getBattleEffects().size(), before + 1);
+    EXPECT_FLOAT_EQ(map->getBattleEffects().back()->mTimeScale, 3.0f / 4.0f) << "the 3 s effect lasts 4 s";
+    EXPECT_FLOAT_EQ(roots->clock, 22.5f);
 }
 }
 }
