@@ -84,9 +84,9 @@ PZSpell* PZMap::castSpell(HUDSpellButton& button, math::Point2 at)
     spell->position = at;
     PZSpell* cast = spell.get();
     combat.bullets.add(combat, std::move(spell));
-    if (cast->getRow())
+    // A row the store holds has its upgraded copy; an id without one was logged.
+    if (const std::unique_ptr<PZProto> upgraded = mUpgrades->createUpgradedProto(*mProtoStore, row->spellId))
     {
-        const std::unique_ptr<PZProto> upgraded = mUpgrades->createUpgradedProto(*mProtoStore, row->spellId);
         cast->cast(combat, *upgraded);
         showSpellCast(*cast->getRow(), *upgraded, at);
     }
