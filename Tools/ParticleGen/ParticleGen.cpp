@@ -269,11 +269,12 @@ magic::PtcFile Describe()
     poison.types.push_back(bubbles);
     spells.emitters.push_back(poison);
 
-    magic::ParticleType dust = Tinted(Smoke(2.0f), 0x90604020, 0x00302010);
+    magic::ParticleType dust = Tinted(Smoke(2.0f), 0xD0805028, 0x00402810);
     dust.spawnRadius = 70.0f;
-    magic::ParticleType leaves = Tinted(Sparks(0.6f), 0xFF80C040, 0x00406020);
+    dust.rate = 20.0f;
+    magic::ParticleType leaves = Tinted(Sparks(1.0f), 0xFFA0E050, 0x00407020);
     leaves.intense = false;
-    leaves.rate = 25.0f;
+    leaves.rate = 40.0f;
     leaves.gravityY = -40.0f;
     leaves.spawnRadius = 70.0f;
     magic::EmitterDef roots = Effect("spell_roots", 503, 3.0f, dust);

@@ -239,6 +239,19 @@ TEST_F(BattleDrawPixelTest, AnUpgradedSpellStretchesItsEffectAndCoolsDownForItsU
     ASSERT_EQ(map->getBattleEffects().size(), before + 1);
     EXPECT_FLOAT_EQ(map->getBattleEffects().back()->mTimeScale, 3.0f / 4.0f) << "the 3 s effect lasts 4 s";
     EXPECT_FLOAT_EQ(roots->clock, 22.5f);
+
+    // Half a second later, with the other spells cast beside it, for the eye:
+    // build/spell_cast.png.
+    const float places[][2] = {{200.0f, 300.0f}, {350.0f, 500.0f}, {800.0f, 300.0f}, {650.0f, 550.0f}};
+    int place = 0;
+    for (const auto& button : map->getHud().spellButtons)
+        if (button.get() != roots && button->spellKey != HUDSpellButton::kTowerSpellKey && place < 4)
+            (void)map->castSpell(*button, {places[place][0], places[place++][1]});
+    map->setGameSpeed(1.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        map->update(1.0f / 60.0f);
+    const std::vector<uint32_t> pixels = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/spell_cast.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
 }
 }
 }
