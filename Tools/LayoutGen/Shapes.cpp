@@ -522,31 +522,30 @@ void IconMusic(cairo_t* cr)
     cairo_close_path(cr);
 }
 
+// A closed outline symmetric about the vertical axis: the right half from
+// the top point on the axis, two curves down to the bottom point on the
+// axis, then the same mirrored back up.
+void MirroredOutline(cairo_t* cr, const double (&p)[7][2])
+{
+    cairo_move_to(cr, p[0][0], p[0][1]);
+    cairo_curve_to(cr, p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1]);
+    cairo_curve_to(cr, p[4][0], p[4][1], p[5][0], p[5][1], p[6][0], p[6][1]);
+    cairo_curve_to(cr, -p[5][0], p[5][1], -p[4][0], p[4][1], -p[3][0], p[3][1]);
+    cairo_curve_to(cr, -p[2][0], p[2][1], -p[1][0], p[1][1], p[0][0], p[0][1]);
+    cairo_close_path(cr);
+}
+
 void IconFlame(cairo_t* cr)
 {
-    cairo_move_to(cr, 0, -0.95);
-    cairo_curve_to(cr, 0.45, -0.45, 0.75, -0.05, 0.7, 0.35);
-    cairo_curve_to(cr, 0.65, 0.75, 0.35, 0.92, 0, 0.92);
-    cairo_curve_to(cr, -0.35, 0.92, -0.65, 0.75, -0.7, 0.35);
-    cairo_curve_to(cr, -0.75, -0.05, -0.45, -0.45, 0, -0.95);
-    cairo_close_path(cr);
+    MirroredOutline(cr, {{0, -0.95}, {0.45, -0.45}, {0.75, -0.05}, {0.7, 0.35}, {0.65, 0.75}, {0.35, 0.92}, {0, 0.92}});
     // The bright heart of the flame shows the ground through.
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, 0, 0.0);
-    cairo_curve_to(cr, -0.25, 0.2, -0.35, 0.4, -0.3, 0.55);
-    cairo_curve_to(cr, -0.25, 0.75, 0.25, 0.75, 0.3, 0.55);
-    cairo_curve_to(cr, 0.35, 0.4, 0.25, 0.2, 0, 0.0);
-    cairo_close_path(cr);
+    MirroredOutline(cr, {{0, 0.0}, {0.25, 0.2}, {0.35, 0.4}, {0.3, 0.55}, {0.27, 0.68}, {0.15, 0.72}, {0, 0.72}});
 }
 
 void IconDrop(cairo_t* cr)
 {
-    cairo_move_to(cr, 0, -0.92);
-    cairo_curve_to(cr, 0.3, -0.45, 0.65, -0.05, 0.65, 0.3);
-    cairo_curve_to(cr, 0.65, 0.7, 0.35, 0.9, 0, 0.9);
-    cairo_curve_to(cr, -0.35, 0.9, -0.65, 0.7, -0.65, 0.3);
-    cairo_curve_to(cr, -0.65, -0.05, -0.3, -0.45, 0, -0.92);
-    cairo_close_path(cr);
+    MirroredOutline(cr, {{0, -0.92}, {0.3, -0.45}, {0.65, -0.05}, {0.65, 0.3}, {0.65, 0.7}, {0.35, 0.9}, {0, 0.9}});
     cairo_new_sub_path(cr);
     cairo_arc_negative(cr, 0.22, 0.38, 0.14, 0, -2 * kPi);
 }
