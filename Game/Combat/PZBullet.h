@@ -60,6 +60,10 @@ public:
     math::Point2 position;
     float speed = 0.0f;
 
+protected:
+    // A shot without tower, target or ammo: the base of a cast spell.
+    PZBullet() = default;
+
 private:
     void updateArc(PZCombat& combat, float dt);
     void flyHoming(PZCombat& combat, float dt);

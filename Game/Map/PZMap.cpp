@@ -4,6 +4,7 @@
 #include "Core/Render/ParticleSystem.h"
 #include "Game/App/Game.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Combat/PZSpellSheet.h"
 #include "Game/Content/OwnedVector.h"
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
@@ -126,6 +127,7 @@ void PZMap::update(float dt)
     mBattlefieldTime += step;
 
     updateRingMenu(dt);
+    updateSpellGlow(step);
     mHud->update(dt);
 
     if (mButtonGlow)

@@ -53,6 +53,9 @@ class PZProtoStore;
 class PZSpotList;
 class RouteTable;
 struct PZWaveEntry;
+class HUDSpellButton; // the spells
+class PZSpell;
+class PZSpellSheet;
 
 // Which screen is up, and so how input and drawing go.
 enum ScreenState : int
@@ -358,6 +361,48 @@ private:
     std::vector<PZEmitter*> mBattleEffects;               // owned; advanced only while playing
     std::vector<PZEmitter*> mEffects;                     // owned; advanced in every state
     std::vector<render::ParticleEmitter*> mPlainEmitters; // owned; advanced with the unscaled step
+
+    // ---- Spells and the unlock message (PZMapSpells.cpp) ----
+public:
+    // A release while a spell is armed and no button is under the pointer:
+    // the armed spell is cast at the battlefield point. True when a spell
+    // was armed (the release ends there).
+    bool releaseArmedSpell(float mx, float my);
+    // A release on the bar while playing, index = HUD::hitTest(x, y): on the
+    // armed spell's own button it disarms; on another usable spell button
+    // it arms that one (the spell of the last key is cast at once at the
+    // pointer). True when the release ends there.
+    bool releaseSpellButton(int x, int y, float mx, float my);
+    // The unlock message's "ok" after its last item: it closes and the game
+    // goes on. False: the release goes on to the common tail.
+    bool onUnlockMessageRelease(const std::wstring& name);
+    // After the unlock message: playing at speed 1, with the level-name banner.
+    void resumeAfterUnlockMessage();
+    // The spell of the button's key at the point: its sound, the spell in the
+    // bullets, cast with the player's upgrades, its effect and sprites; the
+    // button cools down. Null when the key has no row.
+    PZSpell* castSpell(HUDSpellButton& button, math::Point2 at);
+    HUDSpellButton* getArmedSpell() const { return mArmedSpell; }
+    // The spell waits for its target; the glow moves onto the button.
+    void armSpell(HUDSpellButton& button);
+    void disarmSpell() { mArmedSpell = nullptr; }
+    // A level's spell buttons: the old ones go (and the armed one with them),
+    // then one per unlocked spell key 0 to 4.
+    void createSpellButtons();
+    // "pz/spells_sheet.csv", read on first use.
+    const PZSpellSheet& getSpellSheet();
+    // The glow of the armed spell: advanced with the scaled step, drawn
+    // while a spell is armed.
+    void updateSpellGlow(float scaledStep);
+    void drawSpellGlow(render::Graphics& graphics);
+
+private:
+    // The spell's effect stretched to its upgraded duration, and its sprite
+    // set three times around the point.
+    void showSpellCast(const PZProto& stored, const PZProto& upgraded, math::Point2 at);
+
+    HUDSpellButton* mArmedSpell = nullptr; // one of the HUD's spell buttons, or null
+    std::unique_ptr<PZSpellSheet> mSpellSheet;
 
     // ---- Drawing (PZMapDraw.cpp) ----
 public:

@@ -103,6 +103,7 @@ void PZMap::draw(render::Graphics* graphics)
     for (PZEmitter* effect : mEffects)
         if (effect->mEmitter)
             graphics->DrawParticles(effect->mEmitter.get());
+    drawSpellGlow(*graphics);
     graphics->SetBlendMode(1);
     mHud->drawWindows(graphics, 1);
 }

@@ -16,6 +16,7 @@
 #include "Game/Map/RouteBuilder.h"
 #include "Game/Map/RouteTable.h"
 #include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
 #include "Game/Sound/SoundTags.h"
 
 #include <cstdlib>
@@ -53,8 +54,10 @@ LWResultEnum PZMap::loadLevel()
     applyLevelStartUpgrades();
     loadSheets();
     mDroppedItems->clear();
+    disarmSpell();
     mScreenState = ScreenLoading;
     mGameSpeed = 0.0f;
+    mHud->resetSpells();
     clearCombatObjects();
     const float lives = isHardcore(mGameMode) ? 1.0f : 25.0f + static_cast<float>(mExtraLives);
     setLives(lives, lives);
@@ -105,6 +108,7 @@ void PZMap::loadSheets()
 LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
 {
     mSprites->clear();
+    createSpellButtons();
     mLevelPath = path;
     clearCombatObjects();
     mSpots->spots.clear();

@@ -5,12 +5,13 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Graphics.h"
 #include "Game/App/Game.h"
+#include "Game/App/RootBoard.h"
+#include "Game/Combat/PZSpellSheet.h"
 #include "Game/Content/LocalStrings.h"
 #include "Game/Content/PZAnimation.h"
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
-#include "Game/App/RootBoard.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUDButton.h"
 #include "Game/Screens/HUDConfirmDialogs.h"
@@ -21,6 +22,8 @@
 #include "Game/Screens/HUDModalMessage.h"
 #include "Game/Screens/HUDProfiles.h"
 #include "Game/Screens/HUDShopWindow.h"
+#include "Game/Screens/HUDSpellButton.h"
+#include "Game/Screens/HUDUnlockMessage.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -94,6 +97,7 @@ void HUD::draw(render::Graphics* graphics)
     const ScreenState state = mMap.getScreenState();
     if (!hidesBar(state))
     {
+        drawSpellCursor(*graphics);
         for (const auto& button : spellButtons)
             button->draw(graphics);
         HUDWindow::draw(graphics);
@@ -331,15 +335,19 @@ void HUD::closeAllWindows()
     pendingWindows.clear();
 }
 
-bool HUD::placeSpellButton(std::unique_ptr<HUDButton> button)
+bool HUD::addSpellButton(int spellKey)
 {
+    const PZSpellInfo* row = mMap.getSpellSheet().findByKey(spellKey);
+    if (!row || !mMap.isUnlockedAtCurrentLevel(row->spellId))
+        return false;
     const size_t index = spellButtons.size();
     if (index >= spellSlots.size())
     {
-        LW_LOG(L"%s(0): every one of the %d spell slots is taken; the spell button '%s' is left out\n")
-            << kLayoutPath << static_cast<int>(spellSlots.size()) << button->name;
+        LW_LOG(L"%s(0): every one of the %d spell slots is taken; the button of spell key %d is left out\n")
+            << kLayoutPath << static_cast<int>(spellSlots.size()) << spellKey;
         return false;
     }
+    auto button = std::make_unique<HUDSpellButton>(mMap, spellKey);
     const PZFrameEntry& slot = *spellSlots[index];
     button->centreX = slot.mRect.x + slot.mRect.width * 0.5f;
     button->centreY = slot.mRect.y + slot.mRect.height * 0.5f;
@@ -352,6 +360,37 @@ bool HUD::placeSpellButton(std::unique_ptr<HUDButton> button)
 void HUD::clearSpellButtons()
 {
     spellButtons.clear();
+}
+
+void HUD::resetSpells()
+{
+    for (const auto& button : spellButtons)
+        button->resetCooldown();
+}
+
+void HUD::drawSpellCursor(render::Graphics& graphics)
+{
+    const Game* game = Game::instance();
+    const RootBoard* board = game ? game->getRootBoard() : nullptr;
+    if (!mMap.getArmedSpell() || !board)
+        return;
+    spellCastAnimation->draw(graphics, static_cast<float>(board->getPointerX()),
+                             static_cast<float>(board->getPointerY()), 0.0f);
+}
+
+void HUD::showUnlockMessage(const std::vector<int>& ids)
+{
+    auto message = std::make_unique<HUDUnlockMessage>(ids);
+    if (message->unlockIds.empty())
+    {
+        LW_LOG(L"%s(0): none of the %d unlocked ids has a picture; the unlock message is not shown\n")
+            << HUDUnlockMessage::kLayoutPath << static_cast<int>(ids.size());
+        mMap.resumeAfterUnlockMessage();
+        return;
+    }
+    mMap.setScreenState(ScreenUnlockMessage);
+    mMap.setGameSpeed(0.0f);
+    pendingWindows.push_back(std::move(message));
 }
 
 void HUD::updateGemsText(int gems)

@@ -16,7 +16,7 @@
 
 namespace zv
 {
-class HUDButton;
+class HUDSpellButton;
 class PZAnimation;
 class PZMap;
 
@@ -90,11 +90,19 @@ public:
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }
 
-    // Puts the button with its centre on the next free spell slot, giving it
-    // the slot's index and name. False, with a log line, when every slot is
-    // taken.
-    bool placeSpellButton(std::unique_ptr<HUDButton> button);
+    // ---- Spell buttons and the unlock message ----
+    // A button for the key when the spell sheet has a row for it and the
+    // unlock table has its spell at the level being played: its centre on
+    // the next free spell slot, with the slot's index and name. False when
+    // it is not added (every slot taken is logged).
+    bool addSpellButton(int spellKey);
     void clearSpellButtons();
+    // Every spell button's cooldown ends, without the flash.
+    void resetSpells();
+    // The announcement of what the level newly unlocks: ScreenUnlockMessage,
+    // game speed 0. When none of the ids has a picture the message is not
+    // shown and the game goes on as after its last "ok" (logged).
+    void showUnlockMessage(const std::vector<int>& ids);
 
     // The counters, each in its text slot.
     void updateGemsText(int gems);
@@ -111,9 +119,12 @@ public:
     std::vector<std::unique_ptr<HUDWindow>> windows;        // bottom first
     std::vector<std::unique_ptr<HUDWindow>> pendingWindows; // queued since the last update
     std::vector<std::unique_ptr<HUDWindow>> retiredWindows; // off the stack, deleted after the update pass
-    std::vector<std::unique_ptr<HUDButton>> spellButtons;   // slot order
+    std::vector<std::unique_ptr<HUDSpellButton>> spellButtons; // slot order
 
 private:
+    // The armed spell's cursor at the pointer.
+    void drawSpellCursor(render::Graphics& graphics);
+
     PZMap& mMap;
 };
 }

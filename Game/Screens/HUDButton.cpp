@@ -108,13 +108,18 @@ void HUDButtonOver::onMouseMove(int x, int y)
     hovered = contains(x, y) ? 1 : 0;
 }
 
-void HUDButtonOver::update(float dt)
+void HUDButton::updateHoverZoom(float dt)
 {
-    clock += dt;
     if (hovered == 1)
         scale = std::min(scale + dt * 0.5f, 1.1f);
     else
         scale = std::max(scale - dt, 1.0f);
+}
+
+void HUDButtonOver::update(float dt)
+{
+    clock += dt;
+    updateHoverZoom(dt);
 }
 
 void HUDButtonOver::draw(render::Graphics* graphics)

@@ -56,6 +56,11 @@ public:
     float centreY = 0.0f;
     std::wstring label;
     math::RectF labelRect;
+
+protected:
+    // The hover zoom grows to 1.1 at half its size per second while
+    // hovered and shrinks back to 1 at its size per second.
+    void updateHoverZoom(float dt);
 };
 
 class HUDButtonOver : public HUDButton
@@ -72,8 +77,7 @@ public:
     // Only while enabled: the current image centred and zoomed on its
     // rectangle, then the label in the button's font.
     void draw(render::Graphics* graphics) override;
-    // The hover zoom grows to 1.1 at half its size per second while
-    // hovered and shrinks back at its size per second.
+    // The clock and the hover zoom.
     void update(float dt) override;
     // The current image's rectangle, moved by offsetX, edges included.
     bool contains(int x, int y) override;

@@ -45,12 +45,6 @@ std::unique_ptr<Entry> layerEntry(const base::ImageInfo& info, const std::wstrin
     entry->mLayerOrder = info.mIndex;
     return entry;
 }
-
-// The captions of the result and dialog screens use the large font.
-bool usesTitleFont(const std::wstring& key)
-{
-    return key == L"caption" || key == L"levelResult";
-}
 }
 
 std::wstring layerFileName(const std::wstring& layerName)
@@ -61,6 +55,11 @@ std::wstring layerFileName(const std::wstring& layerName)
 std::unique_ptr<PZFrameEntry> HUDWindow::slotEntry(const base::ImageInfo& info, const std::wstring& layerName)
 {
     return layerEntry<PZFrameEntry>(info, layerName);
+}
+
+bool HUDWindow::drawsInTitleFont(const std::wstring& key) const
+{
+    return key == L"caption" || key == L"levelResult";
 }
 
 HUDWindow::HUDWindow() : font(screenFont(ScreenFontDefault)) {}
@@ -166,7 +165,7 @@ void HUDWindow::drawTexts(render::Graphics* graphics) const
         if (slot == textSlots.end())
             continue;
         const PZFrameEntry& box = *slot->second;
-        if (usesTitleFont(key))
+        if (drawsInTitleFont(key))
         {
             if (!titleFont)
                 titleFont = screenFont(ScreenFontTitle);

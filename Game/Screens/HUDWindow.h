@@ -115,6 +115,9 @@ public:
     unsigned phase = 0; // the screen's own state
 
 protected:
+    // The texts of these keys are drawn in the title font ("caption" and
+    // "levelResult"), the others in the window's font.
+    virtual bool drawsInTitleFont(const std::wstring& key) const;
     // Draws one image frame with the window's offset and zoom.
     void drawFrame(render::Graphics& graphics, const PZFrameEntry& frame) const;
     // The three passes of draw: visible frames, visible buttons, texts.

@@ -14,7 +14,7 @@ namespace zv
 enum ScreenFont : size_t
 {
     ScreenFontLabel = 0,   // "main_32_1": button labels
-    ScreenFontSmall = 1,   // "main_32_2": the profiles screen, descriptions, idle tabs
+    ScreenFontSmall = 1,   // "main_32_2": the profiles screen, descriptions, idle tabs, the unlock message
     ScreenFontTab = 2,     // "main_42_1": a tab's first label
     ScreenFontTitle = 4,   // "main_80": captions and titles
     ScreenFontDefault = 5, // "main_42_3": every screen's default

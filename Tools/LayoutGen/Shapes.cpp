@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 namespace layoutgen
@@ -521,13 +522,73 @@ void IconMusic(cairo_t* cr)
     cairo_close_path(cr);
 }
 
+// A closed outline symmetric about the vertical axis: the right half from
+// the top point on the axis, two curves down to the bottom point on the
+// axis, then the same mirrored back up.
+void MirroredOutline(cairo_t* cr, const double (&p)[7][2])
+{
+    cairo_move_to(cr, p[0][0], p[0][1]);
+    cairo_curve_to(cr, p[1][0], p[1][1], p[2][0], p[2][1], p[3][0], p[3][1]);
+    cairo_curve_to(cr, p[4][0], p[4][1], p[5][0], p[5][1], p[6][0], p[6][1]);
+    cairo_curve_to(cr, -p[5][0], p[5][1], -p[4][0], p[4][1], -p[3][0], p[3][1]);
+    cairo_curve_to(cr, -p[2][0], p[2][1], -p[1][0], p[1][1], p[0][0], p[0][1]);
+    cairo_close_path(cr);
+}
+
+void IconFlame(cairo_t* cr)
+{
+    MirroredOutline(cr, {{0, -0.95}, {0.45, -0.45}, {0.75, -0.05}, {0.7, 0.35}, {0.65, 0.75}, {0.35, 0.92}, {0, 0.92}});
+    // The bright heart of the flame shows the ground through.
+    cairo_new_sub_path(cr);
+    MirroredOutline(cr, {{0, 0.0}, {0.25, 0.2}, {0.35, 0.4}, {0.3, 0.55}, {0.27, 0.68}, {0.15, 0.72}, {0, 0.72}});
+}
+
+void IconDrop(cairo_t* cr)
+{
+    MirroredOutline(cr, {{0, -0.92}, {0.3, -0.45}, {0.65, -0.05}, {0.65, 0.3}, {0.65, 0.7}, {0.35, 0.9}, {0, 0.9}});
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0.22, 0.38, 0.14, 0, -2 * kPi);
+}
+
+void IconSprout(cairo_t* cr)
+{
+    cairo_move_to(cr, -0.1, 0.9);
+    cairo_line_to(cr, -0.1, 0.0);
+    cairo_curve_to(cr, -0.4, 0.05, -0.85, -0.25, -0.85, -0.75);
+    cairo_curve_to(cr, -0.35, -0.75, -0.05, -0.45, 0, -0.15);
+    cairo_curve_to(cr, 0.05, -0.45, 0.35, -0.75, 0.85, -0.75);
+    cairo_curve_to(cr, 0.85, -0.25, 0.4, 0.05, 0.1, 0.0);
+    cairo_line_to(cr, 0.1, 0.9);
+    cairo_close_path(cr);
+}
+
+// A closed outline through the points.
+void Outline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points)
+{
+    for (const auto& [x, y] : points)
+        cairo_line_to(cr, x, y);
+    cairo_close_path(cr);
+}
+
+void IconHammer(cairo_t* cr)
+{
+    Outline(cr, {{-0.8, -0.85}, {0.8, -0.85}, {0.8, -0.3}, {0.14, -0.3}, {0.14, 0.9}, {-0.14, 0.9}, {-0.14, -0.3},
+                 {-0.8, -0.3}});
+}
+
+void IconBolt(cairo_t* cr)
+{
+    Outline(cr, {{0.05, -0.95}, {0.6, -0.95}, {0.2, -0.2}, {0.6, -0.2}, {-0.3, 0.95}, {-0.05, 0.1}, {-0.5, 0.1}});
+}
+
 void Icon(cairo_t* cr, const Statement& line, const ShapeContext& context, const Box& box)
 {
     static const std::map<std::string, void (*)(cairo_t*)> icons = {
         {"play", IconPlay},   {"pause", IconPause},   {"fast", IconFast},     {"gear", IconGear},
         {"coin", IconCoin},   {"gem", IconGem},       {"heart", IconHeart},   {"skull", IconSkull},
         {"sword", IconSword}, {"shield", IconShield}, {"close", IconClose},   {"check", IconCheck},
-        {"sound", IconSound}, {"music", IconMusic},
+        {"sound", IconSound}, {"music", IconMusic},   {"flame", IconFlame},   {"drop", IconDrop},
+        {"sprout", IconSprout}, {"hammer", IconHammer}, {"bolt", IconBolt},
         {"arrow_left", [](cairo_t* c) { IconArrow(c, -1); }},
         {"arrow_right", [](cairo_t* c) { IconArrow(c, 1); }}};
     const std::string name = line.Text("name", "");

@@ -243,7 +243,65 @@ magic::PtcFile Describe()
     aura.emitters.push_back(Effect("portal_1", 406, 1.0f, Tinted(Aura(1.1f), 0xC0A060FF, 0x004000C0)));
     aura.emitters.push_back(Effect("blow_bub", 407, 0.2f, Burst(Tinted(Aura(0.9f), 0xFFC0A0FF, 0x006020C0), 12)));
 
-    f.root.folders = {fire, smoke, sparks, aura};
+    // The spells at the point they are cast, spread over their area, each
+    // lasting the duration of its spell's row (the game stretches an
+    // effect to the upgraded duration).
+    magic::Folder spells{"spells", {}, {}};
+    magic::ParticleType ground = Fire(1.2f);
+    ground.spawnRadius = 55.0f;
+    ground.rate = 60.0f;
+    magic::EmitterDef meteor = Effect("spell_meteor", 501, 4.0f, ground);
+    meteor.types.push_back(Burst(Fire(3.0f), 60));
+    meteor.types.push_back(Burst(Tinted(Smoke(3.0f), 0xA0504030, 0x00302010), 20));
+    spells.emitters.push_back(meteor);
+
+    magic::ParticleType fog = Tinted(Smoke(3.0f), 0x7060D040, 0x0030A020);
+    fog.spawnRadius = 70.0f;
+    fog.rate = 16.0f;
+    magic::ParticleType bubbles = Tinted(Look(Glow), 0xE0A0FF60, 0x0040C020);
+    bubbles.rate = 14.0f;
+    bubbles.lifeMin = 0.6f, bubbles.lifeMax = 1.0f;
+    bubbles.speedMin = 10.0f, bubbles.speedMax = 25.0f;
+    bubbles.gravityY = -30.0f;
+    bubbles.sizeStart = 6.0f, bubbles.sizeEnd = 12.0f;
+    bubbles.spawnRadius = 70.0f;
+    magic::EmitterDef poison = Effect("spell_poison", 502, 6.0f, fog, 1.0f);
+    poison.types.push_back(bubbles);
+    spells.emitters.push_back(poison);
+
+    magic::ParticleType dust = Tinted(Smoke(2.0f), 0xD0805028, 0x00402810);
+    dust.spawnRadius = 70.0f;
+    dust.rate = 20.0f;
+    magic::ParticleType leaves = Tinted(Sparks(1.0f), 0xFFA0E050, 0x00407020);
+    leaves.intense = false;
+    leaves.rate = 40.0f;
+    leaves.gravityY = -40.0f;
+    leaves.spawnRadius = 70.0f;
+    magic::EmitterDef roots = Effect("spell_roots", 503, 3.0f, dust);
+    roots.types.push_back(leaves);
+    spells.emitters.push_back(roots);
+
+    magic::ParticleType rings = Tinted(Aura(6.0f), 0xC0FFD060, 0x00FF9000);
+    rings.rate = 1.5f;
+    rings.lifeMin = rings.lifeMax = 1.5f;
+    magic::EmitterDef drum = Effect("spell_drum", 504, 8.0f, rings);
+    drum.types.push_back(Tinted(Sparks(0.8f), 0xFFFFE080, 0x00FFA000));
+    spells.emitters.push_back(drum);
+
+    magic::ParticleType lightning = Tinted(Sparks(1.6f), 0xFFE0F0FF, 0x004080FF);
+    lightning.rate = 70.0f;
+    lightning.spawnRadius = 60.0f;
+    magic::ParticleType flashes = Tinted(Look(Glow), 0xC0A0C0FF, 0x002040FF);
+    flashes.intense = true;
+    flashes.rate = 8.0f;
+    flashes.lifeMin = flashes.lifeMax = 0.15f;
+    flashes.sizeStart = 90.0f, flashes.sizeEnd = 40.0f;
+    flashes.spawnRadius = 50.0f;
+    magic::EmitterDef storm = Effect("spell_storm", 505, 2.0f, lightning);
+    storm.types.push_back(flashes);
+    spells.emitters.push_back(storm);
+
+    f.root.folders = {fire, smoke, sparks, aura, spells};
     return f;
 }
 }

@@ -93,13 +93,56 @@ Track Die()
     return s;
 }
 
-Track Spell()
+// The five spells, one sound each: a falling rock that lands, bubbling
+// poison, creaking roots, a war drum, a lightning crack with its thunder.
+Track Meteor()
 {
     Track s(kEffectRate);
-    const int chord[] = {0, 4, 7, 12};
-    for (int i = 0; i < 4; ++i)
-        s.AddNote(0.05f * i, 0.8f, Note(chord[i]) * 0.995f, Note(chord[i]) * 1.005f, 0.18f, 3.5f);
-    s.AddNoise(0.0f, 0.8f, 0.12f, 0.0f, 0.2f, 13, true);
+    s.AddNote(0.0f, 0.45f, 900.0f, 120.0f, 0.2f, 2.0f, Wave::Triangle);
+    s.AddNoise(0.0f, 0.45f, 0.12f, 0.0f, 0.5f, 21, true);
+    s.AddNote(0.42f, 0.5f, 90.0f, 40.0f, 0.7f, 7.0f);
+    s.AddNoise(0.42f, 0.6f, 0.5f, 6.0f, 0.85f, 22);
+    return s;
+}
+
+Track Poison()
+{
+    Track s(kEffectRate);
+    const float bubbles[][2] = {{0.0f, 260.0f}, {0.12f, 330.0f}, {0.2f, 220.0f}, {0.33f, 390.0f}, {0.45f, 290.0f}};
+    for (const auto& bubble : bubbles)
+        s.AddNote(bubble[0], 0.1f, bubble[1], bubble[1] * 1.8f, 0.3f, 25.0f);
+    s.AddNoise(0.0f, 0.8f, 0.1f, 0.0f, 0.3f, 23, true);
+    return s;
+}
+
+Track Roots()
+{
+    Track s(kEffectRate);
+    s.AddNote(0.0f, 0.6f, 70.0f, 95.0f, 0.35f, 3.0f, Wave::Square);
+    for (int i = 0; i < 6; ++i)
+        s.AddNoise(0.08f * i, 0.05f, 0.3f, 40.0f, 0.6f, 24 + i);
+    return s;
+}
+
+Track WarDrum()
+{
+    Track s(kEffectRate);
+    const float beats[] = {0.0f, 0.22f, 0.44f};
+    for (float beat : beats)
+    {
+        s.AddNote(beat, 0.25f, 110.0f, 55.0f, 0.65f, 12.0f);
+        s.AddNoise(beat, 0.06f, 0.25f, 50.0f, 0.7f, 31);
+    }
+    s.AddNote(0.44f, 0.7f, Note(-9), Note(-9), 0.15f, 2.5f, Wave::Triangle);
+    return s;
+}
+
+Track Storm()
+{
+    Track s(kEffectRate);
+    s.AddNoise(0.0f, 0.12f, 0.6f, 25.0f, 0.1f, 41);
+    s.AddNote(0.0f, 0.15f, 2400.0f, 600.0f, 0.15f, 15.0f, Wave::Square);
+    s.AddNoise(0.1f, 0.9f, 0.35f, 3.0f, 0.9f, 42);
     return s;
 }
 
@@ -194,8 +237,10 @@ int main(int argc, char** argv)
     const Effect effects[] = {
         {"click.wav", Click()},       {"whoosh.wav", Whoosh()},   {"build.ogg", Build()},
         {"upgrade.ogg", Upgrade()},   {"coin.wav", Coin()},       {"shot.wav", Shot()},
-        {"hit.wav", Hit()},           {"die.ogg", Die()},         {"spell.ogg", Spell()},
-        {"teleport.ogg", Teleport()}, {"win.ogg", Fanfare(true)}, {"lose.ogg", Fanfare(false)},
+        {"hit.wav", Hit()},           {"die.ogg", Die()},         {"teleport.ogg", Teleport()},
+        {"win.ogg", Fanfare(true)},   {"lose.ogg", Fanfare(false)}, {"meteor.ogg", Meteor()},
+        {"poison.ogg", Poison()},     {"roots.ogg", Roots()},     {"drum.ogg", WarDrum()},
+        {"storm.ogg", Storm()},
     };
     bool ok = true;
     int serial = 1;

@@ -1,14 +1,26 @@
-// The first level of the shipped data drawn on a real device: the level
-// picture, a tower on a build spot and enemies walking the road.
+// The shipped data on a real device: the first level's picture, a tower on
+// a build spot and enemies walking the road; the unlock message and the
+// spell buttons over it, and what a cast spell leaves with the shipped
+// particle file.
 
+#include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
+#include "Core/Render/ParticleSystem.h"
+#include "Core/Resource/ResourceManager.h"
+#include "Game/App/RootBoard.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
-#include "Game/Combat/PZTower.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Combat/PZTower.h"
+#include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
+#include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDSpellButton.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/CanvasTarget.h"
 #include "Tests/Support/ImageApplication.h"
@@ -20,6 +32,20 @@ namespace zv::test
 {
 namespace
 {
+// The shipped particle file for one test; its atlases go with it.
+class ParticleFile
+{
+public:
+    explicit ParticleFile(::test::ImageApplication& device)
+    {
+        render::ParticleSystem::Instance()->SetFolder("pz/fx/");
+        render::ParticleSystem::Instance()->Load("fx2.ptc", device.GetRender());
+    }
+    ~ParticleFile() { render::ParticleSystem::Instance()->ReleaseAtlases(); }
+    ParticleFile(const ParticleFile&) = delete;
+    ParticleFile& operator=(const ParticleFile&) = delete;
+};
+
 class BattleDrawPixelTest : public MapTest
 {
 protected:
@@ -104,6 +130,108 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
             SCOPED_TRACE(enemy->aim.x);
             EXPECT_GT(changedNear({enemy->aim.x, enemy->aim.y + 20.0f}), 30u);
         }
+}
+
+// The message of the first level's unlocks over the battle, and a spell
+// button cooling down; the frame is saved as build/unlock_message.png.
+TEST_F(BattleDrawPixelTest, TheUnlockMessageShowsItsPictureOverTheBattle)
+{
+    // The screens' fonts, loaded as the root board loads them.
+    std::vector<resource::ResourcePtr> fonts;
+    for (const wchar_t* name : RootBoard::kFontNames)
+    {
+        fonts.push_back(resource::ResourceManager::Instance()->Get<render::BMFont>(std::wstring(L"pz/data/fonts/") + name));
+        auto* font = fonts.back().As<render::BMFont>();
+        ASSERT_NE(font, nullptr);
+        font->SetRender(mDevice.GetRender());
+        ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+    }
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    HUD& hud = map->getHud();
+    ASSERT_FALSE(hud.spellButtons.empty()) << "the first level has its first spell";
+    hud.update(0.0f);
+    const std::vector<uint32_t> battle = DrawFrame();
+
+    hud.spellButtons.front()->startCooldown();
+    hud.spellButtons.front()->clock *= 0.6f;
+    hud.showUnlockMessage({3001});
+    hud.update(0.0f);
+    ASSERT_EQ(map->getScreenState(), ScreenUnlockMessage);
+    const std::vector<uint32_t> pixels = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/unlock_message.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
+
+    auto changedIn = [&](int left, int top, int width, int height)
+    {
+        size_t changed = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                changed += pixels[static_cast<size_t>(y * 1024 + x)] != battle[static_cast<size_t>(y * 1024 + x)];
+        return changed;
+    };
+    EXPECT_GT(changedIn(448, 222, 128, 128), 128u * 128u / 2) << "the spell's picture";
+    // The text: light letters on the dark plate.
+    size_t light = 0;
+    for (int y = 380; y < 548; ++y)
+        for (int x = 282; x < 742; ++x)
+            light += (pixels[static_cast<size_t>(y * 1024 + x)] & 0xFF) > 0xC0;
+    EXPECT_GT(light, 1000u) << "its text";
+    const HUDSpellButton& cooling = *hud.spellButtons.front();
+    EXPECT_GT(changedIn(static_cast<int>(cooling.centreX) - 30, static_cast<int>(cooling.centreY) - 33, 60, 10), 300u)
+        << "the shade over the top of the cooling button";
+}
+
+TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThanDoubled)
+{
+    const ParticleFile particles(mDevice);
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    HUDSpellButton& button = *map->getHud().spellButtons.front();
+    button.startCooldown();
+    button.clock = 0.1f;
+    button.update(0.2f);
+    ASSERT_FALSE(button.isCoolingDown());
+    const render::ParticleEmitter* flash = button.readyEffect.get();
+    ASSERT_NE(flash, nullptr) << "the flash plays once the spell is ready";
+
+    button.startCooldown();
+    button.clock = 0.1f;
+    button.update(0.2f);
+    EXPECT_EQ(button.readyEffect.get(), flash);
+    EXPECT_EQ(flash->GetState(), render::ParticlePlaying);
+    for (int i = 0; i < 100 && button.readyEffect; ++i)
+        button.update(0.1f);
+    EXPECT_EQ(button.readyEffect, nullptr) << "gone once it has played";
+}
+
+TEST_F(BattleDrawPixelTest, AnUpgradedSpellStretchesItsEffectAndCoolsDownForItsUpgradedTime)
+{
+    const ParticleFile particles(mDevice);
+    // The roots (spell 3003, 3 s, cooldown 25 s) from the fourth level on,
+    // with the first step of their upgrade: 34 % longer, 10 % less cooldown.
+    map->getProgress().setUpgradeLevel(9, 0);
+    ASSERT_EQ(Play(GameModeNormal, 0, 3), LWResultEnum::Ok);
+    HUDSpellButton* roots = nullptr;
+    for (const auto& button : map->getHud().spellButtons)
+        if (button->spellKey == 2)
+            roots = button.get();
+    ASSERT_NE(roots, nullptr);
+    const size_t before = map->getBattleEffects().size();
+    ASSERT_NE(map->castSpell(*roots, {500.0f, 400.0f}), nullptr);
+    ASSERT_EQ(map->getBattleEffects().size(), before + 1);
+    EXPECT_FLOAT_EQ(map->getBattleEffects().back()->mTimeScale, 3.0f / 4.0f) << "the 3 s effect lasts 4 s";
+    EXPECT_FLOAT_EQ(roots->clock, 22.5f);
+
+    // Half a second later, with the other spells cast beside it, for the eye:
+    // build/spell_cast.png.
+    const float places[][2] = {{200.0f, 300.0f}, {350.0f, 500.0f}, {800.0f, 300.0f}, {650.0f, 550.0f}};
+    int place = 0;
+    for (const auto& button : map->getHud().spellButtons)
+        if (button.get() != roots && button->spellKey != HUDSpellButton::kTowerSpellKey && place < 4)
+            (void)map->castSpell(*button, {places[place][0], places[place++][1]});
+    map->setGameSpeed(1.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        map->update(1.0f / 60.0f);
+    const std::vector<uint32_t> pixels = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/spell_cast.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
 }
 }
 }

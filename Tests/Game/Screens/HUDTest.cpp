@@ -2,7 +2,8 @@
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Screens/HUD.h"
-#include "Game/Screens/HUDButton.h"
+#include "Game/Screens/HUDSpellButton.h"
+#include "Tests/Support/ImageFiles.h"
 #include "Tests/Game/Screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +48,6 @@ private:
     std::string mName;
     Log& mLog;
     int mHit;
-};
-
-// A spell button that accepts clicks inside its box unless cooling down.
-class BoxButton : public HUDButton
-{
-public:
-    explicit BoxButton(bool coolingDown = false) : mCoolingDown(coolingDown) {}
-    bool contains(int x, int y) override
-    {
-        return std::abs(x - centreX) <= 10.0f && std::abs(y - centreY) <= 10.0f;
-    }
-    bool isClickable(int x, int y) override { return !mCoolingDown && contains(x, y); }
-
-private:
-    bool mCoolingDown;
 };
 
 class HUDTest : public ScreenTest
@@ -233,24 +219,37 @@ TEST_F(HUDTest, CountersShowInTheirSlotsAndTheWaveNeverPassesTheTotal)
 
 TEST_F(HUDTest, SpellButtonsTakeTheSlotsInOrderAndStopAtTheLast)
 {
+    const std::string icon = ::test::EncodePng(20, 20, std::vector<uint32_t>(20 * 20, 0xFF2040C0u));
+    mFolder.Write("pz/data/spells/icon.png", icon);
+    mFolder.Write("pz/spells_sheet.csv", "spell;3001;pz/data/spells/icon;pz/data/spells/icon;0;0\n"
+                                         "spell;3002;pz/data/spells/icon;pz/data/spells/icon;1;0\n"
+                                         "spell;3003;pz/data/spells/icon;pz/data/spells/icon;2;0\n");
     HUD& hud = Hud();
-    ASSERT_TRUE(hud.placeSpellButton(std::make_unique<BoxButton>()));
-    ASSERT_TRUE(hud.placeSpellButton(std::make_unique<BoxButton>(true)));
-    EXPECT_FALSE(hud.placeSpellButton(std::make_unique<BoxButton>()));
+    EXPECT_FALSE(hud.addSpellButton(0)) << "nothing is unlocked here";
+    mFolder.Write("pz/unlocks.csv", "0;0;-1\n");
+    mMap = std::make_unique<PZMap>(); // reads the unlocks again
+    mMap->setScreenState(ScreenPlaying);
+    HUD& again = Hud();
+    EXPECT_FALSE(again.addSpellButton(4)) << "a key without a row";
+    ASSERT_TRUE(again.addSpellButton(0));
+    ASSERT_TRUE(again.addSpellButton(1));
+    EXPECT_FALSE(again.addSpellButton(2));
     EXPECT_TRUE(::test::LogCapture::Contains(L"every one of the 2 spell slots is taken"));
-    ASSERT_EQ(hud.spellButtons.size(), 2u);
-    const HUDButton& second = *hud.spellButtons[1];
+    ASSERT_EQ(again.spellButtons.size(), 2u);
+    const HUDSpellButton& second = *again.spellButtons[1];
     EXPECT_EQ(second.slot, 1);
     EXPECT_EQ(second.name, L"spell1");
     EXPECT_FLOAT_EQ(second.centreX, 110.0f);
     EXPECT_FLOAT_EQ(second.centreY, 730.0f);
 
-    EXPECT_EQ(hud.hitTest(30, 730), 0);
-    EXPECT_EQ(hud.onClick(30, 730), L"spell0");
+    // Hit areas 70 x 70 about the slot centres.
+    EXPECT_EQ(again.hitTest(30, 730), 0);
+    EXPECT_EQ(again.onClick(30, 730), L"spell0");
     // Cooling down: the point is on a spell button but nothing answers a click.
-    EXPECT_EQ(hud.hitTest(110, 730), -2);
-    EXPECT_EQ(hud.onClick(110, 730), L"");
-    EXPECT_EQ(hud.hitTest(400, 400), -1);
+    again.spellButtons[1]->startCooldown();
+    EXPECT_EQ(again.hitTest(110, 730), -2);
+    EXPECT_EQ(again.onClick(110, 730), L"");
+    EXPECT_EQ(again.hitTest(400, 400), -1);
 }
 }
 }

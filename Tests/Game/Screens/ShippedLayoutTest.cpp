@@ -3,6 +3,11 @@
 #include "Game/Map/PZMap.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDLevelResultWindow.h"
+#include "Game/Screens/HUDUnlockMessage.h"
+#include "Game/Combat/PZSpellSheet.h"
+#include "Game/Content/LocalStrings.h"
+#include "Game/Map/UnlockTable.h"
+#include "Core/Render/Image.h"
 #include "Tests/Game/Screens/ScreenFixture.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +80,49 @@ TEST_F(ShippedLayoutTest, TheSheetHoldsEveryTextTheseScreensShow)
                             "game_total_score", "game_combo_bonus", "episode0", "episode1", "episodeHardcore0",
                             "episodeHardcore1"})
         EXPECT_NE(rows.find("\n" + std::string(key) + ";"), std::string::npos) << key;
+}
+
+TEST_F(ShippedLayoutTest, EveryUnlockedIdHasItsPictureAndTextInTheUnlockMessage)
+{
+    const UnlockTable table(UnlockTable::kPath);
+    std::vector<int> ids;
+    table.getLevelUnlocks(0, 0, GameModeHardcore, ids);
+    for (int episode = 0; episode < 10; ++episode)
+        for (int level = 0; level < 20; ++level)
+            for (int id : table.getRowUnlocks(episode, level))
+                ids.push_back(id);
+    ASSERT_GT(ids.size(), 20u);
+    for (int id : ids)
+    {
+        SCOPED_TRACE(id);
+        HUDUnlockMessage message({id});
+        ASSERT_EQ(message.unlockIds, std::vector<int>{id});
+        ASSERT_NE(message.iconFrames[0]->mImage, nullptr);
+        const std::wstring key = L"unlock_" + std::to_wstring(id);
+        EXPECT_NE(*message.findText(L"message"), key) << "a text of its own";
+    }
+    HUDUnlockMessage message({ids.front()});
+    ExpectButtons(message, {L"ok"});
+    ExpectSlots(message, {L"caption", L"message", L"button"});
+    for (const wchar_t* key : {L"unlock_caption", L"unlock_button"})
+        EXPECT_NE(LocalStrings::Instance()->get(key), key);
+}
+
+TEST_F(ShippedLayoutTest, EverySpellHasTwoPicturesOfOneSize)
+{
+    const PZSpellSheet sheet;
+    ASSERT_EQ(sheet.rows().size(), 5u);
+    for (int key = 0; key < 5; ++key)
+    {
+        SCOPED_TRACE(key);
+        const PZSpellInfo* row = sheet.findByKey(key);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->image1, nullptr);
+        ASSERT_NE(row->image2, nullptr);
+        EXPECT_EQ(row->image1->GetWidth(), row->image2->GetWidth());
+        EXPECT_EQ(row->image1->GetHeight(), row->image2->GetHeight());
+        EXPECT_EQ(row->image1->GetWidth(), 70) << "shown 70 pixels wide, so drawn as it is hit";
+    }
 }
 }
 }

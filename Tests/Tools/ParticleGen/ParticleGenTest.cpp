@@ -60,7 +60,8 @@ TEST_F(ParticleGenTest, HoldsTheGamesEffectsAndItsAtlas)
     CollectNames(file.root, names);
     for (const char* name : {"fire", "smoke", "sparks", "aura", "active", "active_btn", "active_lvl", "build",
                              "upgrade", "damage_h", "mg_00", "t_line", "hammer", "fog_01", "blik_1", "blik_2",
-                             "blik_4", "blik_6", "portal_1", "blow_bub"})
+                             "blik_4", "blik_6", "portal_1", "blow_bub", "spell_meteor", "spell_poison",
+                             "spell_roots", "spell_drum", "spell_storm"})
         EXPECT_EQ(1u, names.count(name)) << name;
 
     ASSERT_EQ(1u, file.atlases.size());
