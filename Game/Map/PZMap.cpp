@@ -14,6 +14,7 @@
 #include "Game/Map/RouteTable.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/FloatingText.h"
+#include "Game/Tutorial/PZTutorial.h"
 
 #include <tinyxml2.h>
 
@@ -127,6 +128,7 @@ void PZMap::update(float dt)
 
     updateRingMenu(dt);
     mHud->update(dt);
+    updateTutorial(dt);
 
     if (mButtonGlow)
     {
@@ -224,10 +226,6 @@ void PZMap::setWalletGems(int gems)
     if (mWallet) // the progress is made before the wallet
         mWallet->setGems(gems);
 }
-
-void PZMap::reloadTutorialStates() {}
-
-void PZMap::setTutorialEnabled(bool enabled) {}
 
 void PZMap::switchScreenMode()
 {

@@ -17,6 +17,7 @@
 #include "Game/Map/RouteTable.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Sound/SoundTags.h"
+#include "Game/Tutorial/PZTutorial.h"
 
 #include <cstdlib>
 #include <tinyxml2.h>
@@ -39,7 +40,10 @@ const tinyxml2::XMLElement& levelChild(const tinyxml2::XMLElement& map, const ch
 void PZMap::startLevel()
 {
     mLevelPath = levelPath(mGameMode, mEpisode, mLevel);
-    (void)loadLevel(); // a level that fails to load is logged and gives the level select back
+    if (Failed(loadLevel()))
+        return; // logged; the level select is back, and nothing has started
+    setDropChanceOverride(mProgress->getTutorialParam(L"dropChanceOverride"));
+    tutorialEvent(L"level_" + std::to_wstring(mEpisode + 1) + L"_" + std::to_wstring(mLevel + 1) + L"_start");
 }
 
 LWResultEnum PZMap::loadLevel()
@@ -69,6 +73,7 @@ LWResultEnum PZMap::loadLevel()
     mScreenState = ScreenPlaying;
     SoundTags::Instance()->PlayMusic(levelMusic(mEpisode));
     buildRoutes();
+    getTutorial().resetUnfinishedSteps();
     refreshHudCounters();
     return LWResultEnum::Ok;
 }

@@ -10,7 +10,9 @@
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
+#include "Game/App/RootBoard.h"
 #include "Game/Screens/HUDButton.h"
+#include "Game/Screens/HUDConfirmTutorialCancelDialog.h"
 #include "Game/Screens/HUDMainMenu.h"
 #include "Game/Screens/HUDModalInput.h"
 #include "Game/Screens/HUDModalMessage.h"
@@ -235,6 +237,14 @@ void HUD::showModalDialog(const std::wstring& caption, const std::wstring& messa
 void HUD::showNameInput()
 {
     pendingWindows.push_back(std::make_unique<HUDModalInput>(mMap));
+}
+
+// The tutorial's skip question takes the pointer before the battlefield.
+void HUD::showTutorialCancelDialog()
+{
+    Game* game = Game::instance();
+    if (RootBoard* board = game ? game->getRootBoard() : nullptr)
+        board->setModalWindow(std::make_unique<HUDConfirmTutorialCancelDialog>(mMap));
 }
 
 void HUD::refreshTopWindow()

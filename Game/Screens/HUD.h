@@ -74,6 +74,9 @@ public:
     void showModalDialog(const std::wstring& caption, const std::wstring& message, ScreenState code);
     // The caller sets ScreenNewProfileName or ScreenRenameProfile first.
     void showNameInput();
+    // The question whether to skip the tutorial, in the root board's modal
+    // slot (outside the stack); nothing without a root board.
+    void showTutorialCancelDialog();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }
