@@ -84,6 +84,10 @@ PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
     mSpellGlow = createGlow("active");
     mButtonGlow = createGlow("active_btn");
     mHud = std::make_unique<HUD>(*this);
+    // Made now: its step records, which mark a profile's tutorial as on,
+    // must come before a level start reads the tutorial's drop override,
+    // whose record alone would mark it off.
+    (void)getTutorial();
 }
 
 PZMap::~PZMap()
