@@ -73,6 +73,17 @@ TEST_F(PZMapTutorialTest, TheFirstStepsFollowTheBattlefieldFromTheSpotToTheTower
     EXPECT_EQ(map->getHud().blockUI, 0);
 }
 
+TEST_F(PZMapTutorialTest, ABoughtSpotBringsTheStepThatBuildsOnIt)
+{
+    // Spot 3 of the first level costs 40 gold.
+    map->getWallet().gold = 100;
+    ASSERT_TRUE(map->buySpot(Spot(3)));
+    EXPECT_EQ(State(51), TutorialStepActive);
+    EXPECT_EQ(map->getHighlightedSpot(), 5);
+    EXPECT_EQ(map->getGameSpeed(), 0.0f);
+    EXPECT_EQ(map->getWallet().gold, 160); // its gold for the tower, the spot paid
+}
+
 TEST_F(PZMapTutorialTest, AProfileSwitchTakesTheTutorialsStatesFromTheNewProfile)
 {
     map->tutorialEvent(L"unlock_window_close");
