@@ -15,6 +15,7 @@
 #include "Game/Map/RouteTable.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/FloatingText.h"
+#include "Game/Tutorial/PZTutorial.h"
 
 #include <tinyxml2.h>
 
@@ -84,6 +85,10 @@ PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
     mSpellGlow = createGlow("active");
     mButtonGlow = createGlow("active_btn");
     mHud = std::make_unique<HUD>(*this);
+    // Made now: its step records, which mark a profile's tutorial as on,
+    // must come before a level start reads the tutorial's drop override,
+    // whose record alone would mark it off.
+    (void)getTutorial();
 }
 
 PZMap::~PZMap()
@@ -129,6 +134,7 @@ void PZMap::update(float dt)
     updateRingMenu(dt);
     updateSpellGlow(step);
     mHud->update(dt);
+    updateTutorial(dt);
 
     if (mButtonGlow)
     {
@@ -220,10 +226,6 @@ void PZMap::setWalletGems(int gems)
     if (mWallet) // the progress is made before the wallet
         mWallet->setGems(gems);
 }
-
-void PZMap::reloadTutorialStates() {}
-
-void PZMap::setTutorialEnabled(bool enabled) {}
 
 void PZMap::switchScreenMode()
 {

@@ -51,6 +51,7 @@ class PZEnemy;
 class PZObjectList;
 class PZProtoStore;
 class PZSpotList;
+class PZTutorial;
 class RouteTable;
 struct PZWaveEntry;
 class HUDSpellButton; // the spells
@@ -436,5 +437,30 @@ private:
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
+
+    // ---- The tutorial (PZMapTutorial.cpp) ----
+public:
+    // Made on first use over the current profile; first in teardown, so
+    // it goes while the HUD, the wallet and the progress still exist.
+    PZTutorial& getTutorial();
+    // One of the game's named events, for the tutorial.
+    void tutorialEvent(const std::wstring& name);
+    // The skip button's hover zoom; nothing before the tutorial is made.
+    void updateTutorial(float dt);
+    // The one build spot ("#" and this number) the tutorial lets the player
+    // use, -1 for every spot.
+    int getHighlightedSpot() const { return mHighlightedSpot; }
+    void setHighlightedSpot(int spot) { mHighlightedSpot = spot; }
+    // 1 makes every killed enemy drop a gem that lies still at once (PZMapCombat.cpp).
+    void setDropChanceOverride(int value);
+
+private:
+    class TutorialBridge;
+    struct TutorialBridgeDeleter
+    {
+        void operator()(TutorialBridge* bridge) const;
+    };
+    int mHighlightedSpot = -1;
+    std::unique_ptr<TutorialBridge, TutorialBridgeDeleter> mTutorial;
 };
 }

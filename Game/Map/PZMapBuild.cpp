@@ -50,6 +50,7 @@ TowerRingMenu* PZMap::openSpotMenu(PZFrameEntry& spotFrame)
     const math::Point2 centre = frameCentre(spotFrame);
     mRingMenu->centreX = centre.x;
     mRingMenu->centreY = centre.y;
+    tutorialEvent(L"tower_select");
     return mRingMenu.get();
 }
 
@@ -63,6 +64,7 @@ TowerRingMenu* PZMap::openTowerMenu(PZTower& tower)
     const math::Point2 centre = frame ? frameCentre(*frame) : tower.position;
     mRingMenu->centreX = centre.x;
     mRingMenu->centreY = centre.y;
+    tutorialEvent(L"tower_select");
     return mRingMenu.get();
 }
 
@@ -112,8 +114,11 @@ void PZMap::applyRingMenuEntry(int id)
     {
         const PZProto* type = mProtoStore ? mProtoStore->findById(id) : nullptr;
         // Without the gold the menu stays open; its label is tinted.
-        if (type && menu.spotFrame && !buildTower(*type, *menu.spotFrame))
+        if (!type || !menu.spotFrame)
+            break;
+        if (!buildTower(*type, *menu.spotFrame))
             return;
+        tutorialEvent(L"tower_built");
         break;
     }
     case TowerRingMenu::BuySpotMenu:
@@ -202,6 +207,7 @@ bool PZMap::buySpot(PZFrameEntry& spotFrame)
     auto* spot = static_cast<PZSpot*>(spotFrame.mAttachment);
     if (!spot || !mScenery || mWallet->gold < spot->costGold || mWallet->gems < spot->costReal)
         return false;
+    tutorialEvent(L"buildspot_bought");
     mWallet->spendMoney(spot->costGold);
     mWallet->spendGems(spot->costReal);
     mHud->updateGoldText(mWallet->gold);

@@ -134,6 +134,11 @@ public:
     float random01() override { return math::Random(0); }
 
     void refreshWaveText() override { mMap.refreshWaveCounter(); }
+    // The combat's event names are plain ASCII.
+    void tutorialEvent(const std::string& name) override
+    {
+        mMap.tutorialEvent(std::wstring(name.begin(), name.end()));
+    }
     std::wstring localText(const std::string& key) const override
     {
         return LocalStrings::Instance()->get(std::wstring(key.begin(), key.end()));
@@ -336,7 +341,13 @@ void PZMap::applyLevelStartUpgrades()
     mKillRewardFactor = values.killRewardFactor;
     mStartGoldFactor = values.startGoldFactor;
     (void)getCombat();
-    mCombat->dropOverride = mProgress->getTutorialParam(L"dropChanceOverride") != 0;
+    setDropChanceOverride(mProgress->getTutorialParam(L"dropChanceOverride"));
+}
+
+void PZMap::setDropChanceOverride(int value)
+{
+    (void)getCombat();
+    mCombat->dropOverride = value == 1;
 }
 
 void PZMap::refreshWaveCounter()

@@ -18,6 +18,7 @@
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Sound/SoundTags.h"
+#include "Game/Tutorial/PZTutorial.h"
 
 #include <cstdlib>
 #include <tinyxml2.h>
@@ -40,7 +41,10 @@ const tinyxml2::XMLElement& levelChild(const tinyxml2::XMLElement& map, const ch
 void PZMap::startLevel()
 {
     mLevelPath = levelPath(mGameMode, mEpisode, mLevel);
-    (void)loadLevel(); // a level that fails to load is logged and gives the level select back
+    if (Failed(loadLevel()))
+        return; // logged; the level select is back, and nothing has started
+    setDropChanceOverride(mProgress->getTutorialParam(L"dropChanceOverride"));
+    tutorialEvent(L"level_" + std::to_wstring(mEpisode + 1) + L"_" + std::to_wstring(mLevel + 1) + L"_start");
 }
 
 LWResultEnum PZMap::loadLevel()
@@ -72,6 +76,7 @@ LWResultEnum PZMap::loadLevel()
     mScreenState = ScreenPlaying;
     SoundTags::Instance()->PlayMusic(levelMusic(mEpisode));
     buildRoutes();
+    getTutorial().resetUnfinishedSteps();
     refreshHudCounters();
     return LWResultEnum::Ok;
 }

@@ -11,6 +11,7 @@
 #include "Game/Screens/HUDIngameMenu.h"
 #include "Game/Screens/OptionsDialog.h"
 #include "Game/Screens/TMessageBox.h"
+#include "Game/Tutorial/PZTutorial.h"
 
 namespace zv
 {
@@ -50,7 +51,7 @@ void askToLeaveLevel(const std::wstring& action)
 void PZMap::openIngameMenu()
 {
     mGameSpeed = 0.0f;
-    // The speed buttons are refreshed and the tutorial suspended here.
+    getTutorial().suspend();
     mScreenState = ScreenPauseMenu;
     mHud->showWindow(std::make_unique<HUDIngameMenu>());
 }
@@ -59,7 +60,7 @@ bool PZMap::onPauseMenuRelease(const std::wstring& name)
 {
     if (name == L"resume" || name == L"close")
     {
-        // The tutorial resumes here.
+        getTutorial().resume();
         mHud->closeTopWindow();
         mScreenState = ScreenPlaying;
         return true;

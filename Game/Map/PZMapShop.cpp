@@ -54,7 +54,7 @@ bool PZMap::onShopRelease(const std::wstring& name)
     HUD& hud = getHud();
     if (name == L"back_ac")
     {
-        // The tutorial hears "shop_state_changed" here.
+        tutorialEvent(L"shop_state_changed");
         if (shopReturnTo == L"mmenu")
         {
             hud.closeTopWindow();
@@ -74,7 +74,7 @@ bool PZMap::onShopRelease(const std::wstring& name)
     }
     if (name == L"return_ac")
     {
-        // The tutorial hears "shop_state_changed" here.
+        tutorialEvent(L"shop_state_changed");
         hud.closeTopWindow();
         if (afterShopAction == 1 && Failed(loadLevel()))
             LW_LOG(L"The level could not be loaded again after the shop\n");

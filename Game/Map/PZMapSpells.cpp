@@ -17,6 +17,7 @@
 #include "Game/Content/PZSprite.h"
 #include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/PZMap.h"
+#include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDLevelName.h"
 #include "Game/Screens/HUDSpellButton.h"
@@ -177,7 +178,7 @@ void PZMap::resumeAfterUnlockMessage()
     if (Game* game = Game::instance())
         if (RootBoard* board = game->getRootBoard())
             board->setBannerWindow(std::make_unique<HUDLevelName>(mEpisode, mLevel, mGameMode));
-    // Without a tutorial yet, nobody hears "buildspot_bought" (its step 5
-    // done) or "unlock_window_close" here.
+    // With the spot step done the tutorial goes on to the bought spot's step.
+    tutorialEvent(mProgress->getTutorialStepState(5) == 2 ? L"buildspot_bought" : L"unlock_window_close");
 }
 }

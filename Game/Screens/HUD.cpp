@@ -15,6 +15,7 @@
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUDButton.h"
 #include "Game/Screens/HUDConfirmDialogs.h"
+#include "Game/Screens/HUDConfirmTutorialCancelDialog.h"
 #include "Game/Screens/HUDEpisodeSelect.h"
 #include "Game/Screens/HUDLevelSelect.h"
 #include "Game/Screens/HUDMainMenu.h"
@@ -275,6 +276,14 @@ void HUD::nextLevel()
     if (hardcore)
         mMap.setGameMode(mMap.getProgress().getMode());
     showEpisodeSelect();
+}
+
+// The tutorial's skip question takes the pointer before the battlefield.
+void HUD::showTutorialCancelDialog()
+{
+    Game* game = Game::instance();
+    if (RootBoard* board = game ? game->getRootBoard() : nullptr)
+        board->setModalWindow(std::make_unique<HUDConfirmTutorialCancelDialog>(mMap));
 }
 
 void HUD::refreshTopWindow()

@@ -86,6 +86,9 @@ public:
     void showLevelSelect();
     void showShop(bool fromLevel);
     void nextLevel();
+    // The question whether to skip the tutorial, in the root board's modal
+    // slot (outside the stack); nothing without a root board.
+    void showTutorialCancelDialog();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }

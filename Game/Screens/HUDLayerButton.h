@@ -33,7 +33,8 @@ public:
     HUDLayerButton(const PZFrameEntry& normalFrame, const PZFrameEntry& overFrame, const std::wstring& labelText);
     ~HUDLayerButton() override;
 
-    virtual void onClick() {}
+    // A click at a canvas point; nothing in the base.
+    virtual void onClick(float x, float y) {}
 
     // Visible and strictly inside the normal picture.
     bool hitTest(float x, float y) const;

@@ -205,7 +205,7 @@ void Documents::ReadLayout(const std::vector<Statement>& statements)
             }
             line.CheckAllRead();
         }
-        else if (line.keyword == "layer" || line.keyword == "sequence")
+        else if (line.keyword == "layer" || line.keyword == "sequence" || line.keyword == "place")
         {
             if (!document || document->flat)
                 line.Fail("a " + line.keyword + " comes after its 'document'");
@@ -224,11 +224,15 @@ void Documents::ReadLayout(const std::vector<Statement>& statements)
             if (line.Has("ind") && given < 0)
                 line.Fail("'ind' is 0 or more");
             layer = nullptr;
-            if (line.keyword == "layer")
+            if (line.keyword == "layer" || line.keyword == "place")
             {
                 base.index = given >= 0 ? given : static_cast<int>(document->layers.size());
+                if (line.keyword == "place")
+                    base.paint = Layer::Paint::None;
                 AddLayer(*document, base, line);
-                layer = &document->layers.back();
+                // A place takes no shape lines.
+                if (line.keyword == "layer")
+                    layer = &document->layers.back();
             }
             else
             {
@@ -408,10 +412,15 @@ std::vector<std::string> Documents::Write(const std::string& root) const
             WritePicture(Paint(document.layers.front()).get(), root, path + ".png", written);
             continue;
         }
+        const bool hasPlaces = std::any_of(document.layers.begin(), document.layers.end(),
+                                           [](const Layer& layer) { return layer.paint == Layer::Paint::None; });
+        if (hasPlaces && document.UsesAtlas())
+            throw SourceError("'" + path + "' has places, which an atlas cannot hold; give it atlas=no");
         if (!document.UsesAtlas())
         {
             for (const Layer& layer : document.layers)
-                WritePicture(Paint(layer).get(), root, path + "/" + layer.name + ".png", written);
+                if (layer.paint != Layer::Paint::None)
+                    WritePicture(Paint(layer).get(), root, path + "/" + layer.name + ".png", written);
             WriteText(root + "/" + path + "/layers.xml", LayersXml(document, nullptr));
             written.push_back(path + "/layers.xml");
             continue;

@@ -25,7 +25,8 @@ struct Layer
         Shapes, // the layout's shape lines
         Frame,  // one frame of a sprite state, fitted into the layer
         Point,  // a one-pixel marker whose position the game reads
-        Level   // a level picture's ground or one of its decorations
+        Level,  // a level picture's ground or one of its decorations
+        None    // a place: a box the game fills itself, with no picture file
     };
 
     std::string name;

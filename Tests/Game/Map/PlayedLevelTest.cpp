@@ -10,6 +10,7 @@
 #include "Game/Combat/PZWaveManager.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteTable.h"
+#include "Game/Tutorial/PZTutorial.h"
 #include "Tests/Game/Map/MapFixture.h"
 
 #include <cmath>
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         Open(LW_BINARY_DIR "/data");
+        // A player who skipped the tutorial: its steps would pause the battle.
+        map->getTutorial().cancel();
         ASSERT_EQ(Play(zv::GameModeNormal, 0, 0), LWResultEnum::Ok);
     }
 

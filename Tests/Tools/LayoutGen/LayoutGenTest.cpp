@@ -326,6 +326,7 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
         {"document d\nsequence s 0,0,9,9 doc=units set=beetle state=fly\n", "a.layout:2: no state 'fly'"},
         {"document d\nlayer a 0,0,60,30\n  label \"Far too long a text\"\n",
          "a.layout:3: the text does not fit its box at a readable size"},
+        {"document d\nplace a 0,0,10,10\n  panel\n", "a.layout:3: a shape comes after its 'layer' or 'image'"},
     };
     for (const Case& c : cases)
     {
@@ -337,6 +338,29 @@ TEST_F(LayoutGenTest, BadSourcesStopTheToolAtTheirLine)
             << folder.Read("bad.err");
         EXPECT_FALSE(folder.Exists("bad.stamp"));
     }
+}
+
+// A place is a box in layers.xml without a picture file, so the game loads
+// no picture for it; an atlas cannot hold one.
+TEST_F(LayoutGenTest, APlaceHasItsBoxButNoPicture)
+{
+    WriteSources("document ui/note\nlayer back 0,0,40,20\n  panel\nplace text 4,2,30,16\n");
+    ASSERT_EQ(Run(folder / "src", "out"), 0) << folder.Read("out.err");
+    std::unique_ptr<file::ImageContainer> note = Open("out", L"ui/note");
+    ASSERT_TRUE(note);
+    const base::ImageInfo* place = note->FindImageInfo(L"text");
+    ASSERT_NE(place, nullptr);
+    EXPECT_FLOAT_EQ(place->mRect.x, 4.0f);
+    EXPECT_FLOAT_EQ(place->mRect.width, 30.0f);
+    EXPECT_EQ(place->mIndex, 1);
+    EXPECT_TRUE(note->FileExists(L"back"));
+    EXPECT_FALSE(note->FileExists(L"text"));
+    const std::vector<std::string> written = Written("out");
+    EXPECT_EQ(std::count(written.begin(), written.end(), "ui/note/text.png"), 0);
+
+    WriteSources("document ui/note atlas=yes\nplace text 4,2,30,16\n");
+    EXPECT_NE(Run(folder / "src", "atlas"), 0);
+    EXPECT_NE(folder.Read("atlas.err").find("an atlas cannot hold"), std::string::npos) << folder.Read("atlas.err");
 }
 
 // A sprite document packs its pictures into an atlas unless told not to; the
