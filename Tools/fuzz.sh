@@ -40,6 +40,9 @@ mkdir -p corpus logs findings
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The targets that read an input beside the rest of the game's data (a level
+# over the sheets and sprite sets) mount the default data from here.
+export LW_FUZZ_DATA="$LW_BUILD/data"
 
 run_target() {
   local reader=$1
