@@ -1,5 +1,9 @@
 #include "Game/Map/EpisodeQueries.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace zv
 {
 namespace
@@ -37,14 +41,17 @@ bool episodeFlag(const EpisodeTable& table, int episode)
 
 int totalLevelCount(const EpisodeTable& table, int* consecutive)
 {
-    int total = 0;
+    // Summed wide and held to the int range: a damaged sheet's counts must
+    // not overflow.
+    int64_t total = 0;
     int episode = 0;
     for (const EpisodeSetup* row = find(table, 0); row; row = find(table, ++episode))
         if (row->normalLevels > 0)
-            total += row->normalLevels + row->hardcoreLevels;
+            total = std::clamp<int64_t>(total + row->normalLevels + row->hardcoreLevels,
+                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     if (consecutive)
         *consecutive = episode;
-    return total;
+    return static_cast<int>(total);
 }
 
 bool isEpisodeOpen(const EpisodeTable& table, int episode, int totalStars)
