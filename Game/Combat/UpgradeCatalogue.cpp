@@ -5,12 +5,12 @@
 #include "Core/Base/TextEncoding.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zv
 {
@@ -40,17 +40,6 @@ int intAttribute(const tinyxml2::XMLElement& element, const char* name)
 double percentOf(float percent, float value)
 {
     return static_cast<double>(percent) * value / 100.0;
-}
-
-// A whole number of the catalogue as an int: held to the int range, 0 for
-// not a number, so a damaged catalogue's values cannot overflow.
-int toInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    constexpr double kLowest = std::numeric_limits<int>::min();
-    constexpr double kHighest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(value, kLowest, kHighest));
 }
 
 bool contains(const std::vector<int>& ids, int id)
@@ -184,7 +173,7 @@ void UpgradeCatalogue::applyToProto(PZProto& proto)
         proto.strength += static_cast<float>(std::ceil(percentOf(params.getFloat(kStrength), proto.strength)));
         proto.cost += static_cast<float>(std::floor(percentOf(params.getFloat(kCost), proto.cost)));
         proto.cooldown -= static_cast<float>(percentOf(params.getFloat(kCooldown), proto.cooldown));
-        proto.goldIncome = toInt(proto.goldIncome + std::trunc(percentOf(params.getFloat(kGoldIncome),
+        proto.goldIncome = truncatedInt(proto.goldIncome + std::trunc(percentOf(params.getFloat(kGoldIncome),
                                                                          static_cast<float>(proto.goldIncome))));
         proto.speed += static_cast<float>(std::floor(percentOf(params.getFloat(kSpeed), proto.speed)));
     });
@@ -223,7 +212,7 @@ void UpgradeCatalogue::applyLevelStartUpgrades(LevelStartUpgrades& values)
         const float enemyCost = step->params->getFloat(kEnemyCost);
         const float startBudget = step->params->getFloat(kStartBudget);
         if (maxHP > 0.0f)
-            values.extraLives = toInt(maxHP);
+            values.extraLives = truncatedInt(maxHP);
         if (enemyCost > 0.0f)
             values.killRewardFactor = enemyCost / 100.0f;
         if (startBudget > 0.0f)

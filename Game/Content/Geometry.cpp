@@ -1,6 +1,7 @@
 #include "Game/Content/Geometry.h"
 
 #include "Core/Math/Math.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +165,6 @@ int trackForY(float y)
     const float track = (-y - 65.0f) / 65.0f * 20.0f;
     if (!std::isfinite(track))
         return 0;
-    return static_cast<int>(std::clamp(track, -static_cast<float>(kMaxTrack), static_cast<float>(kMaxTrack)));
+    return std::clamp(truncatedInt(track), -kMaxTrack, kMaxTrack);
 }
 }

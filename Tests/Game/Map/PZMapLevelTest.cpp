@@ -137,6 +137,11 @@ TEST_F(PZMapLevelTest, DamagedLevelsLoadAndPlay)
          "<waves><wave spawn='-1'><e id='1' y='-7888888888888888888888888888888888888888888888'/></wave></waves>"
          "</map>",
          0},
+        {"a spot beyond an int", "<map><spots><spot x='1e30' y='-1e30'/></spots></map>", {}},
+        {"a spot's costs, type and tower beyond an int",
+         "<map><spots><spot x='10' y='10'><p name='cost_gold' value='1e30'/><p name='cost_real' value='1e30'/>"
+         "<p name='type' value='1e30'/><p name='tower_id' value='1e30'/></spot></spots></map>",
+         {}},
     };
     for (const auto& c : cases)
     {
