@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace zv
@@ -17,5 +18,11 @@ inline int truncatedInt(double value)
     constexpr double kLowest = std::numeric_limits<int>::min();
     constexpr double kHighest = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(value, kLowest, kHighest));
+}
+
+// a + b held to the int range (wide arguments, so -b of any int is one).
+inline int saturatingSum(int64_t a, int64_t b)
+{
+    return truncatedInt(static_cast<double>(a + b));
 }
 }
