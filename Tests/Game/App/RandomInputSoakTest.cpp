@@ -8,11 +8,13 @@
 // longer or another one: LW_SOAK_EVENTS=200000 ctest -R Soak.
 
 #include "Tests/Game/App/GameFixture.h"
+#include "Tests/Support/DataRoot.h"
 
 #include <tinyxml2.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,7 +74,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        std::filesystem::current_path(LW_BINARY_DIR "/data");
+        mDataRoot = std::make_unique<::test::WorkInDataRoot>();
         delete file::FileManager::Existing(); // the data root is the working folder
         mDevice = true;
         Start();
@@ -81,7 +83,7 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::current_path(mFolder.Path());
+        mDataRoot.reset();
         GameTest::TearDown();
     }
 
@@ -106,6 +108,8 @@ protected:
         if (mSaves->Take() > 0)
             ExpectStoreReadsBack("after a save during the run");
     }
+
+    std::unique_ptr<::test::WorkInDataRoot> mDataRoot;
 };
 
 TEST_F(RandomInputSoakTest, RandomInputNeverFaultsNorDamagesTheStore)
