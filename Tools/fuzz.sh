@@ -48,9 +48,12 @@ run_target() {
   local reader=$1
   mkdir -p "corpus/$reader" "findings/$reader"
   local start=$SECONDS status
+  # A target's dictionary (its format's words and edge numbers), when it has one.
+  local dict=()
+  [ -f "$LW_ROOT/Tests/Fuzz/$reader.dict" ] && dict=(-dict="$LW_ROOT/Tests/Fuzz/$reader.dict")
   # -timeout: an input that takes longer is a hang. -rss_limit_mb leaves room
   # for a picture of the largest texture size decoded and converted.
-  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ${LW_FUZZ_SEED:+-seed=$LW_FUZZ_SEED} \
+  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ${LW_FUZZ_SEED:+-seed=$LW_FUZZ_SEED} "${dict[@]}" \
        -artifact_prefix="findings/$reader/" "corpus/$reader" "seeds/$reader" >"logs/$reader.log" 2>&1; then
     status=clean
   else

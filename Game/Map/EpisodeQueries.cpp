@@ -1,8 +1,6 @@
 #include "Game/Map/EpisodeQueries.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "Game/Content/WholeNumbers.h"
 
 namespace zv
 {
@@ -41,17 +39,14 @@ bool episodeFlag(const EpisodeTable& table, int episode)
 
 int totalLevelCount(const EpisodeTable& table, int* consecutive)
 {
-    // Summed wide and held to the int range: a damaged sheet's counts must
-    // not overflow.
-    int64_t total = 0;
+    int total = 0;
     int episode = 0;
     for (const EpisodeSetup* row = find(table, 0); row; row = find(table, ++episode))
-        if (row->normalLevels > 0)
-            total = std::clamp<int64_t>(total + row->normalLevels + row->hardcoreLevels,
-                                        std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (row->normalLevels > 0) // held to the int range: a damaged sheet's counts must not overflow
+            total = saturatingSum(total, int64_t{row->normalLevels} + row->hardcoreLevels);
     if (consecutive)
         *consecutive = episode;
-    return static_cast<int>(total);
+    return total;
 }
 
 bool isEpisodeOpen(const EpisodeTable& table, int episode, int totalStars)
