@@ -40,14 +40,20 @@ mkdir -p corpus logs findings
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The targets that read an input beside the rest of the game's data (a level
+# over the sheets and sprite sets) mount the default data from here.
+export LW_FUZZ_DATA="$LW_BUILD/data"
 
 run_target() {
   local reader=$1
   mkdir -p "corpus/$reader" "findings/$reader"
   local start=$SECONDS status
+  # A target's dictionary (its format's words and edge numbers), when it has one.
+  local dict=()
+  [ -f "$LW_ROOT/Tests/Fuzz/$reader.dict" ] && dict=(-dict="$LW_ROOT/Tests/Fuzz/$reader.dict")
   # -timeout: an input that takes longer is a hang. -rss_limit_mb leaves room
   # for a picture of the largest texture size decoded and converted.
-  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ${LW_FUZZ_SEED:+-seed=$LW_FUZZ_SEED} \
+  if "./fuzz_$reader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 ${LW_FUZZ_SEED:+-seed=$LW_FUZZ_SEED} "${dict[@]}" \
        -artifact_prefix="findings/$reader/" "corpus/$reader" "seeds/$reader" >"logs/$reader.log" 2>&1; then
     status=clean
   else

@@ -116,7 +116,7 @@ PZEnemy::~PZEnemy() = default;
 
 int PZEnemy::track() const
 {
-    return static_cast<int>((-entry->y - 65.0f) / 65.0f * 20.0f);
+    return trackForY(entry->y);
 }
 
 float PZEnemy::animationLength(const std::string& name) const

@@ -6,6 +6,7 @@
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZModifier.h"
 #include "Game/Combat/PZProto.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <tinyxml2.h>
 
@@ -139,7 +140,8 @@ void PZWaveManager::loadFromXML(const tinyxml2::XMLElement& wavesElement)
     {
         auto wave = std::make_unique<PZWaveProto>();
         wave->loadFromXML(*element);
-        wave->timeout += static_cast<int>(std::floor(baseDelay));
+        // Held to the int range: a damaged level's delays must not overflow.
+        wave->timeout = saturatingSum(wave->timeout, truncatedInt(std::floor(baseDelay)));
         if (!wave->entries.empty())
             waves.push_back(std::move(wave));
     }

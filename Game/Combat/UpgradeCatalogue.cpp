@@ -5,6 +5,7 @@
 #include "Core/Base/TextEncoding.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <tinyxml2.h>
 
@@ -172,8 +173,8 @@ void UpgradeCatalogue::applyToProto(PZProto& proto)
         proto.strength += static_cast<float>(std::ceil(percentOf(params.getFloat(kStrength), proto.strength)));
         proto.cost += static_cast<float>(std::floor(percentOf(params.getFloat(kCost), proto.cost)));
         proto.cooldown -= static_cast<float>(percentOf(params.getFloat(kCooldown), proto.cooldown));
-        proto.goldIncome +=
-            static_cast<int>(percentOf(params.getFloat(kGoldIncome), static_cast<float>(proto.goldIncome)));
+        proto.goldIncome = truncatedInt(proto.goldIncome + std::trunc(percentOf(params.getFloat(kGoldIncome),
+                                                                         static_cast<float>(proto.goldIncome))));
         proto.speed += static_cast<float>(std::floor(percentOf(params.getFloat(kSpeed), proto.speed)));
     });
 }
@@ -211,7 +212,7 @@ void UpgradeCatalogue::applyLevelStartUpgrades(LevelStartUpgrades& values)
         const float enemyCost = step->params->getFloat(kEnemyCost);
         const float startBudget = step->params->getFloat(kStartBudget);
         if (maxHP > 0.0f)
-            values.extraLives = static_cast<int>(maxHP);
+            values.extraLives = truncatedInt(maxHP);
         if (enemyCost > 0.0f)
             values.killRewardFactor = enemyCost / 100.0f;
         if (startBudget > 0.0f)

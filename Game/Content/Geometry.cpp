@@ -1,6 +1,10 @@
 #include "Game/Content/Geometry.h"
 
 #include "Core/Math/Math.h"
+#include "Game/Content/WholeNumbers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace zv
 {
@@ -154,5 +158,13 @@ float pointDistance(float x1, float y1, float x2, float y2)
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     return math::Sqrt(dx * dx + dy * dy);
+}
+
+int trackForY(float y)
+{
+    const float track = (-y - 65.0f) / 65.0f * 20.0f;
+    if (!std::isfinite(track))
+        return 0;
+    return std::clamp(truncatedInt(track), -kMaxTrack, kMaxTrack);
 }
 }

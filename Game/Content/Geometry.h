@@ -58,4 +58,11 @@ float angleToFacing(float a);
 float clampNonNegative(float x);
 float minFloat(float a, float b);
 float pointDistance(float x1, float y1, float x2, float y2);
+
+// The sideways track of a wave entry's "y", in whole pixels: -65 is the
+// centre line (0), 0 gives -20 and -130 gives 20 (truncated toward zero).
+// A y that is not a number or infinite walks the centre line; tracks end
+// kMaxTrack pixels out, far beyond any canvas.
+constexpr int kMaxTrack = 10000;
+int trackForY(float y);
 }

@@ -1,5 +1,7 @@
 #include "Game/Map/EpisodeQueries.h"
 
+#include "Game/Content/WholeNumbers.h"
+
 namespace zv
 {
 namespace
@@ -40,8 +42,8 @@ int totalLevelCount(const EpisodeTable& table, int* consecutive)
     int total = 0;
     int episode = 0;
     for (const EpisodeSetup* row = find(table, 0); row; row = find(table, ++episode))
-        if (row->normalLevels > 0)
-            total += row->normalLevels + row->hardcoreLevels;
+        if (row->normalLevels > 0) // held to the int range: a damaged sheet's counts must not overflow
+            total = saturatingSum(total, int64_t{row->normalLevels} + row->hardcoreLevels);
     if (consecutive)
         *consecutive = episode;
     return total;

@@ -14,6 +14,7 @@
 #include "Game/Map/PZSpot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace zv
@@ -83,8 +84,8 @@ void LevelScenery::addSpot(PZSpot& spot, int n, bool owned)
     frame->mImage = mSpotImages[owned ? 0 : type];
     const float width = frame->mImage ? static_cast<float>(frame->mImage->GetWidth()) : 0.0f;
     const float height = frame->mImage ? static_cast<float>(frame->mImage->GetHeight()) : 0.0f;
-    frame->mRect = {static_cast<float>(static_cast<int>(spot.x - width * 0.5f)),
-                    static_cast<float>(static_cast<int>(spot.y - height * 0.5f)), width, height};
+    // Whole pixels; std::trunc, since a damaged level's spot may lie beyond an int.
+    frame->mRect = {std::trunc(spot.x - width * 0.5f), std::trunc(spot.y - height * 0.5f), width, height};
     frame->mDepth = frame->mRect.y + frame->mRect.height;
     frame->mAttachment = &spot;
     spot.bought = owned;
@@ -148,7 +149,7 @@ void LevelScenery::addBoostIcons(PZSpot& spot, const PZFrameEntry& spotFrame)
         const float y = box.y + box.height * 0.5f + 25.0f;
         const float width = icons[i] ? static_cast<float>(icons[i]->GetWidth()) : 0.0f;
         const float height = icons[i] ? static_cast<float>(icons[i]->GetHeight()) : 0.0f;
-        icon->mRect = {static_cast<float>(static_cast<int>(x)), y, width, height};
+        icon->mRect = {std::trunc(x), y, width, height};
         icon->mDepth = y + 30.0f;
         spot.boostIcons.push_back(addFrame(std::move(icon)));
     }

@@ -371,7 +371,7 @@ void PZMap::buildPresetTowers()
     PZCombat& combat = getCombat();
     for (const auto& spot : mSpots->spots)
     {
-        const int towerId = static_cast<int>(spot->params.getFloat(L"tower_id"));
+        const int towerId = spot->params.getInt(L"tower_id");
         const PZProto* type = towerId != 0 ? mProtoStore->findById(towerId) : nullptr;
         if (!type)
             continue; // an unknown id is logged by the level load

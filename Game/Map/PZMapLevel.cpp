@@ -164,7 +164,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
     {
         const bool owned = mProgress->isSpotOwned(L"#" + std::to_wstring(n), mEpisode, mLevel);
         mScenery->addSpot(*spot, n, owned);
-        const int towerId = static_cast<int>(spot->params.getFloat(L"tower_id"));
+        const int towerId = spot->params.getInt(L"tower_id");
         if (towerId != 0 && !mProtoStore->findById(towerId))
             LW_LOG(L"%s: spot %d names tower %d, which the sheets do not hold; skipped.\n") << path << n << towerId;
         ++n;

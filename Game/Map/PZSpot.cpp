@@ -7,9 +7,9 @@ namespace zv
 void PZSpot::loadFromXML(const tinyxml2::XMLElement& element)
 {
     params = ParamTable(element);
-    costGold = static_cast<int>(params.getFloat(L"cost_gold"));
-    costReal = static_cast<int>(params.getFloat(L"cost_real"));
-    type = static_cast<int>(params.getFloat(L"type"));
+    costGold = params.getInt(L"cost_gold");
+    costReal = params.getInt(L"cost_real");
+    type = params.getInt(L"type");
     x = element.FloatAttribute("x", 0.0f);
     y = element.FloatAttribute("y", 0.0f);
     free = costGold == 0 && costReal == 0;

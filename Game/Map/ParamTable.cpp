@@ -1,6 +1,7 @@
 #include "Game/Map/ParamTable.h"
 
 #include "Core/Base/StringFormatter.h"
+#include "Game/Content/WholeNumbers.h"
 #include "Game/Content/XmlAttributes.h"
 
 #include <tinyxml2.h>
@@ -29,6 +30,11 @@ float ParamTable::getFloat(const std::wstring& name) const
 {
     auto it = mFloats.find(name);
     return it == mFloats.end() ? 0.0f : it->second;
+}
+
+int ParamTable::getInt(const std::wstring& name) const
+{
+    return truncatedInt(getFloat(name));
 }
 
 std::wstring ParamTable::getString(const std::wstring& name) const

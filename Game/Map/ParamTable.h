@@ -25,6 +25,9 @@ public:
     void addParam(const tinyxml2::XMLElement& child);
     // 0 for a name the table does not hold.
     float getFloat(const std::wstring& name) const;
+    // The value truncated toward zero and held to the int range (0 for not
+    // a number): a damaged level's value must not overflow the int.
+    int getInt(const std::wstring& name) const;
     // The value printed as a float; empty for a name the table does not hold.
     std::wstring getString(const std::wstring& name) const;
 

@@ -1,18 +1,20 @@
 #include "Game/Map/PlayerWallet.h"
 
+#include "Game/Content/WholeNumbers.h"
+
 #include <cstdlib>
 
 namespace zv
 {
 void PlayerWallet::addMoney(int amount)
 {
-    gold += amount;
+    gold = saturatingSum(gold, amount);
     goldChanged();
 }
 
 void PlayerWallet::spendMoney(int amount)
 {
-    gold -= amount;
+    gold = saturatingSum(gold, -int64_t{amount});
     goldChanged();
 }
 
@@ -41,8 +43,8 @@ void PlayerWallet::onEnemyKilled(int reward, float, float)
         ++comboCount;
     else
         endCombo();
-    killScore += reward;
-    gold += reward;
+    killScore = saturatingSum(killScore, reward);
+    gold = saturatingSum(gold, reward);
     timeSinceKill = 0.0f;
     goldChanged();
 }
@@ -51,7 +53,7 @@ void PlayerWallet::update(float dt)
 {
     if (displayedGold != gold)
     {
-        const int gap = gold - displayedGold;
+        const int gap = saturatingSum(gold, -int64_t{displayedGold});
         const int step = std::abs(gap) >= 4 ? 4 : 1;
         displayedGold += gap > 0 ? step : -step;
         goldChanged();
@@ -69,8 +71,8 @@ void PlayerWallet::endCombo()
     if (comboCount > 1)
     {
         const int bonus = static_cast<int>(comboCount * 1.3f + 0.5f);
-        comboBonusTotal += bonus;
-        gold += bonus;
+        comboBonusTotal = saturatingSum(comboBonusTotal, bonus);
+        gold = saturatingSum(gold, bonus);
     }
     comboCount = 0;
 }
@@ -97,7 +99,7 @@ LevelRecord PlayerWallet::getLevelSummary(float lives, int mode) const
 
 int PlayerWallet::startGold(int budget, float startGoldFactor)
 {
-    return budget + static_cast<int>(budget * startGoldFactor);
+    return saturatingSum(budget, truncatedInt(budget * startGoldFactor));
 }
 
 void PlayerWallet::goldChanged()

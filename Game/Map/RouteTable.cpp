@@ -189,11 +189,6 @@ LWResultEnum RouteTable::writeCache(base::Stream& stream, const RouteGraph& grap
     return ok ? LWResultEnum::Ok : LWResultEnum::Error;
 }
 
-int trackForY(float y)
-{
-    return static_cast<int>((-y - 65.0f) / 65.0f * 20.0f);
-}
-
 math::Point2 getRoutePosition(const RouteSamples& samples, float t)
 {
     return routePositionAt(samples, t);

@@ -66,10 +66,6 @@ private:
     std::vector<std::unique_ptr<RouteTableEntry>> mEntries;
 };
 
-// The sideways track of a wave entry's "y": -65 is the centre line (0), 0
-// gives -20 and -130 gives 20 (truncated toward zero).
-int trackForY(float y);
-
 // The position at fraction t (clamped to 0..1) of a sample list; (0, 0)
 // for an empty list. The walkers' own formula (routePositionAt).
 math::Point2 getRoutePosition(const RouteSamples& samples, float t);

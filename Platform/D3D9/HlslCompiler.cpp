@@ -442,6 +442,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
         result.messages = "error: redefinition of '" + twice + "'";
         return result;
     }
+    if (const std::string vector = FindOneComponentVectorInMul(text); !vector.empty())
+    {
+        result.messages = "error: mul() in a text with the one-component vector '" + vector + "' is not supported";
+        return result;
+    }
     const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
     const EShMessages messages =
         static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);

@@ -27,9 +27,10 @@ bool IsIdentChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-// Identifiers and single punctuation characters; comments, string literals
-// and preprocessor lines are skipped.
-std::vector<Token> Tokenize(std::string_view s)
+// Identifiers and single punctuation characters; comments and string
+// literals are skipped, and so are preprocessor lines unless directives is
+// set (then their words count like any others).
+std::vector<Token> Tokenize(std::string_view s, bool directives = false)
 {
     std::vector<Token> tokens;
     int depth = 0;
@@ -47,7 +48,7 @@ std::vector<Token> Tokenize(std::string_view s)
         {
             ++i;
         }
-        else if (c == '#' && lineStart)
+        else if (c == '#' && lineStart && !directives)
         {
             while (i < s.size() && s[i] != '\n')
                 i += (s[i] == '\\' && i + 1 < s.size()) ? 2 : 1;
@@ -262,6 +263,35 @@ std::string FindRedeclaredGlobal(std::string_view text)
             return std::string(word(t));
     }
     return {};
+}
+
+std::string FindOneComponentVectorInMul(std::string_view text)
+{
+    // Macros can carry either word, so preprocessor lines are read too.
+    const std::vector<Token> tokens = Tokenize(text, true);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    auto isOneComponent = [&](size_t t) {
+        if (!tokens[t].identifier)
+            return false;
+        const std::string_view w = word(t);
+        if (w == "vector") // vector<float, 1>
+            return t + 5 < tokens.size() && word(t + 1) == "<" && word(t + 3) == "," && word(t + 4) == "1" &&
+                   word(t + 5) == ">";
+        return w.size() > 1 && w.back() == '1' &&
+               IsOneOf(w.substr(0, w.size() - 1), {"bool", "int", "uint", "dword", "half", "float", "double",
+                                                    "min16float", "min10float", "min16int", "min12int",
+                                                    "min16uint", "float16_t", "float32_t", "float64_t", "int16_t",
+                                                    "int32_t", "int64_t", "uint16_t", "uint32_t", "uint64_t"});
+    };
+    bool mul = false;
+    std::string_view found;
+    for (size_t t = 0; t < tokens.size(); ++t)
+    {
+        mul = mul || (tokens[t].identifier && word(t) == "mul");
+        if (found.empty() && isOneComponent(t))
+            found = word(t);
+    }
+    return mul ? std::string(found) : std::string();
 }
 
 bool HasBalancedBrackets(std::string_view text)

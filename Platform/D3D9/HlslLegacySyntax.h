@@ -30,6 +30,12 @@ std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
 // type differs, so such a text never reaches it.
 std::string FindRedeclaredGlobal(std::string_view text);
 
+// The first one-component vector type ("float1", "vector<float, 1>") of a
+// text that also calls mul(), or empty. The front end crashes on mul() of
+// such a vector and a matrix, and the text cannot tell the types of mul's
+// arguments, so a text with both never reaches it.
+std::string FindOneComponentVectorInMul(std::string_view text);
+
 // Whether every (, [ and { outside comments, strings and preprocessor lines
 // is closed by its own kind in order. The front end's recovery from unclosed
 // ones crashes on some texts, so an unbalanced text never reaches it.

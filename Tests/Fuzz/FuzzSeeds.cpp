@@ -1,17 +1,23 @@
 // Writes the seed corpora of the fuzz targets: the default data's files of
 // each kind, and small generated files of the kinds the default data has
 // none of (profile stores, layer documents, DDS, mesh libraries, archives,
-// shader texts). Same input, same bytes.
+// shader texts, route caches). Same input, same bytes. A new target's seeds
+// from the default data are one SeedFromData or SeedFile line in main.
 //
 //   fuzz_seeds DATA_ROOT SEEDS_FOLDER    -> SEEDS_FOLDER/<Reader>/...
 
+#include "Core/Base/Stream.h"
 #include "Core/File/ArchiveBuilder.h"
 #include "Core/Render/Shaders/DX9/ShaderImplDX9.h"
+#include "Game/Map/RouteBuilder.h"
+#include "Game/Map/RouteTable.h"
+#include "Tests/Fuzz/RouteCacheLevel.h"
 #include "Tests/Support/AnimFiles.h"
 #include "Tests/Support/PsdWriter.h"
 
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,15 +44,25 @@ void Seed(const std::string& reader, const std::string& name, const std::string&
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-// Every file under the data root with one of the extensions, prefixed with
-// the given bytes (the targets that read a selector byte first).
-void SeedFromData(const fs::path& root, const std::string& reader, const std::vector<std::string>& extensions,
+// One file, prefixed with the given bytes (the targets that read a selector
+// byte first); named by its path from the folder (or by its name), so
+// files of the same name in different folders stay apart.
+void SeedFile(const fs::path& path, const std::string& reader, const std::string& prefix = "",
+              const fs::path& folder = {})
+{
+    std::string name = (folder.empty() ? path.filename() : path.lexically_relative(folder.parent_path())).string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    Seed(reader, name, prefix + ReadFile(path));
+}
+
+// Every file under the folder with one of the extensions, prefixed as above.
+void SeedFromData(const fs::path& folder, const std::string& reader, const std::vector<std::string>& extensions,
                   const std::string& prefix = "")
 {
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
         for (const std::string& extension : extensions)
             if (entry.is_regular_file() && entry.path().extension() == extension)
-                Seed(reader, entry.path().filename().string(), prefix + ReadFile(entry.path()));
+                SeedFile(entry.path(), reader, prefix, folder);
 }
 
 void SeedProfiles()
@@ -187,6 +203,27 @@ void SeedShaders()
                                 "float4 main(float2 uv : TEXCOORD0) : COLOR0 { return tex2D(S, uv) * Tint; }\n");
 }
 
+// Caches of the route cache target's graph, as the route table writes them:
+// the links sampled on the centre line, and on both sides too.
+void SeedRouteCaches()
+{
+    zv::RouteGraph graph;
+    fuzz::LoadRouteCacheGraph(graph);
+    const struct
+    {
+        const char* name;
+        std::vector<zv::WaveTrack> tracks;
+    } kCaches[] = {{"centre.cache", {{-1, 0}}}, {"three_tracks.cache", {{-1, 0}, {-1, 20}, {1, -20}}}};
+    for (const auto& cache : kCaches)
+    {
+        zv::RouteTable table;
+        zv::buildRoutes(graph, table, cache.tracks);
+        base::MemoryStream stream;
+        if (!Failed(table.writeCache(stream, graph)))
+            Seed("RouteCache", cache.name, std::string(reinterpret_cast<const char*>(stream.Data()), stream.Size()));
+    }
+}
+
 // One small picture in each format DevIL reads, written by DevIL; the first
 // byte is the target's suffix selector (.png .jpg .gif .tga .bmp).
 void SeedImages()
@@ -236,6 +273,17 @@ int main(int argc, char** argv)
     SeedFromData(data, "BMFont", {".fnt"});
     SeedFromData(data, "Anim", {".anim"});
     SeedFromData(data, "Image", {".png"}, std::string(1, '\0'));
+    SeedFromData(data / "pz/levels_normal", "Level", {".xml"});
+    SeedFromData(data / "pz/levels_hardcore", "Level", {".xml"});
+    // The sheets target's first byte picks the sheet.
+    for (const char* sheet : {"pz/towers_sheet.csv", "pz/units_sheet.csv", "pz/ammo_sheet.csv"})
+        SeedFile(data / sheet, "Sheets", std::string(1, '\0'));
+    SeedFile(data / "pz/setup_sheet.csv", "Sheets", "\1");
+    SeedFile(data / "pz/strings_en.csv", "Sheets", "\2");
+    SeedFile(data / "pz/sounds_sheet.csv", "Sheets", "\3");
+    SeedFile(data / "pz/unlocks.csv", "Sheets", "\4");
+    SeedFile(data / "pz/spells_sheet.csv", "Sheets", "\5");
+    SeedFile(data / "pz/upgrades.xml", "Upgrades");
     SeedProfiles();
     SeedLayers();
     SeedPsd();
@@ -245,5 +293,6 @@ int main(int argc, char** argv)
     SeedArchives();
     SeedShaders();
     SeedImages();
+    SeedRouteCaches();
     return 0;
 }

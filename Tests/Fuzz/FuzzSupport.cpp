@@ -1,5 +1,6 @@
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include "Core/File/FileManager.h"
 #include "Core/File/UserDataFileContainer.h"
 #include "Platform/Win32/Utf8.h"
 
@@ -60,5 +61,17 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void MountDefaultData()
+{
+    const char* root = std::getenv("LW_FUZZ_DATA");
+    const std::filesystem::path archive = std::filesystem::path(root ? root : "") / "data.dat";
+    if (!root || !std::filesystem::is_regular_file(archive))
+    {
+        std::fprintf(stderr, "LW_FUZZ_DATA names no data root with data.dat: the target runs without data\n");
+        return;
+    }
+    file::FileManager::Instance()->mMounts[L"pz/"] = win32::Utf8ToWide(std::filesystem::absolute(archive).string());
 }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,6 +220,25 @@ TEST(UpgradeCatalogueTest, LevelStartValuesComeFromLevelWideDefinitions)
     upgrades->applyLevelStartUpgrades(none);
     EXPECT_EQ(none.extraLives, 0);
     EXPECT_EQ(none.startGoldFactor, 0.0f);
+}
+
+// Found by fuzzing: values beyond an int overflowed the whole-number results.
+TEST(UpgradeCatalogueTest, HugeValuesAreHeldToTheIntRange)
+{
+    FakeGame game;
+    game.levels = {{1, 0}, {2, 0}, {3, 0}};
+    game.unlocked = {7};
+    auto upgrades = catalogue(upgrade(1, {-1}, {"maxHP=1e30"}) + upgrade(2, {7}, {"goldIncome=1e30"}) +
+                                  upgrade(3, {7}, {"goldIncome=1e30"}),
+                              game);
+    zv::LevelStartUpgrades values;
+    upgrades->applyLevelStartUpgrades(values);
+    EXPECT_EQ(values.extraLives, std::numeric_limits<int>::max());
+
+    Store sheet(kSheet);
+    const auto tower = upgrades->createUpgradedProto(sheet.store, 7);
+    ASSERT_NE(tower, nullptr);
+    EXPECT_EQ(tower->goldIncome, std::numeric_limits<int>::max()); // twice, and still held
 }
 
 TEST(UpgradeCatalogueTest, StoredStepIndexIsBoundedByTheSteps)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <limits>
 #include <map>
 
 namespace
@@ -68,6 +69,16 @@ TEST_F(WaveTest, EntriesSpawnOnTheStretchedTimeLineAfterTheBaseDelay)
         EXPECT_NEAR(times.at(entries[0].get()), c.atX45, 0.11f);
         EXPECT_NEAR(times.at(entries[1].get()), c.atX0, 0.11f);
     }
+}
+
+// Found by fuzzing: a base delay beyond an int overflowed the waves' delays.
+TEST_F(WaveTest, DelaysBeyondAnIntAreHeldToItsRange)
+{
+    load(R"(<waves timeout="2147483647"><wave timeout="2147483647"><e id="5"/></wave>)"
+         R"(<wave timeout="-2147483648"><e id="5"/></wave></waves>)");
+    ASSERT_EQ(world.combat.waves.waves.size(), 2u);
+    EXPECT_EQ(world.combat.waves.waves[0]->timeout, std::numeric_limits<int>::max());
+    EXPECT_EQ(world.combat.waves.waves[1]->timeout, -1); // the int's least plus its most
 }
 
 TEST_F(WaveTest, LinkedWavesStartWithTheirMainWave)

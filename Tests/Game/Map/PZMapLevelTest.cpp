@@ -8,6 +8,8 @@
 
 #include <tinyxml2.h>
 
+#include <optional>
+
 namespace
 {
 using zv::test::MapTest;
@@ -114,6 +116,44 @@ TEST_F(PZMapLevelTest, MissingLevelElementsReadAsEmpty)
         EXPECT_EQ(::test::LogCapture::Count(L"pz/levels_normal/level_01_02.xml: the level has no <" +
                                             win32::Utf8ToWide(name) + L">; read as empty.\n"),
                   1u);
+    }
+}
+
+// Damaged level files found by fuzzing: each loads, and a minute of play
+// at double speed over it ends or goes on without a fault.
+TEST_F(PZMapLevelTest, DamagedLevelsLoadAndPlay)
+{
+    const struct
+    {
+        const char* what;
+        const char* level;
+        std::optional<int> track; // sampled on the first link
+    } cases[] = {
+        // It walks the centre line.
+        {"an entry's y beyond a float",
+         "<map><points><p id='1' x='0' y='300'><q name='spawn' value='1'/></p>"
+         "<p id='2' x='500' y='300'><q name='goal' value='1'/></p></points>"
+         "<links><l sid='1' eid='2' anchor_x='250' anchor_y='200'/></links>"
+         "<waves><wave spawn='-1'><e id='1' y='-7888888888888888888888888888888888888888888888'/></wave></waves>"
+         "</map>",
+         0},
+        {"a spot beyond an int", "<map><spots><spot x='1e30' y='-1e30'/></spots></map>", {}},
+        {"a spot's costs, type and tower beyond an int",
+         "<map><spots><spot x='10' y='10'><p name='cost_gold' value='1e30'/><p name='cost_real' value='1e30'/>"
+         "<p name='type' value='1e30'/><p name='tower_id' value='1e30'/></spot></spots></map>",
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mFolder.Write("pz/levels_normal/level_01_02.xml", c.level);
+        ASSERT_EQ(Play(zv::GameModeNormal, 0, 1), LWResultEnum::Ok);
+        zv::RouteSamples samples;
+        if (c.track)
+            EXPECT_TRUE(map->getRouteTable().getRouteVariants(map->getRouteGraph().links[0].get(), *c.track, samples));
+        map->setGameSpeed(2.0f);
+        for (int frame = 0; frame < 240 && map->getScreenState() == zv::ScreenPlaying; ++frame)
+            map->update(0.25f);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <limits>
+
 namespace
 {
 TEST(PZSpotTest, SpotsReadTheirCostsTypeAndParametersFromTheirChildren)
@@ -37,5 +39,20 @@ TEST(PZSpotTest, SpotsReadTheirCostsTypeAndParametersFromTheirChildren)
     EXPECT_FALSE(gems.free);
     EXPECT_EQ(gems.params.getFloat(L"damage_mult"), 0.0f);
     EXPECT_TRUE(list.spots[2]->free);
+}
+
+// Found by fuzzing: costs and types beyond an int overflowed it.
+TEST(PZSpotTest, CostsAndTypesBeyondAnIntAreHeldToItsRange)
+{
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse("<spot><p name='cost_gold' value='1e30'/><p name='cost_real' value='-1e30'/>"
+                             "<p name='type' value='nan'/></spot>"),
+              tinyxml2::XML_SUCCESS);
+    zv::PZSpot spot;
+    spot.loadFromXML(*document.RootElement());
+    EXPECT_EQ(spot.costGold, std::numeric_limits<int>::max());
+    EXPECT_EQ(spot.costReal, std::numeric_limits<int>::min());
+    EXPECT_EQ(spot.type, 0);
+    EXPECT_FALSE(spot.free);
 }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 class CountingObserver : public zv::WalletObserver
@@ -91,5 +93,23 @@ TEST(PlayerWalletTest, StartGoldAndTheLevelSummary)
     EXPECT_EQ(record.kills, 12);
     EXPECT_EQ(record.mode, 3);
     EXPECT_EQ(record.stars, 0);
+}
+
+// Found by fuzzing: a level's budget near the int's end overflowed the gold.
+TEST(PlayerWalletTest, GoldIsHeldToTheIntRange)
+{
+    constexpr int kMost = std::numeric_limits<int>::max();
+    EXPECT_EQ(zv::PlayerWallet::startGold(kMost, 0.5f), kMost);
+    EXPECT_EQ(zv::PlayerWallet::startGold(kMost, 1e30f), kMost);
+    zv::PlayerWallet wallet;
+    wallet.addMoney(kMost);
+    wallet.onEnemyKilled(70, 0.0f, 0.0f);
+    wallet.addMoney(70);
+    EXPECT_EQ(wallet.gold, kMost);
+    wallet.spendMoney(std::numeric_limits<int>::min());
+    EXPECT_EQ(wallet.gold, kMost);
+    wallet.displayedGold = std::numeric_limits<int>::min();
+    wallet.update(0.0f);
+    EXPECT_EQ(wallet.displayedGold, std::numeric_limits<int>::min() + 4); // counts toward it as ever
 }
 }

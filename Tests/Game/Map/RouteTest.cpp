@@ -6,6 +6,8 @@
 #include "Game/Map/RouteTable.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <tinyxml2.h>
 
 namespace
@@ -122,6 +124,12 @@ TEST(RouteTableTest, TracksComeFromTheEntrysY)
     EXPECT_EQ(zv::trackForY(0.0f), -20);
     EXPECT_EQ(zv::trackForY(-130.0f), 20);
     EXPECT_EQ(zv::trackForY(-70.0f), 1); // truncated toward zero
+    // Found by fuzzing: a damaged level's y overflowed the track.
+    EXPECT_EQ(zv::trackForY(std::numeric_limits<float>::infinity()), 0);
+    EXPECT_EQ(zv::trackForY(-std::numeric_limits<float>::infinity()), 0);
+    EXPECT_EQ(zv::trackForY(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(zv::trackForY(1e30f), -zv::kMaxTrack);
+    EXPECT_EQ(zv::trackForY(-1e30f), zv::kMaxTrack);
 }
 
 TEST_F(RouteGraphFixture, TheCacheReadsBackWhatWasWrittenAndATruncatedOneIsDropped)

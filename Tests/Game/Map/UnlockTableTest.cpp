@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -117,4 +118,10 @@ TEST(EpisodeQueriesTest, EpisodesOpenByStarsOrFlag)
     EXPECT_EQ(consecutive, 4);
     EXPECT_EQ(zv::totalLevelCount(zv::EpisodeTable(), &consecutive), 0);
     EXPECT_EQ(consecutive, 0);
+
+    // Found by fuzzing: a damaged setup sheet's counts overflowed the total.
+    zv::EpisodeTable damaged;
+    zv::readSetupSheet("0;2147483647;2147483647;0;0\n1;5;5;0;0\n", damaged);
+    EXPECT_EQ(zv::totalLevelCount(damaged, &consecutive), std::numeric_limits<int>::max());
+    EXPECT_EQ(consecutive, 2);
 }

@@ -355,6 +355,18 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"unnamed out parameter", "void main(float4 c : COLOR0, out float4) { }", "main", "ps_2_0", "no name"},
         {"unnamed parameter with a semantic", "float4 main(float2 : TEXCOORD0) : COLOR0 { return 1; }", "main",
          "ps_2_0", "no name"},
+        // Found by fuzzing: the front end crashed on mul() of a one-component vector and a matrix.
+        {"mul of a float1 and a matrix", "float4x4 M; float4 main(float1 a : TEXCOORD0) : COLOR0 { return mul(a, M); }",
+         "main", "ps_2_0", "'float1'"},
+        {"mul of a matrix and a cast to int1",
+         "float4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(M, (int1)b.x); }", "main", "ps_2_0",
+         "'int1'"},
+        {"mul of a vector<float, 1>",
+         "float4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(vector<float, 1>(b.x), M); }", "main",
+         "ps_2_0", "'vector'"},
+        {"mul of a float1 behind a macro",
+         "#define F float1\nfloat4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { F a = b.x; return mul(a, M); }",
+         "main", "ps_2_0", "'float1'"},
     };
     for (const Case& c : cases)
     {
@@ -367,6 +379,31 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         const std::string message = out.Messages();
         EXPECT_NE(message.find("rror"), std::string::npos) << message;
         EXPECT_NE(message.find(c.expectedInMessage), std::string::npos) << message;
+    }
+}
+
+// The texts beside the refused mul() of a one-component vector still compile.
+TEST(ShaderCompiler, OneComponentVectorsWithoutMulAndScalarMulCompile)
+{
+    const struct
+    {
+        const char* what;
+        const char* text;
+    } accepted[] = {
+        {"float1 without mul", "float4 main(float1 a : TEXCOORD0) : COLOR0 { return a.xxxx; }"},
+        {"mul of a scalar and a matrix",
+         "float4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(b.x, M)[0]; }"},
+        {"mul of a float1x4 matrix",
+         "float1x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(b.x, M)[0]; }"},
+        {"float1 only in a comment",
+         "// float1\nfloat4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(b, M); }"},
+    };
+    for (const auto& a : accepted)
+    {
+        SCOPED_TRACE(a.what);
+        Compiled out;
+        Compile(out, a.text, "main", "ps_2_0");
+        EXPECT_EQ(out.hr, D3D_OK) << out.Messages();
     }
 }
 
