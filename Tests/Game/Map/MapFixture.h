@@ -8,13 +8,17 @@
 #include "Core/File/UserDataFileContainer.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Map/PZMap.h"
+#include "Game/Map/RouteTable.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 namespace zv::test
@@ -58,6 +62,20 @@ protected:
         map->setLevel(level);
         map->startLevel();
         return map->getScreenState() == ScreenPlaying ? LWResultEnum::Ok : LWResultEnum::Error;
+    }
+
+    // How far a point lies from the nearest sample of any stored track.
+    float DistanceToRoad(math::Point2 at) const
+    {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& entry : map->getRouteTable().entries())
+            for (const auto& [track, samples] : entry->tableB)
+                for (size_t i = 0; i < samples.size(); ++i)
+                {
+                    const StripSample& s = samples[i];
+                    nearest = std::min(nearest, std::hypot(at.x - s.x, at.y - s.y));
+                }
+        return nearest;
     }
 
     ::test::TempFolder mFolder;

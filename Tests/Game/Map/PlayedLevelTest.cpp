@@ -51,20 +51,6 @@ protected:
         tower->setProto(map->getCombat(), *type);
         map->getCombat().addTower(std::move(tower));
     }
-
-    // How far a point lies from the nearest sample of any stored track.
-    float DistanceToRoad(math::Point2 at) const
-    {
-        float nearest = std::numeric_limits<float>::max();
-        for (const auto& entry : map->getRouteTable().entries())
-            for (const auto& [track, samples] : entry->tableB)
-                for (size_t i = 0; i < samples.size(); ++i)
-                {
-                    const zv::StripSample& s = samples[i];
-                    nearest = std::min(nearest, std::hypot(at.x - s.x, at.y - s.y));
-                }
-        return nearest;
-    }
 };
 
 TEST_F(PlayedLevelTest, EnemiesWalkTheLinksTowardTheGoal)
