@@ -18,6 +18,7 @@
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,7 +365,11 @@ private:
         render::Image* stars[3] = {};
     };
     const OverlayImages& overlayImages();
+    // A picture of "pz/ui" by name for the ring menu, looked up once; null when missing.
+    render::Image* ringMenuImage(const std::string& name);
+    void drawRingMenu(render::Graphics& graphics);
     OverlayImages mOverlayImages;
+    std::map<std::string, render::Image*> mRingMenuImages;
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;

@@ -85,6 +85,38 @@ const PZMap::OverlayImages& PZMap::overlayImages()
     return mOverlayImages;
 }
 
+render::Image* PZMap::ringMenuImage(const std::string& name)
+{
+    const auto found = mRingMenuImages.find(name);
+    if (found != mRingMenuImages.end())
+        return found->second;
+    render::Image* image = uiImage(name.c_str());
+    if (!image && !name.empty())
+        LW_LOG(L"the ring menu picture %s is missing from pz/ui.\n") << std::wstring(name.begin(), name.end());
+    mRingMenuImages[name] = image;
+    return image;
+}
+
+// An open menu draws over the HUD's lower windows; a dead one goes here.
+void PZMap::drawRingMenu(render::Graphics& graphics)
+{
+    if (!mRingMenu)
+        return;
+    if (!mRingMenu->alive)
+    {
+        mRingMenu.reset();
+        return;
+    }
+    RingMenuLook look;
+    look.image = [this](const std::string& name) { return ringMenuImage(name); };
+    look.font = screenFont(ScreenFontLabel);
+    look.gold = mWallet->gold;
+    look.gems = mWallet->gems;
+    graphics.SetBlendMode(1);
+    mRingMenu->draw(graphics, look);
+    graphics.SetBlendMode(1);
+}
+
 void PZMap::draw(render::Graphics* graphics)
 {
     if (mLoaded && mScenery && isBattleDrawn())
@@ -98,6 +130,7 @@ void PZMap::draw(render::Graphics* graphics)
     graphics->SetBlendMode(1);
     mHud->draw(graphics);
     mHud->drawWindows(graphics, 0);
+    drawRingMenu(*graphics);
     for (render::ParticleEmitter* emitter : mPlainEmitters)
         graphics->DrawParticles(emitter);
     for (PZEmitter* effect : mEffects)

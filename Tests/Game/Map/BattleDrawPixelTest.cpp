@@ -1,6 +1,7 @@
 // The first level of the shipped data drawn on a real device: the level
 // picture, a tower on a build spot and enemies walking the road.
 
+#include "Core/Render/BMFont.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
@@ -12,6 +13,7 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
+#include "Game/Screens/ScreenFonts.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/ImageApplication.h"
@@ -33,10 +35,19 @@ protected:
         render::RenderTarget* created = nullptr;
         ASSERT_EQ(mDevice.GetRender()->CreateRenderTarget(1024, 768, &created, true), LWResultEnum::Ok);
         mTarget.reset(created);
+        // The root board's fonts, as the game has them loaded.
+        for (ScreenFont which : {ScreenFontLabel, ScreenFontDefault})
+        {
+            mFonts.push_back(screenFont(which));
+            auto* font = mFonts.back().As<render::BMFont>();
+            font->SetRender(mDevice.GetRender());
+            ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+        }
     }
     void TearDown() override
     {
         mTarget.reset();
+        mFonts.clear();
         MapTest::TearDown();
     }
 
@@ -58,6 +69,7 @@ protected:
 
     ::test::ImageApplication mDevice{1024, 768};
     std::unique_ptr<render::RenderTarget> mTarget;
+    std::vector<resource::ResourcePtr> mFonts;
 };
 
 TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
@@ -95,7 +107,6 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
     hurt.hitTime = 2.5f;
     const std::vector<uint32_t> pixels = DrawFrame();
     ASSERT_EQ(pixels.size(), 1024u * 768u);
-    std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
 
     // The picture covers the canvas: hardly a black pixel is left.
     size_t black = 0;
@@ -125,6 +136,45 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
             SCOPED_TRACE(enemy->aim.x);
             EXPECT_GT(changedNear({enemy->aim.x, enemy->aim.y + 20.0f}), 30u);
         }
+
+    // The tower's ring menu (its tiers bought, so it offers the upgrade
+    // levels), fully open, with its own range on show.
+    PZTower& built = *map->getCombat().towers.front();
+    built.tierCount = built.getType().tierUpdates;
+    TowerRingMenu* menu = map->openTowerMenu(built);
+    ASSERT_NE(menu, nullptr);
+    menu->update(TowerRingMenu::kAnimationSeconds + 0.01f);
+    ASSERT_EQ(menu->state, TowerRingMenu::Open);
+    map->getWallet().gold = 0; // every price is out of reach: the labels are tinted
+    const std::vector<uint32_t> withMenu = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, withMenu);
+    ASSERT_GE(menu->entries.size(), 2u);
+    auto pixelOf = [](const std::vector<uint32_t>& image, math::Point2 p)
+    { return image[static_cast<size_t>(static_cast<int>(p.y) * 1024 + static_cast<int>(p.x))]; };
+    auto brightness = [](uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); };
+    auto changedAround = [&](math::Point2 centre, int half)
+    {
+        size_t changed = 0;
+        for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half; ++y)
+            for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half; ++x)
+                if (x >= 0 && x < 1024 && y >= 0 && y < 768)
+                    changed += withMenu[static_cast<size_t>(y * 1024 + x)] != pixels[static_cast<size_t>(y * 1024 + x)];
+        return changed;
+    };
+    for (const auto& item : menu->entries)
+    {
+        const math::Point2 entry = menu->entryPosition(*item, 1.0f);
+        SCOPED_TRACE(testing::Message() << "entry " << item->id << " at " << entry.x << "," << entry.y);
+        EXPECT_GT(changedAround(entry, 10), 200u);                         // its icon
+        EXPECT_GT(changedAround({entry.x, entry.y - 30.0f}, 8), 20u);       // its price label
+    }
+    // The range disc lightens the ground inside the tower's range and leaves it alone far outside.
+    const float range = built.currentLevel().r * 0.5f * spotRadiusMult(menu->spotFrame);
+    const math::Point2 inside{menu->centreX + range * 0.5f, menu->centreY - range * 0.5f};
+    EXPECT_GT(brightness(pixelOf(withMenu, inside)), brightness(pixelOf(pixels, inside))) << inside.x << "," << inside.y;
+    const math::Point2 outside{menu->centreX + range * 2.5f, menu->centreY};
+    if (outside.x < 1024.0f)
+        EXPECT_EQ(pixelOf(withMenu, outside), pixelOf(pixels, outside));
 }
 }
 }
