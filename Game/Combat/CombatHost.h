@@ -6,6 +6,7 @@
 // battlefield can answer only what it has.
 
 #include "Core/Math/Point.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Game/Content/Geometry.h"
 
 #include <memory>
@@ -109,6 +110,12 @@ public:
     virtual void playSound(const std::wstring& tag) {}
     virtual void startEffect(CombatEffectList list, const std::string& name, float x, float y, float angle) {}
     virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, math::Point2 to) { return nullptr; }
+    // A playing emitter of the effect at a point, owned by the caller (a
+    // bullet's trail); null when there is no such effect.
+    virtual std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at)
+    {
+        return nullptr;
+    }
     // An animated sprite played once, following the unit when one is given.
     virtual void addSprite(const std::wstring& name, float x, float y, const PZFollowable* follow) {}
     // A looping animated sprite in the sprite list; 0 when none was made.

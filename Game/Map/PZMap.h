@@ -26,6 +26,7 @@
 namespace render
 {
 class Graphics;
+class Image;
 class ParticleEmitter;
 }
 
@@ -365,6 +366,9 @@ private:
         render::Image* stars[3] = {};
     };
     const OverlayImages& overlayImages();
+    // An enemy's shadow picture by its name, loaded once; null for none.
+    render::Image* shadowImage(const std::wstring& name);
+    std::map<std::wstring, std::unique_ptr<render::Image>> mShadowImages;
     // A picture of "pz/ui" by name for the ring menu, looked up once; null when missing.
     render::Image* ringMenuImage(const std::string& name);
     void drawRingMenu(render::Graphics& graphics);

@@ -167,6 +167,11 @@ public:
             break;
         }
     }
+    std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at) override
+    {
+        std::unique_ptr<PZEmitter> effect = playingEffect(name, at.x, at.y, 0.0f);
+        return effect ? std::move(effect->mEmitter) : nullptr;
+    }
     void addSprite(const std::wstring& name, float x, float y, const PZFollowable* follow) override
     {
         auto sprite = std::make_unique<PZAnimatedSprite>(name);

@@ -5,6 +5,8 @@
 #include "Core/Base/Log.h"
 #include "Core/Math/Math.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
+#include "Framework/GameApplication.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -85,6 +87,21 @@ const PZMap::OverlayImages& PZMap::overlayImages()
     return mOverlayImages;
 }
 
+render::Image* PZMap::shadowImage(const std::wstring& name)
+{
+    if (name.empty() || !framework::gGameApplication)
+        return nullptr;
+    auto found = mShadowImages.find(name);
+    if (found == mShadowImages.end())
+    {
+        std::unique_ptr<render::Image> image(framework::gGameApplication->LoadImage(name, nullptr));
+        if (!image)
+            LW_LOG(L"the shadow picture %s cannot be loaded: enemies go without it.\n") << name;
+        found = mShadowImages.emplace(name, std::move(image)).first;
+    }
+    return found->second.get();
+}
+
 render::Image* PZMap::ringMenuImage(const std::string& name)
 {
     const auto found = mRingMenuImages.find(name);
@@ -148,7 +165,7 @@ void PZMap::drawBattle(render::Graphics& graphics)
         tower->draw(mDrawList.units());
     for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
         if (enemy->alive)
-            enemy->draw(mDrawList.units());
+            enemy->draw(mDrawList.units(), shadowImage(enemy->shadow), math::Random(0));
     mDrawList.assemble(mScenery->drawnFrames());
     for (PZEmitter* effect : mBattleEffects)
         if (effect->mEmitter)

@@ -10,7 +10,9 @@
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Combat/PZProtoStore.h"
+#include "Game/Combat/PZDrawLists.h"
 #include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Screens/ScreenFonts.h"
@@ -175,6 +177,69 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
     const math::Point2 outside{menu->centreX + range * 2.5f, menu->centreY};
     if (outside.x < 1024.0f)
         EXPECT_EQ(pixelOf(withMenu, outside), pixelOf(pixels, outside));
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, AWalkerCastsItsShadowAtItsFeetAndShakesWhileHeld)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    ASSERT_FALSE(enemy.isFlyer());
+    ASSERT_FALSE(enemy.shadow.empty());
+    enemy.position = enemy.aim = {700.0f, 490.0f};
+    enemy.animationTime = 0.0f;
+    enemy.fade = 1.0f;
+    const std::vector<uint32_t> withShadow = DrawFrame();
+    const std::wstring shadow = enemy.shadow;
+    enemy.shadow.clear();
+    const std::vector<uint32_t> without = DrawFrame();
+
+    // Under the feet, beside the legs, the ground is darker with the shadow;
+    // above the waist nothing differs.
+    const PZSpriteSet& set = *enemy.getProto().spriteSet;
+    const float feet = enemy.aim.y + getSpriteSetExtent(set).y - set.firstFrame("")->mRect.y - 5.0f;
+    auto sum = [](const std::vector<uint32_t>& image, int x, int y)
+    {
+        const uint32_t pixel = image[static_cast<size_t>(y * 1024 + x)];
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    };
+    int darker = 0;
+    for (int dx = 14; dx <= 24; ++dx)
+        darker += sum(withShadow, static_cast<int>(enemy.aim.x) + 5 + dx, static_cast<int>(feet)) <
+                  sum(without, static_cast<int>(enemy.aim.x) + 5 + dx, static_cast<int>(feet));
+    EXPECT_GE(darker, 8);
+    for (int dx = -10; dx <= 10; ++dx)
+        EXPECT_EQ(sum(withShadow, static_cast<int>(enemy.aim.x) + dx, static_cast<int>(enemy.aim.y) - 20),
+                  sum(without, static_cast<int>(enemy.aim.x) + dx, static_cast<int>(enemy.aim.y) - 20));
+
+    // Held by a beam it twitches between its first death frames, whatever
+    // its animation time; its shadow stays.
+    enemy.shadow = shadow;
+    enemy.state = PZEnemy::Held;
+    const auto& death = set.getFrames("death");
+    ASSERT_GE(death.size(), 3u);
+    const struct
+    {
+        float random;
+        size_t frame;
+    } cases[] = {{0.0f, 1}, {0.49f, 1}, {0.5f, 2}, {0.99f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.random);
+        enemy.animationTime = 0.7f;
+        PZDrawLists lists;
+        enemy.draw(lists, nullptr, c.random);
+        ASSERT_EQ(lists.groundSprites.size(), 1u);
+        EXPECT_EQ(lists.groundSprites.front()->mImage, death[c.frame]->mImage);
+        EXPECT_EQ(enemy.animationTime, 0.0f);
+    }
 }
 }
 }
