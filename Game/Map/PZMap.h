@@ -228,6 +228,11 @@ public:
     void onEnemyReachedGoal(PZEnemy& enemy);
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
+    // An enemy's aura covers the tower (never a spell-boosted one): one that
+    // disables it (blocktower, within half the enemy's r) or one that slows
+    // its reload (debufftower, within r); a fully stopped enemy casts none.
+    bool isTowerInDisableAura(const PZTower& tower);
+    bool isTowerInDebuffAura(const PZTower& tower);
     // Level start: the bought level-start values (and the tutorial's drop
     // override), the HUD counters (waves, gems, gold, lives) and the towers
     // the level file presets on its spots.

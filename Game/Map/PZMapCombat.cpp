@@ -27,6 +27,7 @@
 #include "Game/Sound/SoundTags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zv
@@ -130,6 +131,9 @@ public:
         const std::unique_ptr<PZProto> upgraded = mMap.mUpgrades->createUpgradedProto(protoStore(), levelId);
         return upgraded ? static_cast<float>(upgraded->goldIncome) : goldIncome;
     }
+
+    bool isTowerInDisableAura(const PZTower& tower) const override { return mMap.isTowerInDisableAura(tower); }
+    bool isTowerInDebuffAura(const PZTower& tower) const override { return mMap.isTowerInDebuffAura(tower); }
 
     float random01() override { return math::Random(0); }
 
@@ -251,6 +255,36 @@ void PZMap::clearCombatObjects()
 void PZMap::loadCombatWaves(const tinyxml2::XMLElement& waves)
 {
     getCombat().waves.loadFromXML(waves);
+}
+
+namespace
+{
+// Some living enemy with the aura flag stands within reach (its r times the
+// share) of the tower, and is not stopped dead.
+bool enemyAuraCovers(const PZCombat& combat, const PZTower& tower, bool PZProto::*flag, float share)
+{
+    if (tower.spellBoosted)
+        return false;
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+    {
+        const PZProto& row = enemy->getProto();
+        if (!enemy->alive || enemy->isDying() || !(row.*flag) || enemy->speedReduction == row.speed)
+            continue;
+        if (std::hypot(enemy->position.x - tower.position.x, enemy->position.y - tower.position.y) <= row.r * share)
+            return true;
+    }
+    return false;
+}
+}
+
+bool PZMap::isTowerInDisableAura(const PZTower& tower)
+{
+    return enemyAuraCovers(getCombat(), tower, &PZProto::blocktower, 0.5f);
+}
+
+bool PZMap::isTowerInDebuffAura(const PZTower& tower)
+{
+    return enemyAuraCovers(getCombat(), tower, &PZProto::debufftower, 1.0f);
 }
 
 // A straight flyer heads for the goal from the spawn point; every other
