@@ -109,7 +109,8 @@ public:
     virtual void floatingText(int kind, float x, float y, const std::wstring& text, float life) {}
     virtual void playSound(const std::wstring& tag) {}
     virtual void startEffect(CombatEffectList list, const std::string& name, float x, float y, float angle) {}
-    virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, math::Point2 to) { return nullptr; }
+    // A beam from a point to the unit it holds, following the unit.
+    virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) { return nullptr; }
     // A playing emitter of the effect at a point, owned by the caller (a
     // bullet's trail); null when there is no such effect.
     virtual std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at)

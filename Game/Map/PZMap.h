@@ -51,6 +51,7 @@ class PZCombat;
 class PZEmitter;
 class PZEnemy;
 class PZObjectList;
+class PZParticle;
 class PZProtoStore;
 class PZSpotList;
 class RouteTable;
@@ -356,6 +357,11 @@ public:
     // playing with the scaled step; their emitters join the effects list.
     void createAmbientEffects();
     void updateAmbientEffects(float dt);
+    // The particle effects (tower beams): each one that no longer plays in
+    // full is dropped, the others advance with the scaled step; drawn over
+    // the battle. Towers hold their beams only weakly.
+    void updateParticleEffects(float dt);
+    std::vector<std::shared_ptr<PZParticle>>& getParticleEffects() { return mParticleEffects; }
 
 private:
     // Towers, enemies, picture and effects through the draw list, then the
@@ -382,5 +388,6 @@ private:
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
+    std::vector<std::shared_ptr<PZParticle>> mParticleEffects;
 };
 }

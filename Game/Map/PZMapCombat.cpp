@@ -18,6 +18,7 @@
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
 #include "Game/Content/PZSprite.h"
+#include "Game/Map/PZParticle.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteSearch.h"
 #include "Game/Map/RouteTable.h"
@@ -171,6 +172,14 @@ public:
             break;
         }
     }
+    std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) override
+    {
+        auto beam = std::make_shared<PZBeamParticle>(from, target, "t_line", [] { return math::Random(0); });
+        if (!beam->isPlaying())
+            return nullptr; // no such effect in the particle file
+        mMap.mParticleEffects.push_back(beam);
+        return beam;
+    }
     std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at) override
     {
         std::unique_ptr<PZEmitter> effect = playingEffect(name, at.x, at.y, 0.0f);
@@ -248,6 +257,7 @@ void PZMap::updateCombat(float scaledStep)
 // The combat objects are deleted here, before the prototypes they point to.
 void PZMap::clearCombatObjects()
 {
+    mParticleEffects.clear();
     if (mCombat)
         mCombat->combat.clearLevel();
 }
@@ -339,6 +349,8 @@ void PZMap::onEnemyReachedGoal(PZEnemy& enemy)
 void PZMap::onEnemyRemoved(PZEnemy& enemy)
 {
     mSprites->forgetUnit(&enemy);
+    for (const std::shared_ptr<PZParticle>& effect : mParticleEffects)
+        effect->forgetUnit(&enemy);
 }
 
 // The children appear where the carrier is, a tenth of a link apart, and

@@ -16,6 +16,7 @@
 #include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/BattleDrawList.h"
 #include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZParticle.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Screens/FloatingText.h"
 #include "Game/Screens/HUD.h"
@@ -66,6 +67,13 @@ WaveHintList& PZMap::getWaveHints()
 void PZMap::createAmbientEffects()
 {
     mAmbientEffects = zv::createAmbientEffects(mScenery->drawnFrames(), mEpisode, [] { return math::Random(0); });
+}
+
+void PZMap::updateParticleEffects(float dt)
+{
+    std::erase_if(mParticleEffects, [](const std::shared_ptr<PZParticle>& effect) { return !effect->isPlaying(); });
+    for (const std::shared_ptr<PZParticle>& effect : mParticleEffects)
+        effect->update(dt);
 }
 
 void PZMap::updateAmbientEffects(float dt)
@@ -143,6 +151,8 @@ void PZMap::draw(render::Graphics* graphics)
     mFloatingTexts->draw(*graphics, font.As<render::Font>());
     mSprites->draw(*graphics);
     mDroppedItems->draw(*graphics);
+    for (const std::shared_ptr<PZParticle>& effect : mParticleEffects)
+        effect->draw(*graphics);
 
     graphics->SetBlendMode(1);
     mHud->draw(graphics);

@@ -71,7 +71,7 @@ public:
     {
         effects.push_back(name);
     }
-    std::shared_ptr<zv::CombatBeam> startBeam(math::Point2 from, math::Point2 to) override;
+    std::shared_ptr<zv::CombatBeam> startBeam(math::Point2 from, const zv::PZFollowable& target) override;
 
     size_t count(const std::vector<std::string>& list, const std::string& name) const;
 

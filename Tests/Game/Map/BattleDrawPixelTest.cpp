@@ -6,6 +6,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ParticleSystem.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -14,6 +15,7 @@
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZParticle.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Screens/ScreenFonts.h"
 #include "Tests/Game/Map/MapFixture.h"
@@ -51,6 +53,18 @@ protected:
         mTarget.reset();
         mFonts.clear();
         MapTest::TearDown();
+        // The atlases go while the device lives.
+        if (render::ParticleSystem* particles = render::ParticleSystem::Existing())
+            particles->ReleaseAtlases();
+    }
+
+    // The game's particle file, as the root board loads it.
+    void LoadParticles()
+    {
+        render::ParticleSystem* particles = render::ParticleSystem::Instance();
+        particles->SetFolder("pz/fx/");
+        particles->Load("fx2.ptc", mDevice.GetRender());
+        ASSERT_GT(particles->GetTemplateCount(), 0u);
     }
 
     std::vector<uint32_t> DrawFrame()
@@ -240,6 +254,87 @@ TEST_F(BattleDrawPixelTest, AWalkerCastsItsShadowAtItsFeetAndShakesWhileHeld)
         EXPECT_EQ(lists.groundSprites.front()->mImage, death[c.frame]->mImage);
         EXPECT_EQ(enemy.animationTime, 0.0f);
     }
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+struct Marker : PZFollowable
+{
+    math::Point2 at;
+    math::Point2 getFollowPosition() const override { return at; }
+};
+
+TEST_F(BattleDrawPixelTest, ABeamKeepsAnEmitterEvery30PxToItsTargetAndFollowsIt)
+{
+    LoadParticles();
+    Marker target;
+    target.at = {200.0f, 100.0f};
+    PZBeamParticle beam({100.0f, 100.0f}, target, "t_line", [] { return 0.5f; });
+    ASSERT_TRUE(beam.isPlaying());
+    EXPECT_EQ(beam.emitterCount(), 4u);
+    beam.update(0.2f); // grown in full
+    const float along[] = {0.0f, 30.0f, 60.0f, 70.0f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(beam.emitterPosition(i).x, 100.0f + along[i], 0.01f);
+        EXPECT_NEAR(beam.emitterPosition(i).y, 100.0f, 0.01f);
+    }
+    const struct
+    {
+        float distance;
+        size_t emitters;
+    } steps[] = {{130.0f, 5}, {130.0f, 5}, {80.0f, 4}, {80.0f, 3}, {80.0f, 3}};
+    for (const auto& step : steps)
+    {
+        target.at.x = 100.0f + step.distance;
+        beam.update(0.01f);
+        SCOPED_TRACE(step.distance);
+        EXPECT_EQ(beam.emitterCount(), step.emitters); // one goes per update, new ones come at once
+    }
+    // The target leaves play: the beam stays where it last was, then ends when told.
+    beam.forgetUnit(&target);
+    target.at = {900.0f, 700.0f};
+    beam.update(0.01f);
+    EXPECT_NEAR(beam.emitterPosition(beam.emitterCount() - 1).x, 150.0f, 0.01f);
+    beam.interrupt();
+    EXPECT_FALSE(beam.isPlaying());
+}
+
+TEST_F(BattleDrawPixelTest, ABeamTowerDrawsItsBeamToTheEnemyItHoldsUntilSold)
+{
+    LoadParticles();
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    enemy.position = enemy.aim = {600.0f, 300.0f};
+    enemy.fade = 1.0f;
+    const std::vector<uint32_t> before = DrawFrame();
+
+    std::shared_ptr<CombatBeam> beam = combat.host.startBeam({400.0f, 300.0f}, enemy);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(map->getParticleEffects().size(), 1u);
+    map->setGameSpeed(0.0f); // nothing else moves; the beam is advanced by hand
+    for (int i = 0; i < 30; ++i)
+        map->getParticleEffects().front()->update(1.0f / 30.0f);
+    const std::vector<uint32_t> with = DrawFrame();
+    size_t changed = 0;
+    for (int y = 280; y < 320; ++y)
+        for (int x = 420; x < 560; ++x)
+            changed += with[static_cast<size_t>(y * 1024 + x)] != before[static_cast<size_t>(y * 1024 + x)];
+    EXPECT_GT(changed, 200u);
+
+    // The enemy leaves play: the beam no longer points at it.
+    map->onEnemyRemoved(enemy);
+    beam->interrupt();
+    map->setGameSpeed(1.0f);
+    map->updateParticleEffects(0.01f);
+    EXPECT_TRUE(map->getParticleEffects().empty());
 }
 }
 }
