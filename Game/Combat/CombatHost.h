@@ -40,6 +40,10 @@ public:
     virtual void interrupt() = 0;
 };
 
+// A looping effect started in one of the effect lists, to be told to finish
+// later; 0 for none.
+using CombatEffectId = int;
+
 // A short-lived sprite of the battlefield's sprite list (tower aura overlays).
 using CombatSpriteId = int;
 
@@ -109,6 +113,14 @@ public:
     virtual void floatingText(int kind, float x, float y, const std::wstring& text, float life) {}
     virtual void playSound(const std::wstring& tag) {}
     virtual void startEffect(CombatEffectList list, const std::string& name, float x, float y, float angle) {}
+    // A looping effect that plays until told to finish; 0 when none was made.
+    virtual CombatEffectId startLoopingEffect(CombatEffectList list, const std::string& name, float x, float y)
+    {
+        return 0;
+    }
+    // The effect stops emitting and ends with its last particles; an id the
+    // lists have let go of (or 0) changes nothing.
+    virtual void finishEffect(CombatEffectId effect) {}
     // A beam from a point to the unit it holds, following the unit.
     virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) { return nullptr; }
     // A playing emitter of the effect at a point, owned by the caller (a

@@ -172,6 +172,30 @@ public:
             break;
         }
     }
+    CombatEffectId startLoopingEffect(CombatEffectList list, const std::string& name, float x, float y) override
+    {
+        std::unique_ptr<PZEmitter> effect = playingEffect(name, x, y, 0.0f);
+        if (!effect || list == CombatEffectList::Plain)
+            return 0;
+        effect->mEmitter->SetLoopMode(1);
+        const CombatEffectId id = ++mLastEffectId;
+        mLoopEffects[id] = {list, effect.get()};
+        (list == CombatEffectList::Battle ? mMap.mBattleEffects : mMap.mEffects).push_back(effect.release());
+        return id;
+    }
+    void finishEffect(CombatEffectId id) override
+    {
+        const auto found = mLoopEffects.find(id);
+        if (found == mLoopEffects.end())
+            return;
+        // The list may have let the effect go with a level's clear.
+        const auto& [list, effect] = found->second;
+        const auto& effects = list == CombatEffectList::Battle ? mMap.mBattleEffects : mMap.mEffects;
+        if (std::find(effects.begin(), effects.end(), effect) != effects.end() && effect->mEmitter &&
+            effect->mEmitter->GetState() == render::ParticlePlaying)
+            effect->mEmitter->SetState(render::ParticleInterrupted);
+        mLoopEffects.erase(found);
+    }
     std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) override
     {
         auto beam = std::make_shared<PZBeamParticle>(from, target, "t_line", [] { return math::Random(0); });
@@ -225,6 +249,8 @@ private:
     PZMap& mMap;
     PZProtoStore mNoProtos;
     std::map<CombatSpriteId, PZSprite*> mLoopSprites; // the sprite list owns them
+    std::map<CombatEffectId, std::pair<CombatEffectList, PZEmitter*>> mLoopEffects; // the effect lists own them
+    CombatEffectId mLastEffectId = 0;
     CombatSpriteId mLastSpriteId = 0;
 
 public:

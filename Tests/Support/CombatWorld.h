@@ -71,6 +71,18 @@ public:
     {
         effects.push_back(name);
     }
+    // Looping effects join the effect names too; their ids count from 1.
+    zv::CombatEffectId startLoopingEffect(zv::CombatEffectList list, const std::string& name, float x, float y) override
+    {
+        effects.push_back(name);
+        loopingEffects.push_back(name);
+        return static_cast<zv::CombatEffectId>(loopingEffects.size());
+    }
+    void finishEffect(zv::CombatEffectId effect) override
+    {
+        if (effect != 0)
+            finishedEffects.push_back(effect);
+    }
     std::shared_ptr<zv::CombatBeam> startBeam(math::Point2 from, const zv::PZFollowable& target) override;
 
     size_t count(const std::vector<std::string>& list, const std::string& name) const;
@@ -96,6 +108,8 @@ public:
     std::vector<std::string> events;
     std::vector<std::wstring> sounds;
     std::vector<std::string> effects;
+    std::vector<std::string> loopingEffects; // by id - 1
+    std::vector<zv::CombatEffectId> finishedEffects;
     std::vector<FloatingTextRecord> texts;
     std::vector<std::shared_ptr<zv::CombatBeam>> beams; // the effect list's ownership
 };
