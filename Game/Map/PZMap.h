@@ -234,6 +234,8 @@ public:
     // its reload (debufftower, within r); a fully stopped enemy casts none.
     bool isTowerInDisableAura(const PZTower& tower);
     bool isTowerInDebuffAura(const PZTower& tower);
+    // A build or upgrade effect, advanced with the unscaled step.
+    void startPlainEffect(const std::string& name, math::Point2 at);
     // Level start: the bought level-start values (and the tutorial's drop
     // override), the HUD counters (waves, gems, gold, lives) and the towers
     // the level file presets on its spots.
@@ -383,6 +385,11 @@ private:
     // A picture of "pz/ui" by name for the ring menu, looked up once; null when missing.
     render::Image* ringMenuImage(const std::string& name);
     void drawRingMenu(render::Graphics& graphics);
+    // The debug overlays (PZMapDebugDraw.cpp): area modifiers and tower
+    // ranges as discs, tower numbers and target lines; every wave's entries
+    // with the seconds until they are due.
+    void drawRangeOverlay(render::Graphics& graphics);
+    void drawWaveDebugText(render::Graphics& graphics);
     OverlayImages mOverlayImages;
     std::map<std::string, render::Image*> mRingMenuImages;
     BattleDrawList mDrawList;

@@ -416,6 +416,12 @@ void PZMap::applyLevelStartUpgrades()
     mCombat->dropOverride = mProgress->getTutorialParam(L"dropChanceOverride") != 0;
 }
 
+void PZMap::startPlainEffect(const std::string& name, math::Point2 at)
+{
+    (void)getCombat();
+    mCombat->startEffect(CombatEffectList::Plain, name, at.x, at.y, 0.0f);
+}
+
 void PZMap::refreshWaveCounter()
 {
     const PZWaveManager& waves = getCombat().waves;

@@ -165,6 +165,8 @@ void PZMap::draw(render::Graphics* graphics)
             graphics->DrawParticles(effect->mEmitter.get());
     graphics->SetBlendMode(1);
     mHud->drawWindows(graphics, 1);
+    if (mShowWaveTiming)
+        drawWaveDebugText(*graphics);
 }
 
 void PZMap::drawBattle(render::Graphics& graphics)
@@ -201,6 +203,8 @@ void PZMap::drawBattle(render::Graphics& graphics)
 
     resource::ResourcePtr font = screenFont(ScreenFontDefault);
     hints.drawTexts(graphics, font.As<render::Font>(), combat.waves.time);
+    if (mShowRanges)
+        drawRangeOverlay(graphics);
 
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
     combat.bullets.draw(graphics);

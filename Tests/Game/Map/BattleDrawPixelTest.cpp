@@ -338,3 +338,43 @@ TEST_F(BattleDrawPixelTest, ABeamTowerDrawsItsBeamToTheEnemyItHoldsUntilSold)
 }
 }
 }
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, TheDebugOverlaysShowTheTowersReachAndTheWaveTimings)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZSpot& spot = *map->getSpots().spots.front();
+    auto tower = std::make_unique<PZTower>();
+    tower->position = tower->anchor = {spot.x, spot.y};
+    tower->setProto(map->getCombat(), *map->getProtoStore()->findById(10000));
+    tower->fade = 1.0f;
+    PZTower& built = map->getCombat().addTower(std::move(tower));
+    const std::vector<uint32_t> plain = DrawFrame();
+    const float reach = built.currentLevel().r * 0.5f;
+    const struct
+    {
+        const char* what;
+        void (PZMap::*toggle)();
+        math::Point2 probe;
+    } cases[] = {
+        {"ranges", &PZMap::toggleRanges, {spot.x + reach * 0.7f, spot.y}},
+        {"wave timings", &PZMap::toggleWaveTiming, {4.0f, 10.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        (map.get()->*c.toggle)();
+        const std::vector<uint32_t> shown = DrawFrame();
+        (map.get()->*c.toggle)();
+        size_t changed = 0;
+        for (int y = static_cast<int>(c.probe.y) - 6; y <= static_cast<int>(c.probe.y) + 6; ++y)
+            for (int x = static_cast<int>(c.probe.x) - 6; x <= static_cast<int>(c.probe.x) + 6; ++x)
+                changed += shown[static_cast<size_t>(y * 1024 + x)] != plain[static_cast<size_t>(y * 1024 + x)];
+        EXPECT_GT(changed, 10u);
+    }
+}
+}
+}
