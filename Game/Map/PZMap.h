@@ -363,6 +363,9 @@ public:
     // full is dropped, the others advance with the scaled step; drawn over
     // the battle. Towers hold their beams only weakly.
     void updateParticleEffects(float dt);
+    // At the end of a level load: the level-name banner, or nothing when the
+    // level unlocks something (the unlock message announces it).
+    void showLevelStartNotice();
     std::vector<std::shared_ptr<PZParticle>>& getParticleEffects() { return mParticleEffects; }
 
 private:

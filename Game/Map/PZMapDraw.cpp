@@ -7,6 +7,8 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
+#include "Game/App/Game.h"
+#include "Game/App/RootBoard.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
@@ -20,6 +22,7 @@
 #include "Game/Map/PZMap.h"
 #include "Game/Screens/FloatingText.h"
 #include "Game/Screens/HUD.h"
+#include "Game/Screens/HUDLevelName.h"
 #include "Game/Screens/ScreenFonts.h"
 
 namespace zv
@@ -62,6 +65,21 @@ WaveHintList& PZMap::getWaveHints()
         mWaveHints = std::make_unique<WaveHintList>(image);
     }
     return *mWaveHints;
+}
+
+void PZMap::showLevelStartNotice()
+{
+    std::vector<int> unlocks;
+    getCurrentLevelUnlocks(unlocks);
+    if (unlocks.empty())
+    {
+        Game* game = Game::instance();
+        if (RootBoard* board = game ? game->getRootBoard() : nullptr)
+            board->setBannerWindow(std::make_unique<HUDLevelName>(mEpisode, mLevel, mGameMode));
+        return;
+    }
+    // A list that begins with -1 announces nothing; any other list is the
+    // unlock message's (HUD::showUnlockMessage), which is not built yet.
 }
 
 void PZMap::createAmbientEffects()

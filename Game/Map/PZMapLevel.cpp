@@ -70,6 +70,7 @@ LWResultEnum PZMap::loadLevel()
     SoundTags::Instance()->PlayMusic(levelMusic(mEpisode));
     buildRoutes();
     refreshHudCounters();
+    showLevelStartNotice();
     return LWResultEnum::Ok;
 }
 

@@ -32,6 +32,9 @@ public:
     // Point 1 is the spawn point, point 2 the goal; the route between them
     // is a straight line of 21 samples from `from` to `to`.
     explicit CombatWorld(math::Point2 from = {0.0f, 0.0f}, math::Point2 to = {1000.0f, 0.0f});
+    // The combat's objects go first: their modifiers still tell this host
+    // which effects to finish.
+    ~CombatWorld() override { combat.clearLevel(); }
 
     // A row in the store with the given id; fps 30.
     zv::PZProto& addRow(int id);
