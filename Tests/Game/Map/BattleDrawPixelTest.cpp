@@ -6,6 +6,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
@@ -375,6 +376,47 @@ TEST_F(BattleDrawPixelTest, TheDebugOverlaysShowTheTowersReachAndTheWaveTimings)
                 changed += shown[static_cast<size_t>(y * 1024 + x)] != plain[static_cast<size_t>(y * 1024 + x)];
         EXPECT_GT(changed, 10u);
     }
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, AFireShellTrailsItsFlameBehindIt)
+{
+    LoadParticles();
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const PZProto* type = map->getProtoStore()->findById(10000);
+    ASSERT_NE(type, nullptr);
+    auto tower = std::make_unique<PZTower>();
+    tower->position = tower->anchor = {300.0f, 600.0f};
+    tower->setProto(combat, *type);
+    PZTower& shooter = combat.addTower(std::move(tower));
+    shooter.upgrade(combat, map->getProtoStore()->findById(10100)->levelid, 0.0f); // the fire shell's level
+    ASSERT_EQ(shooter.currentLevel().id, 10100);
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    enemy.position = enemy.aim = {600.0f, 600.0f};
+    const std::vector<uint32_t> before = DrawFrame();
+
+    combat.bullets.add(combat, std::make_unique<PZBullet>(combat, shooter, enemy));
+    PZBullet& shell = *combat.bullets.bullets.back();
+    ASSERT_NE(shell.trail, nullptr) << "the ammo's onAmmo effect";
+    for (int i = 0; i < 10; ++i)
+    {
+        shell.position.x += 5.0f;
+        shell.update(combat, 1.0f / 60.0f);
+    }
+    EXPECT_NEAR(shell.trail->GetPosition().x, shell.position.x, 0.01f);
+    const std::vector<uint32_t> with = DrawFrame();
+    size_t changed = 0;
+    for (int y = static_cast<int>(shell.position.y) - 20; y < static_cast<int>(shell.position.y) + 20; ++y)
+        for (int x = static_cast<int>(shell.position.x) - 40; x < static_cast<int>(shell.position.x) + 10; ++x)
+            changed += with[static_cast<size_t>(y * 1024 + x)] != before[static_cast<size_t>(y * 1024 + x)];
+    EXPECT_GT(changed, 50u);
 }
 }
 }
