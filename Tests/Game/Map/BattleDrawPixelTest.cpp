@@ -420,3 +420,47 @@ TEST_F(BattleDrawPixelTest, AFireShellTrailsItsFlameBehindIt)
 }
 }
 }
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, ABuildMenuShowsTheRangeOfTheHoveredTowerTypeOnly)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZFrameEntry* free = nullptr;
+    for (PZFrameEntry* frame : map->getScenery()->spotFrames())
+    {
+        const auto* spot = static_cast<const PZSpot*>(frame->mAttachment);
+        const float x = frame->mRect.x + frame->mRect.width / 2.0f;
+        const float y = frame->mRect.y + frame->mRect.height / 2.0f;
+        if (spot && spot->free && x > 250.0f && x < 774.0f && y > 250.0f && y < 518.0f)
+            free = frame;
+    }
+    ASSERT_NE(free, nullptr) << "a free spot away from the edges";
+    TowerRingMenu* menu = map->openSpotMenu(*free);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->kind, TowerRingMenu::BuildMenu);
+    menu->update(TowerRingMenu::kAnimationSeconds + 0.01f);
+    ASSERT_FALSE(menu->entries.empty());
+    const std::vector<uint32_t> unhovered = DrawFrame();
+    menu->layout();
+    const RingMenuItem& first = *menu->entries.front();
+    const math::Point2 entry = menu->entryPosition(first, 1.0f);
+    ASSERT_EQ(map->hoverRingMenu(entry.x, entry.y), first.id);
+    const std::vector<uint32_t> hovered = DrawFrame();
+
+    // Halfway to the range, opposite the hovered entry, the disc lightens the ground.
+    const float range = first.prototype->r * 0.5f * spotRadiusMult(menu->spotFrame);
+    const math::Point2 probe{2.0f * menu->centreX - entry.x, 2.0f * menu->centreY - entry.y};
+    const math::Point2 inside{menu->centreX + (probe.x - menu->centreX) * range * 0.5f / 80.0f,
+                              menu->centreY + (probe.y - menu->centreY) * range * 0.5f / 80.0f};
+    auto sum = [](const std::vector<uint32_t>& image, math::Point2 p)
+    {
+        const uint32_t pixel = image[static_cast<size_t>(static_cast<int>(p.y) * 1024 + static_cast<int>(p.x))];
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    };
+    EXPECT_GT(sum(hovered, inside), sum(unhovered, inside)) << inside.x << "," << inside.y;
+}
+}
+}
