@@ -229,13 +229,6 @@ public:
     void onEnemyReachedGoal(PZEnemy& enemy);
     void onEnemyRemoved(PZEnemy& enemy);
     void spawnChildren(PZEnemy& enemy, int count);
-    // An enemy's aura covers the tower (never a spell-boosted one): one that
-    // disables it (blocktower, within half the enemy's r) or one that slows
-    // its reload (debufftower, within r); a fully stopped enemy casts none.
-    bool isTowerInDisableAura(const PZTower& tower);
-    bool isTowerInDebuffAura(const PZTower& tower);
-    // A build or upgrade effect, advanced with the unscaled step.
-    void startPlainEffect(const std::string& name, math::Point2 at);
     // Level start: the bought level-start values (and the tutorial's drop
     // override), the HUD counters (waves, gems, gold, lives) and the towers
     // the level file presets on its spots.
@@ -346,8 +339,15 @@ private:
     std::vector<PZEmitter*> mEffects;                     // owned; advanced in every state
     std::vector<render::ParticleEmitter*> mPlainEmitters; // owned; advanced with the unscaled step
 
-    // ---- Drawing (PZMapDraw.cpp) ----
+    // ---- Drawing (PZMapDraw.cpp) and effects and auras (PZMapCombat.cpp) ----
 public:
+    // An enemy's aura covers the tower (never a spell-boosted one): one that
+    // disables it (blocktower, within half the enemy's r) or one that slows
+    // its reload (debufftower, within r); a fully stopped enemy casts none.
+    bool isTowerInDisableAura(const PZTower& tower);
+    bool isTowerInDebuffAura(const PZTower& tower);
+    // A build or upgrade effect, advanced with the unscaled step.
+    void startPlainEffect(const std::string& name, math::Point2 at);
     // The states in which the battle is drawn under the screens.
     bool isBattleDrawn() const;
     // The main draw list of the frame being drawn (empty between frames).
