@@ -6,6 +6,7 @@
 // battlefield can answer only what it has.
 
 #include "Core/Math/Point.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Game/Content/Geometry.h"
 
 #include <memory>
@@ -38,6 +39,10 @@ public:
     // Lets the beam finish its current emission and stop.
     virtual void interrupt() = 0;
 };
+
+// A looping effect started in one of the effect lists, to be told to finish
+// later; 0 for none.
+using CombatEffectId = int;
 
 // A short-lived sprite of the battlefield's sprite list (tower aura overlays).
 using CombatSpriteId = int;
@@ -108,7 +113,22 @@ public:
     virtual void floatingText(int kind, float x, float y, const std::wstring& text, float life) {}
     virtual void playSound(const std::wstring& tag) {}
     virtual void startEffect(CombatEffectList list, const std::string& name, float x, float y, float angle) {}
-    virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, math::Point2 to) { return nullptr; }
+    // A looping effect that plays until told to finish; 0 when none was made.
+    virtual CombatEffectId startLoopingEffect(CombatEffectList list, const std::string& name, float x, float y)
+    {
+        return 0;
+    }
+    // The effect stops emitting and ends with its last particles; an id the
+    // lists have let go of (or 0) changes nothing.
+    virtual void finishEffect(CombatEffectId effect) {}
+    // A beam from a point to the unit it holds, following the unit.
+    virtual std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) { return nullptr; }
+    // A playing emitter of the effect at a point, owned by the caller (a
+    // bullet's trail); null when there is no such effect.
+    virtual std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at)
+    {
+        return nullptr;
+    }
     // An animated sprite played once, following the unit when one is given.
     virtual void addSprite(const std::wstring& name, float x, float y, const PZFollowable* follow) {}
     // A looping animated sprite in the sprite list; 0 when none was made.

@@ -1,6 +1,7 @@
 #include "Game/Combat/PZBullet.h"
 
 #include "Core/Base/Log.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Game/Combat/CombatHost.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
@@ -68,6 +69,16 @@ PZBullet::PZBullet(PZCombat& combat, PZTower& shooter, PZEnemy& aimedAt)
     speed = level->speed;
     if (isArcShell())
         position.y -= 15.0f;
+}
+
+PZBullet::~PZBullet() = default;
+
+void PZBullet::advanceTrail(float dt)
+{
+    if (!trail)
+        return;
+    trail->Update(dt);
+    trail->SetPosition(position, 0);
 }
 
 bool PZBullet::isArcShell() const
@@ -140,8 +151,13 @@ void PZBullet::update(PZCombat& combat, float dt)
     if (isArcShell() && arcPhase != Landed)
     {
         updateArc(combat, dt);
-        if (alive == 0 || mAmmo->spriteSet)
+        if (alive == 0)
             return;
+        if (mAmmo->spriteSet)
+        {
+            advanceTrail(dt);
+            return;
+        }
     }
     if (speed == -1.0f)
     {
@@ -175,6 +191,7 @@ void PZBullet::flyHoming(PZCombat& combat, float dt)
     position.x += direction.x * speed * dt;
     position.y += direction.y * speed * dt;
     directionAngle = angleToFacing(combatAngle(before, position));
+    advanceTrail(dt);
 }
 
 void PZBullet::flyStraight(PZCombat& combat, float dt)
@@ -186,6 +203,7 @@ void PZBullet::flyStraight(PZCombat& combat, float dt)
         alive = 0;
         return;
     }
+    advanceTrail(dt);
     if (distance(position, aimPoint) > 10.0f)
         return;
     std::vector<PZEnemy*> hit;
@@ -207,6 +225,14 @@ void PZBulletList::add(PZCombat& combat, std::unique_ptr<PZBullet> bullet)
         if (!ammo.onFire.empty())
             combat.host.startEffect(CombatEffectList::Effects, ammo.onFire, bullet->position.x, bullet->position.y,
                                     bullet->tower->facing - 180.0f);
+        if (!ammo.onAmmo.empty())
+        {
+            // Sheets written on other systems may end the field with a carriage return.
+            std::string name = ammo.onAmmo;
+            if (name.back() == '\r')
+                name.pop_back();
+            bullet->trail = combat.host.createEmitter(name, bullet->position);
+        }
     }
     bullets.push_back(std::move(bullet));
 }

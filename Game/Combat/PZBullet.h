@@ -11,6 +11,7 @@
 namespace render
 {
 class Graphics;
+class ParticleEmitter;
 }
 
 namespace zv
@@ -34,7 +35,7 @@ public:
     // level (a level whose ammo id names no row fires a shot that ends at
     // once, with a log line).
     PZBullet(PZCombat& combat, PZTower& tower, PZEnemy& target);
-    virtual ~PZBullet() = default;
+    virtual ~PZBullet();
     PZBullet(const PZBullet&) = delete;
     PZBullet& operator=(const PZBullet&) = delete;
 
@@ -50,6 +51,7 @@ public:
     math::Point2 curveEnd;
     const PZProto* level = nullptr; // not owned
     math::Point2 aimPoint;
+    std::unique_ptr<render::ParticleEmitter> trail; // the ammo's onAmmo effect, following the bullet
     int alive = 1;
     PZTower* tower = nullptr; // not owned
     PZEnemy* target = nullptr; // not owned
@@ -69,6 +71,8 @@ private:
     void flyHoming(PZCombat& combat, float dt);
     void flyStraight(PZCombat& combat, float dt);
     void blast(PZCombat& combat);
+    // The trail goes on from where the bullet is now.
+    void advanceTrail(float dt);
 
     const PZProto* mAmmo = nullptr; // not owned
 };
@@ -82,8 +86,8 @@ public:
     // Deletes the tower's bullets and tells every enemy's modifiers.
     void onTowerRemoved(PZCombat& combat, PZTower& tower);
     void clear() { bullets.clear(); }
-    // Every bullet with an ammo picture, at its position and turned by its
-    // direction (PZBulletDraw.cpp).
+    // Every bullet's trail, then its ammo picture at its position turned by
+    // its direction (PZBulletDraw.cpp).
     void draw(render::Graphics& graphics) const;
 
     std::vector<std::unique_ptr<PZBullet>> bullets; // in creation order

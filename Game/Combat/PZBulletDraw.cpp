@@ -1,6 +1,7 @@
 // Drawing of the flying bullets: the ammo's picture at the bullet.
 
 #include "Core/Render/Graphics.h"
+#include "Core/Render/ParticleEmitter.h"
 #include "Game/Combat/PZBullet.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Content/PZFrameEntry.h"
@@ -12,6 +13,11 @@ void PZBulletList::draw(render::Graphics& graphics) const
 {
     for (const std::unique_ptr<PZBullet>& bullet : bullets)
     {
+        if (bullet->trail)
+        {
+            graphics.DrawParticles(bullet->trail.get());
+            graphics.SetBlendMode(1);
+        }
         const PZProto* ammo = bullet->tower ? bullet->getAmmo() : nullptr;
         const PZSpriteSet* set = ammo ? ammo->spriteSet : nullptr;
         if (!set)

@@ -59,6 +59,7 @@ void PZCombat::removeTower(PZTower& tower)
         tower.target->removeModifiersFrom(&tower);
         tower.target->state = PZEnemy::Walking;
     }
+    tower.clearTarget(); // a playing beam finishes
     bullets.onTowerRemoved(*this, tower);
     for (auto& modifier : areaModifiers)
         if (modifier->source == &tower)

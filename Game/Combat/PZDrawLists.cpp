@@ -1,5 +1,7 @@
 #include "Game/Combat/PZDrawLists.h"
 
+#include "Core/Render/Graphics.h"
+
 #include <algorithm>
 
 namespace zv
@@ -24,5 +26,20 @@ std::unique_ptr<PZFrameEntry> copyForDraw(const PZFrameEntry& frame)
     auto copy = std::make_unique<PZFrameEntry>(frame);
     copy->mOwnsImage = false;
     return copy;
+}
+
+void drawFrameEntry(render::Graphics& graphics, const PZFrameEntry& entry)
+{
+    if (!entry.mImage)
+        return;
+    graphics.SetColor(entry.mColor);
+    graphics.SetShader(entry.mShader);
+    if (entry.mAdditive)
+        graphics.SetBlendMode(2);
+    graphics.DrawImage(entry.mImage)
+        .Anchor(render::AnchorCenter, render::AnchorMiddle)
+        .Flip(entry.mMirrored, false)
+        .ToTransform2D(entry.mTransform);
+    graphics.SetBlendMode(1);
 }
 }

@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+}
+
 namespace zv
 {
 using FrameList = std::vector<std::unique_ptr<PZFrameEntry>>;
@@ -25,6 +30,10 @@ struct PZDrawLists
 
 // Ascending depth; equal depths keep their order (a stable merge sort).
 void sortByDepth(FrameList& list);
+// Draws an image entry at once: its colour and shader, additive when it
+// says so, centred on its transform and mirrored as it says; blend mode 1
+// after it.
+void drawFrameEntry(render::Graphics& graphics, const PZFrameEntry& entry);
 // A copy of the frame for one draw: the copy never deletes the image.
 std::unique_ptr<PZFrameEntry> copyForDraw(const PZFrameEntry& frame);
 }

@@ -223,7 +223,7 @@ void PZEnemy::hitBy(PZCombat& combat, PZBullet& bullet, bool direct)
         return;
     }
     if (level.teleportEnemy)
-        addModifier(std::make_unique<HoldAndTeleport>(tower));
+        addModifier(std::make_unique<HoldAndTeleport>(combat.host, tower));
     if (level.dot)
         addModifier(std::make_unique<DotModifier>(0.5f, 2.0f, 0.9f, tower));
     if (level.stun)

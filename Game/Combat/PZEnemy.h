@@ -86,9 +86,11 @@ public:
     float healthFraction() const;
 
     // Drawing (PZEnemyDraw.cpp): hands the body frame to the ground or the
-    // flying sprites; the rectangle of the frame drawn last, centred on its
+    // flying sprites, and its shadow picture (null for none) to their
+    // shadows; an enemy held by a beam shows a frame picked by random01 so
+    // that it shakes. The rectangle of the frame drawn last, centred on its
     // middle (empty before the first draw).
-    void draw(PZDrawLists& lists);
+    void draw(PZDrawLists& lists, render::Image* shadowImage, float random01);
     math::RectF getDrawRect() const;
     // The health bar over the enemy while it shows: the bar picture in red,
     // then in green cut to the health left.

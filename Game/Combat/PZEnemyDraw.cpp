@@ -47,28 +47,37 @@ math::Point2 frameCentre(const PZSpriteSet& set, const PZFrameEntry& frame, math
 }
 }
 
-void PZEnemy::draw(PZDrawLists& lists)
+void PZEnemy::draw(PZDrawLists& lists, render::Image* shadowImage, float random01)
 {
     const PZSpriteSet* set = getProto().spriteSet;
     if (!set)
         return;
-    const PZSpriteSet::FrameList& frames = set->getFrames(animationFor(state));
+    const bool hard = getUnitRow().ice || getUnitRow().stone;
+    const bool shaking = state == Held && !hard;
+    const PZSpriteSet::FrameList& frames = set->getFrames(shaking ? "death" : animationFor(state));
     if (frames.empty())
         return;
     const float fps = getProto().fps > 0.0f ? getProto().fps : 30.0f;
-    const size_t index = std::min(static_cast<size_t>(std::max(0.0f, std::floor(animationTime * fps))),
-                                  frames.size() - 1);
+    size_t index = static_cast<size_t>(std::max(0.0f, std::floor(animationTime * fps)));
+    if (shaking)
+    {
+        // A beam holds it: it twitches between its first death frames.
+        index = static_cast<size_t>(static_cast<int>(random01 + 0.5f) + 1);
+        animationTime = 0.0f;
+    }
+    index = std::min(index, frames.size() - 1);
     const PZFrameEntry& frame = *frames[index];
     if (!frame.mImage)
         return;
     currentFrame = &frame;
 
+    const float opacity = visibility * fade;
     std::unique_ptr<PZFrameEntry> body = copyForDraw(frame);
     const uint32_t fill = getUnitRow().fillColor;
     body->mColor = render::Color(static_cast<float>((fill >> 16) & 0xFF) / 255.0f,
                                  static_cast<float>((fill >> 8) & 0xFF) / 255.0f,
                                  static_cast<float>(fill & 0xFF) / 255.0f,
-                                 static_cast<float>(fill >> 24) / 255.0f * visibility * fade);
+                                 static_cast<float>(fill >> 24) / 255.0f * opacity);
     body->mMirrored = !facingLeft;
     const math::Point2 centre = frameCentre(*set, frame, aim, fall, facingLeft);
     body->mTransform.Reset();
@@ -79,6 +88,29 @@ void PZEnemy::draw(PZDrawLists& lists)
     body->mEmitter = nullptr;
     const bool flying = isFlyer() || upper != 0.0f;
     (flying ? lists.flyingSprites : lists.groundSprites).push_back(std::move(body));
+    if (!shadowImage || shadowImage->GetWidth() == 0)
+        return;
+
+    // The shadow lies at the feet, the bottom of the set's box below the
+    // pivot (the sets are pivoted on the body's centre): a walker's just
+    // above that line and as wide as its frame, a flyer's further below it
+    // at its own size.
+    const PZFrameEntry* pivot = set->firstFrame("");
+    const float feet = getSpriteSetExtent(*set).y - (pivot ? pivot->mRect.y : 0.0f);
+    auto shadowEntry = std::make_unique<PZFrameEntry>();
+    shadowEntry->mOwnsImage = false;
+    shadowEntry->mImage = shadowImage;
+    shadowEntry->mColor = render::Color(1.0f, 1.0f, 1.0f, opacity);
+    shadowEntry->mMirrored = !facingLeft;
+    const float drop = feet + (isFlyer() ? 10.0f : -5.0f);
+    const float scale = isFlyer() ? 1.0f
+                                  : static_cast<float>(frame.mImage->GetWidth()) /
+                                        static_cast<float>(shadowImage->GetWidth());
+    shadowEntry->mTransform.Reset();
+    shadowEntry->mTransform.Scale(scale, scale);
+    shadowEntry->mTransform.Translate(aim.x + 5.0f, aim.y + drop);
+    shadowEntry->mDepth = aim.y + drop;
+    (flying ? lists.flyingShadows : lists.groundShadows).push_back(std::move(shadowEntry));
 }
 
 math::RectF PZEnemy::getDrawRect() const

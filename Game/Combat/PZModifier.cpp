@@ -71,7 +71,16 @@ void HoldModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
         target->speedReduction = target->getUnitRow().speed;
 }
 
-HoldAndTeleport::HoldAndTeleport(PZTower* source) : PZModifier("", 0.0f, 3.0f, source), mTower(source) {}
+HoldAndTeleport::HoldAndTeleport(CombatHost& host, PZTower* source)
+    : PZModifier("", 0.0f, 3.0f, source), mHost(host), mTower(source)
+{
+}
+
+HoldAndTeleport::~HoldAndTeleport()
+{
+    mHost.finishEffect(mStartPortal);
+    mHost.finishEffect(mEndPortal);
+}
 
 void HoldAndTeleport::update(PZCombat& combat, PZEnemy* target, float dt)
 {
@@ -88,20 +97,16 @@ void HoldAndTeleport::apply(PZCombat& combat, PZEnemy* target, float dt)
     if (!target)
         return;
     CombatHost& host = combat.host;
-    if (duration - elapsed < 1.0f && !mStartPortal && !target->route.empty())
+    if (duration - elapsed < 1.0f && mStartPortal == 0 && !target->route.empty())
     {
-        mStartPortal = true;
         const int first = target->route.front();
         const std::vector<StripSample>* samples =
             target->route.size() > 1 ? host.routeSamples(first, target->route[1], target->track()) : nullptr;
         const math::Point2 at = samples && !samples->empty() ? routePositionAt(*samples, 0.0f) : target->position;
-        host.startEffect(CombatEffectList::Battle, "portal_1", at.x, at.y, 0.0f);
+        mStartPortal = host.startLoopingEffect(CombatEffectList::Battle, "portal_1", at.x, at.y);
     }
-    if (duration - elapsed < 2.0f && !mEndPortal)
-    {
-        mEndPortal = true;
-        host.startEffect(CombatEffectList::Battle, "portal_1", target->aim.x, target->aim.y - 15.0f, 0.0f);
-    }
+    if (duration - elapsed < 2.0f && mEndPortal == 0)
+        mEndPortal = host.startLoopingEffect(CombatEffectList::Battle, "portal_1", target->aim.x, target->aim.y - 15.0f);
     if (kind == 0)
     {
         target->speedReduction = target->getUnitRow().speed;
@@ -118,7 +123,8 @@ void HoldAndTeleport::apply(PZCombat& combat, PZEnemy* target, float dt)
     if (!target->route.empty())
         target->spawnPoint = target->route.front();
     host.startEffect(CombatEffectList::Battle, "blow_bub", target->aim.x, target->aim.y, 0.0f);
-    mEndPortal = false;
+    host.finishEffect(mEndPortal);
+    mEndPortal = 0;
     if (!target->getProto().straight && target->route.size() > 1)
     {
         target->linkLength = host.linkLength(target->route[0], target->route[1]);
@@ -304,6 +310,7 @@ void ShamanModifier::apply(PZCombat& combat, PZEnemy* target, float dt)
 
 ShamanPortal::ShamanPortal(PZCombat& combat, const PZEnemy& summoner, const PZProto& portalRow)
     : PZModifier("", 0.0f, portalRow.cooldown, &summoner),
+      mHost(combat.host),
       mRoute(summoner.route),
       mLinkIndex(summoner.linkIndex),
       mRouteFraction(summoner.routeFraction),
@@ -318,7 +325,12 @@ ShamanPortal::ShamanPortal(PZCombat& combat, const PZEnemy& summoner, const PZPr
     // The summoner may die while the portal stays open.
     source = nullptr;
     if (!portalRow.onFire.empty())
-        combat.host.startEffect(CombatEffectList::Battle, portalRow.onFire, mPosition.x, mPosition.y, 0.0f);
+        mEffect = mHost.startLoopingEffect(CombatEffectList::Battle, portalRow.onFire, mPosition.x, mPosition.y);
+}
+
+ShamanPortal::~ShamanPortal()
+{
+    mHost.finishEffect(mEffect);
 }
 
 void ShamanPortal::apply(PZCombat& combat, PZEnemy* target, float dt)
@@ -401,6 +413,19 @@ TowersBoost::TowersBoost(float strengthPercent, float duration)
 {
 }
 
+TowersBoost::~TowersBoost()
+{
+    finishHammers();
+}
+
+void TowersBoost::finishHammers()
+{
+    if (mHost)
+        for (CombatEffectId hammer : mHammers)
+            mHost->finishEffect(hammer);
+    mHammers.clear();
+}
+
 void TowersBoost::update(PZCombat& combat, PZEnemy* target, float dt)
 {
     const bool wasActive = active;
@@ -416,7 +441,13 @@ void TowersBoost::apply(PZCombat& combat, PZEnemy* target, float dt)
         tower->getBonus().strength += tower->currentLevel().strength * value;
         tower->getBonus().r += tower->currentLevel().r * value;
         if (!boosts(*tower))
+        {
             mBoosted.push_back(tower.get());
+            mHost = &combat.host;
+            if (const CombatEffectId hammer = mHost->startLoopingEffect(CombatEffectList::Effects, "hammer",
+                                                                         tower->anchor.x, tower->anchor.y - 50.0f))
+                mHammers.push_back(hammer);
+        }
         tower->spellBoosted = true;
     }
 }
@@ -440,6 +471,7 @@ void TowersBoost::release(PZCombat& combat)
             tower->spellBoosted = false;
     }
     mBoosted.clear();
+    finishHammers();
 }
 
 void addEnemyAbilities(PZCombat& combat, PZEnemy& enemy)

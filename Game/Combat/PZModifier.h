@@ -7,6 +7,7 @@
 // support boost and reveal aura, and the spell areas.
 
 #include "Core/Math/Point.h"
+#include "Game/Combat/CombatHost.h"
 
 #include <string>
 #include <vector>
@@ -83,15 +84,18 @@ public:
 class HoldAndTeleport : public PZModifier
 {
 public:
-    explicit HoldAndTeleport(PZTower* source);
+    HoldAndTeleport(CombatHost& host, PZTower* source);
+    // Both portals are told to finish.
+    ~HoldAndTeleport() override;
     void update(PZCombat& combat, PZEnemy* target, float dt) override;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
     void onObjectRemoved(const void* object) override;
 
 private:
+    CombatHost& mHost;
     PZTower* mTower; // forgotten when the tower is sold
-    bool mEndPortal = false;
-    bool mStartPortal = false;
+    CombatEffectId mStartPortal = 0; // at the start of the enemy's route
+    CombatEffectId mEndPortal = 0;   // at the enemy
 };
 
 // Burning ground: damage to every enemy in the area each period.
@@ -198,9 +202,13 @@ public:
     static constexpr int kSummonedUnitId = 0;
 
     ShamanPortal(PZCombat& combat, const PZEnemy& summoner, const PZProto& portalRow);
+    // The portal's effect is told to finish.
+    ~ShamanPortal() override;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
 
 private:
+    CombatHost& mHost;
+    CombatEffectId mEffect = 0;
     std::vector<int> mRoute;
     int mLinkIndex = 0;
     float mRouteFraction = 0.0f;
@@ -257,6 +265,8 @@ class TowersBoost : public PZModifier
 {
 public:
     TowersBoost(float strengthPercent, float duration);
+    // Hammers still standing are told to finish.
+    ~TowersBoost() override;
     void update(PZCombat& combat, PZEnemy* target, float dt) override;
     void apply(PZCombat& combat, PZEnemy* target, float dt) override;
     bool boosts(const PZTower& tower) const;
@@ -266,7 +276,11 @@ private:
     // and that no other running boost spell holds.
     void release(PZCombat& combat);
 
+    void finishHammers();
+
     std::vector<const PZTower*> mBoosted; // identities only: a tower may be sold meanwhile
+    CombatHost* mHost = nullptr;          // known from the first apply
+    std::vector<CombatEffectId> mHammers; // one over each boosted tower
 };
 
 // Appends the abilities of a newly spawned enemy's row to its modifiers

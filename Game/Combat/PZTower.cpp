@@ -425,7 +425,7 @@ void PZTower::fire(PZCombat& combat)
     {
         if (holdsBeam() || target->state == PZEnemy::Held)
             return;
-        mBeam = host.startBeam(firingPoint(), target->aim);
+        mBeam = host.startBeam(firingPoint(), *target);
         target->state = PZEnemy::Held;
         target->animationTime = 0.0f;
         PZBullet bullet(combat, *this, *target);

@@ -21,6 +21,7 @@ namespace zv
 class PZCombat;
 struct PZDrawLists;
 class PZEnemy;
+class PZFrameEntry;
 class PZModifier;
 class PZProto;
 
@@ -86,6 +87,9 @@ public:
     // animation to the ground sprites; a level without a sprite set draws
     // nothing.
     void draw(PZDrawLists& lists);
+    // The same frame drawn at once, so that the tower of an open ring menu
+    // shows above the menu's range disc.
+    void drawAboveMenu(render::Graphics& graphics);
     // The level's stars (starImage, drawn once per star) right of the
     // tower and, while boosted, the boost icon above it.
     void drawOverlay(render::Graphics& graphics, render::Image* starImage, render::Image* boostIcon) const;
@@ -120,6 +124,8 @@ private:
     void updateState(PZCombat& combat, float dt);
     void afterShot(PZCombat& combat);
     float animationLength(const std::string& name) const;
+    // The frame the tower shows now, placed on its anchor; null without one.
+    std::unique_ptr<PZFrameEntry> makeFrameEntry();
 
     const PZProto* mType = nullptr; // not owned
     const PZProto* mLevelRow = nullptr; // not owned; the current level

@@ -29,11 +29,11 @@ const PZFrameEntry* frameAt(const PZSpriteSet::FrameList& frames, int index, boo
 }
 }
 
-void PZTower::draw(PZDrawLists& lists)
+std::unique_ptr<PZFrameEntry> PZTower::makeFrameEntry()
 {
     const PZSpriteSet* set = mLevelRow ? mLevelRow->spriteSet : nullptr;
     if (!set)
-        return;
+        return nullptr;
     const float fps = mLevelRow->fps > 0.0f ? mLevelRow->fps : 30.0f;
     const int step = static_cast<int>(std::floor(animationTime * fps));
     const PZFrameEntry* frame = nullptr;
@@ -54,7 +54,7 @@ void PZTower::draw(PZDrawLists& lists)
     else
         frame = frameAt(set->getFrames("idle"), step, false);
     if (!frame || !frame->mImage)
-        return;
+        return nullptr;
 
     // The set's "base_point" lands on the anchor; without one the set's
     // bottom centre does.
@@ -73,7 +73,19 @@ void PZTower::draw(PZDrawLists& lists)
     entry->mColor.a = fade;
     entry->mDepth = anchor.y;
     entry->mEmitter = nullptr;
-    lists.groundSprites.push_back(std::move(entry));
+    return entry;
+}
+
+void PZTower::draw(PZDrawLists& lists)
+{
+    if (std::unique_ptr<PZFrameEntry> entry = makeFrameEntry())
+        lists.groundSprites.push_back(std::move(entry));
+}
+
+void PZTower::drawAboveMenu(render::Graphics& graphics)
+{
+    if (const std::unique_ptr<PZFrameEntry> entry = makeFrameEntry())
+        drawFrameEntry(graphics, *entry);
 }
 
 void PZTower::drawOverlay(render::Graphics& graphics, render::Image* starImage, render::Image* boostIcon) const

@@ -65,17 +65,7 @@ void BattleDrawList::draw(render::Graphics& graphics) const
             graphics.SetBlendMode(1);
             continue;
         }
-        if (!entry->mImage)
-            continue;
-        graphics.SetColor(entry->mColor);
-        graphics.SetShader(entry->mShader);
-        if (entry->mAdditive)
-            graphics.SetBlendMode(2);
-        graphics.DrawImage(entry->mImage)
-            .Anchor(render::AnchorCenter, render::AnchorMiddle)
-            .Flip(entry->mMirrored, false)
-            .ToTransform2D(entry->mTransform);
-        graphics.SetBlendMode(1);
+        drawFrameEntry(graphics, *entry);
     }
     graphics.SetShader(nullptr);
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));

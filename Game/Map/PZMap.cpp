@@ -156,6 +156,7 @@ void PZMap::update(float dt)
     mDroppedItems->update(step * 1.5f);
     mSprites->update(step);
     mWallet->update(dt);
+    updateParticleEffects(step);
     advanceEffects(mBattleEffects, step);
     updateAmbientEffects(step);
     mFloatingTexts->update(step);

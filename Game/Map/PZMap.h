@@ -18,6 +18,7 @@
 #include "Game/Progress/GameMode.h"
 #include "Game/Progress/ProgressHost.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 namespace render
 {
 class Graphics;
+class Image;
 class ParticleEmitter;
 }
 
@@ -49,6 +51,7 @@ class PZCombat;
 class PZEmitter;
 class PZEnemy;
 class PZObjectList;
+class PZParticle;
 class PZProtoStore;
 class PZSpotList;
 class PZTutorial;
@@ -405,8 +408,15 @@ private:
     HUDSpellButton* mArmedSpell = nullptr; // one of the HUD's spell buttons, or null
     std::unique_ptr<PZSpellSheet> mSpellSheet;
 
-    // ---- Drawing (PZMapDraw.cpp) ----
+    // ---- Drawing (PZMapDraw.cpp) and effects and auras (PZMapCombat.cpp) ----
 public:
+    // An enemy's aura covers the tower (never a spell-boosted one): one that
+    // disables it (blocktower, within half the enemy's r) or one that slows
+    // its reload (debufftower, within r); a fully stopped enemy casts none.
+    bool isTowerInDisableAura(const PZTower& tower);
+    bool isTowerInDebuffAura(const PZTower& tower);
+    // A build or upgrade effect, advanced with the unscaled step.
+    void startPlainEffect(const std::string& name, math::Point2 at);
     // The states in which the battle is drawn under the screens.
     bool isBattleDrawn() const;
     // The main draw list of the frame being drawn (empty between frames).
@@ -418,6 +428,14 @@ public:
     // playing with the scaled step; their emitters join the effects list.
     void createAmbientEffects();
     void updateAmbientEffects(float dt);
+    // The particle effects (tower beams): each one that no longer plays in
+    // full is dropped, the others advance with the scaled step; drawn over
+    // the battle. Towers hold their beams only weakly.
+    void updateParticleEffects(float dt);
+    // At the end of a level load: the level-name banner, or nothing when the
+    // level unlocks something (the unlock message announces it).
+    void showLevelStartNotice();
+    std::vector<std::shared_ptr<PZParticle>>& getParticleEffects() { return mParticleEffects; }
 
 private:
     // Towers, enemies, picture and effects through the draw list, then the
@@ -433,10 +451,23 @@ private:
         render::Image* stars[3] = {};
     };
     const OverlayImages& overlayImages();
+    // An enemy's shadow picture by its name, loaded once; null for none.
+    render::Image* shadowImage(const std::wstring& name);
+    std::map<std::wstring, std::unique_ptr<render::Image>> mShadowImages;
+    // A picture of "pz/ui" by name for the ring menu, looked up once; null when missing.
+    render::Image* ringMenuImage(const std::string& name);
+    void drawRingMenu(render::Graphics& graphics);
+    // The debug overlays (PZMapDebugDraw.cpp): area modifiers and tower
+    // ranges as discs, tower numbers and target lines; every wave's entries
+    // with the seconds until they are due.
+    void drawRangeOverlay(render::Graphics& graphics);
+    void drawWaveDebugText(render::Graphics& graphics);
     OverlayImages mOverlayImages;
+    std::map<std::string, render::Image*> mRingMenuImages;
     BattleDrawList mDrawList;
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
+    std::vector<std::shared_ptr<PZParticle>> mParticleEffects;
 
     // ---- The tutorial (PZMapTutorial.cpp) ----
 public:

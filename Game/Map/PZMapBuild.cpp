@@ -177,6 +177,7 @@ PZTower* PZMap::buildTower(const PZProto& type, PZFrameEntry& spotFrame)
                        spot->params.getFloat(L"income_mult")};
     PZTower& added = combat.addTower(std::move(tower));
     playSound(L"buildTower");
+    startPlainEffect("build", added.position);
     return &added;
 }
 
@@ -196,6 +197,7 @@ void PZMap::sellTower(PZTower& tower)
     {
         if (owned.get() != &tower)
             continue;
+        startPlainEffect("build", tower.position);
         playSound(L"sellTower");
         combat.removeTower(tower);
         return;

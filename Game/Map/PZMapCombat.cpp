@@ -18,6 +18,7 @@
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
 #include "Game/Content/PZSprite.h"
+#include "Game/Map/PZParticle.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteSearch.h"
 #include "Game/Map/RouteTable.h"
@@ -27,6 +28,7 @@
 #include "Game/Sound/SoundTags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace zv
@@ -131,6 +133,9 @@ public:
         return upgraded ? static_cast<float>(upgraded->goldIncome) : goldIncome;
     }
 
+    bool isTowerInDisableAura(const PZTower& tower) const override { return mMap.isTowerInDisableAura(tower); }
+    bool isTowerInDebuffAura(const PZTower& tower) const override { return mMap.isTowerInDebuffAura(tower); }
+
     float random01() override { return math::Random(0); }
 
     void refreshWaveText() override { mMap.refreshWaveCounter(); }
@@ -172,6 +177,43 @@ public:
             break;
         }
     }
+    CombatEffectId startLoopingEffect(CombatEffectList list, const std::string& name, float x, float y) override
+    {
+        std::unique_ptr<PZEmitter> effect = playingEffect(name, x, y, 0.0f);
+        if (!effect || list == CombatEffectList::Plain)
+            return 0;
+        effect->mEmitter->SetLoopMode(1);
+        const CombatEffectId id = ++mLastEffectId;
+        mLoopEffects[id] = {list, effect.get()};
+        (list == CombatEffectList::Battle ? mMap.mBattleEffects : mMap.mEffects).push_back(effect.release());
+        return id;
+    }
+    void finishEffect(CombatEffectId id) override
+    {
+        const auto found = mLoopEffects.find(id);
+        if (found == mLoopEffects.end())
+            return;
+        // The list may have let the effect go with a level's clear.
+        const auto& [list, effect] = found->second;
+        const auto& effects = list == CombatEffectList::Battle ? mMap.mBattleEffects : mMap.mEffects;
+        if (std::find(effects.begin(), effects.end(), effect) != effects.end() && effect->mEmitter &&
+            effect->mEmitter->GetState() == render::ParticlePlaying)
+            effect->mEmitter->SetState(render::ParticleInterrupted);
+        mLoopEffects.erase(found);
+    }
+    std::shared_ptr<CombatBeam> startBeam(math::Point2 from, const PZFollowable& target) override
+    {
+        auto beam = std::make_shared<PZBeamParticle>(from, target, "t_line", [] { return math::Random(0); });
+        if (!beam->isPlaying())
+            return nullptr; // no such effect in the particle file
+        mMap.mParticleEffects.push_back(beam);
+        return beam;
+    }
+    std::unique_ptr<render::ParticleEmitter> createEmitter(const std::string& name, math::Point2 at) override
+    {
+        std::unique_ptr<PZEmitter> effect = playingEffect(name, at.x, at.y, 0.0f);
+        return effect ? std::move(effect->mEmitter) : nullptr;
+    }
     void addSprite(const std::wstring& name, float x, float y, const PZFollowable* follow) override
     {
         auto sprite = std::make_unique<PZAnimatedSprite>(name);
@@ -212,6 +254,8 @@ private:
     PZMap& mMap;
     PZProtoStore mNoProtos;
     std::map<CombatSpriteId, PZSprite*> mLoopSprites; // the sprite list owns them
+    std::map<CombatEffectId, std::pair<CombatEffectList, PZEmitter*>> mLoopEffects; // the effect lists own them
+    CombatEffectId mLastEffectId = 0;
     CombatSpriteId mLastSpriteId = 0;
 
 public:
@@ -244,6 +288,7 @@ void PZMap::updateCombat(float scaledStep)
 // The combat objects are deleted here, before the prototypes they point to.
 void PZMap::clearCombatObjects()
 {
+    mParticleEffects.clear();
     if (mCombat)
         mCombat->combat.clearLevel();
 }
@@ -251,6 +296,36 @@ void PZMap::clearCombatObjects()
 void PZMap::loadCombatWaves(const tinyxml2::XMLElement& waves)
 {
     getCombat().waves.loadFromXML(waves);
+}
+
+namespace
+{
+// Some living enemy with the aura flag stands within reach (its r times the
+// share) of the tower, and is not stopped dead.
+bool enemyAuraCovers(const PZCombat& combat, const PZTower& tower, bool PZProto::*flag, float share)
+{
+    if (tower.spellBoosted)
+        return false;
+    for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
+    {
+        const PZProto& row = enemy->getProto();
+        if (!enemy->alive || enemy->isDying() || !(row.*flag) || enemy->speedReduction == row.speed)
+            continue;
+        if (std::hypot(enemy->position.x - tower.position.x, enemy->position.y - tower.position.y) <= row.r * share)
+            return true;
+    }
+    return false;
+}
+}
+
+bool PZMap::isTowerInDisableAura(const PZTower& tower)
+{
+    return enemyAuraCovers(getCombat(), tower, &PZProto::blocktower, 0.5f);
+}
+
+bool PZMap::isTowerInDebuffAura(const PZTower& tower)
+{
+    return enemyAuraCovers(getCombat(), tower, &PZProto::debufftower, 1.0f);
 }
 
 // A straight flyer heads for the goal from the spawn point; every other
@@ -305,6 +380,8 @@ void PZMap::onEnemyReachedGoal(PZEnemy& enemy)
 void PZMap::onEnemyRemoved(PZEnemy& enemy)
 {
     mSprites->forgetUnit(&enemy);
+    for (const std::shared_ptr<PZParticle>& effect : mParticleEffects)
+        effect->forgetUnit(&enemy);
 }
 
 // The children appear where the carrier is, a tenth of a link apart, and
@@ -348,6 +425,12 @@ void PZMap::setDropChanceOverride(int value)
 {
     (void)getCombat();
     mCombat->dropOverride = value == 1;
+}
+
+void PZMap::startPlainEffect(const std::string& name, math::Point2 at)
+{
+    (void)getCombat();
+    mCombat->startEffect(CombatEffectList::Plain, name, at.x, at.y, 0.0f);
 }
 
 void PZMap::refreshWaveCounter()

@@ -69,7 +69,7 @@ LWResultEnum PZMap::loadLevel()
     if (Failed(loadLevelXml(mLevelPath)))
     {
         // Nothing of the level is played (nor won): back to the level select.
-        mScreenState = ScreenLevelSelect;
+        mHud->showLevelSelect();
         return LWResultEnum::Error;
     }
     mGameSpeed = 1.0f;
@@ -78,6 +78,7 @@ LWResultEnum PZMap::loadLevel()
     buildRoutes();
     getTutorial().resetUnfinishedSteps();
     refreshHudCounters();
+    showLevelStartNotice();
     return LWResultEnum::Ok;
 }
 

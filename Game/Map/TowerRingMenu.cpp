@@ -4,6 +4,7 @@
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Combat/UpgradeCatalogue.h"
+#include "Game/Content/AttributedString.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Sound/SoundTags.h"
@@ -110,6 +111,7 @@ void TowerRingMenu::setupTowerMenu(PZTower& owner, PZFrameEntry* frame, UpgradeC
     spotFrame = frame;
     startAngle = 0.0f;
     endAngle = 360.0f;
+    towerLevel = upgradedCopy(owner.currentLevel(), upgrades);
     addItem(0, kRingSellId);
     const PZProto& type = owner.getType();
     if (owner.tierCount < type.tierUpdates)
@@ -254,10 +256,14 @@ float TowerRingMenu::getItemPrice(int id) const
     return item ? item->price : 0.0f;
 }
 
+float TowerRingMenu::shownPrice(const RingMenuItem& item) const
+{
+    return kind == TierMenu && item.prototype ? item.prototype->tierCost : item.price;
+}
+
 std::string TowerRingMenu::priceLabel(const RingMenuItem& item) const
 {
-    const float price = kind == TierMenu && item.prototype ? item.prototype->tierCost : item.price;
-    return "$" + std::to_string(static_cast<int>(price));
+    return "$" + std::to_string(static_cast<int>(shownPrice(item)));
 }
 
 std::string TowerRingMenu::iconName(const RingMenuItem& item) const

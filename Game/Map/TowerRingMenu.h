@@ -6,13 +6,22 @@
 // the open and close animation and the hit test of an entry.
 
 #include "Core/Math/Point.h"
+#include "Core/Resource/ResourcePtr.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+namespace render
+{
+class Graphics;
+class Image;
+}
+
 namespace zv
 {
+class AttributedString;
 class PZFrameEntry;
 class PZProto;
 class PZProtoStore;
@@ -36,6 +45,16 @@ struct RingMenuItem
     int index = 0;
     float price = 0.0f;
     std::unique_ptr<PZProto> prototype; // with the player's upgrades; null for sell and buy
+    std::unique_ptr<AttributedString> priceLabel; // built at the first draw, rebuilt when its text changes
+};
+
+// What drawing the menu reads from the battlefield.
+struct RingMenuLook
+{
+    std::function<render::Image*(const std::string&)> image; // a picture of "pz/ui" by name, or null
+    resource::ResourcePtr font;                                // a render::Font, of the price labels
+    int gold = 0;
+    int gems = 0;
 };
 
 class TowerRingMenu
@@ -85,6 +104,16 @@ public:
     float getItemPrice(int id) const;
     const RingMenuItem* findItem(int id) const;
 
+    // Drawing (TowerRingMenuDraw.cpp), only while alive: the range preview,
+    // the tower above it, then every entry's icon, attribute icons and price
+    // at its place on the arc, faded with the animation. A menu without
+    // entries ends here.
+    void draw(render::Graphics& graphics, const RingMenuLook& look);
+    // The range disc "ui/radius" with its circle and pulse, not while
+    // closing: the hovered tower type of a build menu, or the tower of a
+    // tower menu (the hovered level, else its own).
+    void drawRangePreview(render::Graphics& graphics, const RingMenuLook& look);
+
     // Lays the entries out on their arc for the current centre.
     void layout();
     // Where an entry sits with the radius factor given (the animation's or 1).
@@ -92,7 +121,10 @@ public:
     // 1 while open, the share of the animation while opening or closing.
     float animationFactor() const;
     bool isEdgeLayout() const;
-    // The price label of an entry with a prototype: "$" and the price.
+    // The price an entry with a prototype shows: the tier cost in a tier
+    // menu, the entry's price otherwise.
+    float shownPrice(const RingMenuItem& item) const;
+    // The price label of an entry with a prototype: "$" and the shown price.
     std::string priceLabel(const RingMenuItem& item) const;
     // The frame of "pz/ui" an entry shows: the tier step (by the tier it
     // buys), the tower level's icon, or buy and sell; empty for an id
@@ -108,6 +140,7 @@ public:
     int hoveredId = -1;
     const RingMenuItem* hoveredEntry = nullptr;
     PZTower* tower = nullptr;          // not owned
+    std::unique_ptr<PZProto> towerLevel; // the tower's current level with the player's upgrades
     PZFrameEntry* spotFrame = nullptr; // not owned
     float startAngle = 0.0f;
     float endAngle = 360.0f;
@@ -116,6 +149,11 @@ public:
     float centreY = 0.0f;
     bool alive = true;
 };
+
+// A circle of 36 straight segments around (x, y).
+void drawCircle(render::Graphics& graphics, float x, float y, float r);
+// The range parameter of a spot frame's spot: "radius_mult", 1 when it is 0 or absent.
+float spotRadiusMult(const PZFrameEntry* spotFrame);
 
 // The attribute icons of a prototype's addons, in addon order ("aim" counts as "aimed").
 std::vector<std::string> attributeIcons(const PZProto& proto);

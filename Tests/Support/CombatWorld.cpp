@@ -104,7 +104,7 @@ void CombatWorld::floatingText(int kind, float x, float y, const std::wstring& t
     texts.push_back({kind, x, y, text});
 }
 
-std::shared_ptr<zv::CombatBeam> CombatWorld::startBeam(math::Point2 from, math::Point2 to)
+std::shared_ptr<zv::CombatBeam> CombatWorld::startBeam(math::Point2 from, const zv::PZFollowable& target)
 {
     beams.push_back(std::make_shared<TestBeam>());
     return beams.back();

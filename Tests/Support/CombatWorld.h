@@ -32,6 +32,9 @@ public:
     // Point 1 is the spawn point, point 2 the goal; the route between them
     // is a straight line of 21 samples from `from` to `to`.
     explicit CombatWorld(math::Point2 from = {0.0f, 0.0f}, math::Point2 to = {1000.0f, 0.0f});
+    // The combat's objects go first: their modifiers still tell this host
+    // which effects to finish.
+    ~CombatWorld() override { combat.clearLevel(); }
 
     // A row in the store with the given id; fps 30.
     zv::PZProto& addRow(int id);
@@ -71,7 +74,19 @@ public:
     {
         effects.push_back(name);
     }
-    std::shared_ptr<zv::CombatBeam> startBeam(math::Point2 from, math::Point2 to) override;
+    // Looping effects join the effect names too; their ids count from 1.
+    zv::CombatEffectId startLoopingEffect(zv::CombatEffectList list, const std::string& name, float x, float y) override
+    {
+        effects.push_back(name);
+        loopingEffects.push_back(name);
+        return static_cast<zv::CombatEffectId>(loopingEffects.size());
+    }
+    void finishEffect(zv::CombatEffectId effect) override
+    {
+        if (effect != 0)
+            finishedEffects.push_back(effect);
+    }
+    std::shared_ptr<zv::CombatBeam> startBeam(math::Point2 from, const zv::PZFollowable& target) override;
 
     size_t count(const std::vector<std::string>& list, const std::string& name) const;
 
@@ -96,6 +111,8 @@ public:
     std::vector<std::string> events;
     std::vector<std::wstring> sounds;
     std::vector<std::string> effects;
+    std::vector<std::string> loopingEffects; // by id - 1
+    std::vector<zv::CombatEffectId> finishedEffects;
     std::vector<FloatingTextRecord> texts;
     std::vector<std::shared_ptr<zv::CombatBeam>> beams; // the effect list's ownership
 };

@@ -6,13 +6,14 @@
 
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZProto.h"
+#include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Combat/PZWaveManager.h"
-#include "Game/Combat/PZProtoStore.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
+#include "Game/Tutorial/PZTutorial.h"
 #include "Tests/Game/Map/MapFixture.h"
 
 #include <algorithm>
@@ -93,7 +94,12 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
 class ScriptedPlayTest : public zv::test::MapTest, public ::testing::WithParamInterface<LevelCase>
 {
 protected:
-    void SetUp() override { Open(LW_BINARY_DIR "/data"); }
+    void SetUp() override
+    {
+        Open(LW_BINARY_DIR "/data");
+        // A player who skipped the tutorial: its steps would pause the battle.
+        map->getTutorial().cancel();
+    }
 
     struct Spot
     {
@@ -331,7 +337,12 @@ INSTANTIATE_TEST_SUITE_P(DISABLED_UnbalancedLevels, ScriptedPlayTest, ::testing:
 class ShippedLevelTest : public zv::test::MapTest
 {
 protected:
-    void SetUp() override { Open(LW_BINARY_DIR "/data"); }
+    void SetUp() override
+    {
+        Open(LW_BINARY_DIR "/data");
+        // A player who skipped the tutorial: its steps would pause the battle.
+        map->getTutorial().cancel();
+    }
 };
 
 // The cases above are every level the setup sheet lists.

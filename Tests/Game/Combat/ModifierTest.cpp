@@ -205,7 +205,7 @@ TEST_F(ModifierTest, HeldStraightFlyerWalksAgainAfterTheTeleport)
     flyer.air = flyer.straight = true;
     zv::PZEnemy& enemy = world.spawnAt(7, {500.0f, 0.0f});
     enemy.state = zv::PZEnemy::Held;
-    zv::HoldAndTeleport hold(nullptr);
+    zv::HoldAndTeleport hold(world, nullptr);
     run(hold, world.combat, &enemy, 3.0f, 0.1f);
     EXPECT_EQ(enemy.state, zv::PZEnemy::Held);
     EXPECT_FLOAT_EQ(enemy.speedReduction, 40.0f);
@@ -213,6 +213,46 @@ TEST_F(ModifierTest, HeldStraightFlyerWalksAgainAfterTheTeleport)
     hold.update(world.combat, &enemy, 0.1f);
     EXPECT_EQ(hold.kind, 2);
     EXPECT_EQ(enemy.state, zv::PZEnemy::Walking);
+}
+
+TEST_F(ModifierTest, TeleportPortalsBoostHammersAndSummonerPortalsFinishWithWhatStartedThem)
+{
+    using Ids = std::vector<zv::CombatEffectId>;
+    zv::PZEnemy& enemy = world.spawnAt(kPlainUnit, {500.0f, 0.0f});
+    enemy.route = {1, 2};
+    {
+        zv::HoldAndTeleport hold(world, nullptr);
+        run(hold, world.combat, &enemy, 2.5f, 0.1f);
+        // The portal at the enemy after one second, the one at the route's start after two.
+        EXPECT_EQ(world.loopingEffects, (std::vector<std::string>{"portal_1", "portal_1"}));
+        EXPECT_TRUE(world.finishedEffects.empty());
+        run(hold, world.combat, &enemy, 0.7f, 0.1f);
+        ASSERT_EQ(hold.kind, 2);
+        EXPECT_EQ(world.finishedEffects, Ids{1}) << "the teleport closes the portal at the enemy";
+        hold.update(world.combat, &enemy, 0.1f);
+        EXPECT_EQ(world.loopingEffects.size(), 3u) << "and opens one where it lands";
+    }
+    EXPECT_EQ(world.finishedEffects, (Ids{1, 2, 3}));
+
+    world.finishedEffects.clear();
+    world.buildTower(*gun, {0.0f, 0.0f});
+    world.buildTower(*gun, {100.0f, 0.0f});
+    {
+        zv::TowersBoost spell(20.0f, 1.0f);
+        run(spell, world.combat, nullptr, 0.5f, 0.1f);
+        EXPECT_EQ(world.count(world.loopingEffects, "hammer"), 2u) << "one per tower, once";
+        run(spell, world.combat, nullptr, 1.0f, 0.1f);
+        EXPECT_EQ(world.finishedEffects, (Ids{4, 5}));
+    }
+    EXPECT_EQ(world.finishedEffects.size(), 2u) << "an ended spell finishes nothing twice";
+
+    world.finishedEffects.clear();
+    world.addRow(2501).onFire = "summon_gate";
+    world.combat.addAreaModifier(
+        std::make_unique<zv::ShamanPortal>(world.combat, enemy, *world.store.findById(2501)));
+    EXPECT_EQ(world.loopingEffects.back(), "summon_gate");
+    world.combat.areaModifiers.clear();
+    EXPECT_EQ(world.finishedEffects, Ids{6});
 }
 
 TEST_F(ModifierTest, SummonerOpensAPortalThatBringsOutSummonedEnemies)

@@ -11,16 +11,21 @@
 #include "Core/Resource/ResourceManager.h"
 #include "Game/App/RootBoard.h"
 #include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZDrawLists.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZSpriteSet.h"
 #include "Game/Map/LevelScenery.h"
+#include "Game/Map/PZParticle.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDSpellButton.h"
+#include "Game/Screens/ScreenFonts.h"
+#include "Game/Tutorial/PZTutorial.h"
 #include "Tests/Game/Map/MapFixture.h"
 #include "Tests/Support/CanvasTarget.h"
 #include "Tests/Support/ImageApplication.h"
@@ -32,20 +37,6 @@ namespace zv::test
 {
 namespace
 {
-// The shipped particle file for one test; its atlases go with it.
-class ParticleFile
-{
-public:
-    explicit ParticleFile(::test::ImageApplication& device)
-    {
-        render::ParticleSystem::Instance()->SetFolder("pz/fx/");
-        render::ParticleSystem::Instance()->Load("fx2.ptc", device.GetRender());
-    }
-    ~ParticleFile() { render::ParticleSystem::Instance()->ReleaseAtlases(); }
-    ParticleFile(const ParticleFile&) = delete;
-    ParticleFile& operator=(const ParticleFile&) = delete;
-};
-
 class BattleDrawPixelTest : public MapTest
 {
 protected:
@@ -53,7 +44,34 @@ protected:
     {
         ASSERT_EQ(mDevice.mStarted, LWResultEnum::Ok);
         Open(LW_BINARY_DIR "/data");
+        // A player who skipped the tutorial: its steps would pause the battle.
+        map->getTutorial().cancel();
         ASSERT_EQ(mCanvas.mCreated, LWResultEnum::Ok);
+        // The root board's fonts, as the game has them loaded.
+        for (ScreenFont which : {ScreenFontLabel, ScreenFontDefault})
+        {
+            mFonts.push_back(screenFont(which));
+            auto* font = mFonts.back().As<render::BMFont>();
+            font->SetRender(mDevice.GetRender());
+            ASSERT_EQ(font->Load(), LWResultEnum::Ok);
+        }
+    }
+    void TearDown() override
+    {
+        mFonts.clear();
+        MapTest::TearDown();
+        // The atlases go while the device lives.
+        if (render::ParticleSystem* particles = render::ParticleSystem::Existing())
+            particles->ReleaseAtlases();
+    }
+
+    // The game's particle file, as the root board loads it.
+    void LoadParticles()
+    {
+        render::ParticleSystem* particles = render::ParticleSystem::Instance();
+        particles->SetFolder("pz/fx/");
+        particles->Load("fx2.ptc", mDevice.GetRender());
+        ASSERT_GT(particles->GetTemplateCount(), 0u);
     }
 
     std::vector<uint32_t> DrawFrame()
@@ -63,6 +81,7 @@ protected:
 
     ::test::ImageApplication mDevice{1024, 768};
     ::test::CanvasTarget mCanvas{*mDevice.GetRender()};
+    std::vector<resource::ResourcePtr> mFonts;
 };
 
 TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
@@ -100,7 +119,6 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
     hurt.hitTime = 2.5f;
     const std::vector<uint32_t> pixels = DrawFrame();
     ASSERT_EQ(pixels.size(), 1024u * 768u);
-    std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, pixels);
 
     // The picture covers the canvas: hardly a black pixel is left.
     size_t black = 0;
@@ -130,6 +148,314 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
             SCOPED_TRACE(enemy->aim.x);
             EXPECT_GT(changedNear({enemy->aim.x, enemy->aim.y + 20.0f}), 30u);
         }
+
+    // The tower's ring menu (its tiers bought, so it offers the upgrade
+    // levels), fully open, with its own range on show.
+    PZTower& built = *map->getCombat().towers.front();
+    built.tierCount = built.getType().tierUpdates;
+    TowerRingMenu* menu = map->openTowerMenu(built);
+    ASSERT_NE(menu, nullptr);
+    menu->update(TowerRingMenu::kAnimationSeconds + 0.01f);
+    ASSERT_EQ(menu->state, TowerRingMenu::Open);
+    map->getWallet().gold = 0; // every price is out of reach: the labels are tinted
+    const std::vector<uint32_t> withMenu = DrawFrame();
+    std::ofstream(LW_BINARY_DIR "/battle_level1.png", std::ios::binary) << ::test::EncodePng(1024, 768, withMenu);
+    ASSERT_GE(menu->entries.size(), 2u);
+    auto pixelOf = [](const std::vector<uint32_t>& image, math::Point2 p)
+    { return image[static_cast<size_t>(static_cast<int>(p.y) * 1024 + static_cast<int>(p.x))]; };
+    auto brightness = [](uint32_t pixel) { return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF); };
+    auto changedAround = [&](math::Point2 centre, int half)
+    {
+        size_t changed = 0;
+        for (int y = static_cast<int>(centre.y) - half; y <= static_cast<int>(centre.y) + half; ++y)
+            for (int x = static_cast<int>(centre.x) - half; x <= static_cast<int>(centre.x) + half; ++x)
+                if (x >= 0 && x < 1024 && y >= 0 && y < 768)
+                    changed += withMenu[static_cast<size_t>(y * 1024 + x)] != pixels[static_cast<size_t>(y * 1024 + x)];
+        return changed;
+    };
+    for (const auto& item : menu->entries)
+    {
+        const math::Point2 entry = menu->entryPosition(*item, 1.0f);
+        SCOPED_TRACE(testing::Message() << "entry " << item->id << " at " << entry.x << "," << entry.y);
+        EXPECT_GT(changedAround(entry, 10), 200u);                         // its icon
+        EXPECT_GT(changedAround({entry.x, entry.y - 30.0f}, 8), 20u);       // its price label
+    }
+    // The range disc lightens the ground inside the tower's range and leaves it alone far outside.
+    const float range = built.currentLevel().r * 0.5f * spotRadiusMult(menu->spotFrame);
+    const math::Point2 inside{menu->centreX + range * 0.5f, menu->centreY - range * 0.5f};
+    EXPECT_GT(brightness(pixelOf(withMenu, inside)), brightness(pixelOf(pixels, inside))) << inside.x << "," << inside.y;
+    const math::Point2 outside{menu->centreX + range * 2.5f, menu->centreY};
+    if (outside.x < 1024.0f)
+        EXPECT_EQ(pixelOf(withMenu, outside), pixelOf(pixels, outside));
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, AWalkerCastsItsShadowAtItsFeetAndShakesWhileHeld)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    ASSERT_FALSE(enemy.isFlyer());
+    ASSERT_FALSE(enemy.shadow.empty());
+    enemy.position = enemy.aim = {700.0f, 490.0f};
+    enemy.animationTime = 0.0f;
+    enemy.fade = 1.0f;
+    const std::vector<uint32_t> withShadow = DrawFrame();
+    const std::wstring shadow = enemy.shadow;
+    enemy.shadow.clear();
+    const std::vector<uint32_t> without = DrawFrame();
+
+    // Under the feet, beside the legs, the ground is darker with the shadow;
+    // above the waist nothing differs.
+    const PZSpriteSet& set = *enemy.getProto().spriteSet;
+    const float feet = enemy.aim.y + getSpriteSetExtent(set).y - set.firstFrame("")->mRect.y - 5.0f;
+    auto sum = [](const std::vector<uint32_t>& image, int x, int y)
+    {
+        const uint32_t pixel = image[static_cast<size_t>(y * 1024 + x)];
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    };
+    int darker = 0;
+    for (int dx = 14; dx <= 24; ++dx)
+        darker += sum(withShadow, static_cast<int>(enemy.aim.x) + 5 + dx, static_cast<int>(feet)) <
+                  sum(without, static_cast<int>(enemy.aim.x) + 5 + dx, static_cast<int>(feet));
+    EXPECT_GE(darker, 8);
+    for (int dx = -10; dx <= 10; ++dx)
+        EXPECT_EQ(sum(withShadow, static_cast<int>(enemy.aim.x) + dx, static_cast<int>(enemy.aim.y) - 20),
+                  sum(without, static_cast<int>(enemy.aim.x) + dx, static_cast<int>(enemy.aim.y) - 20));
+
+    // Held by a beam it twitches between its first death frames, whatever
+    // its animation time; its shadow stays.
+    enemy.shadow = shadow;
+    enemy.state = PZEnemy::Held;
+    const auto& death = set.getFrames("death");
+    ASSERT_GE(death.size(), 3u);
+    const struct
+    {
+        float random;
+        size_t frame;
+    } cases[] = {{0.0f, 1}, {0.49f, 1}, {0.5f, 2}, {0.99f, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.random);
+        enemy.animationTime = 0.7f;
+        PZDrawLists lists;
+        enemy.draw(lists, nullptr, c.random);
+        ASSERT_EQ(lists.groundSprites.size(), 1u);
+        EXPECT_EQ(lists.groundSprites.front()->mImage, death[c.frame]->mImage);
+        EXPECT_EQ(enemy.animationTime, 0.0f);
+    }
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+struct Marker : PZFollowable
+{
+    math::Point2 at;
+    math::Point2 getFollowPosition() const override { return at; }
+};
+
+TEST_F(BattleDrawPixelTest, ABeamKeepsAnEmitterEvery30PxToItsTargetAndFollowsIt)
+{
+    LoadParticles();
+    Marker target;
+    target.at = {200.0f, 100.0f};
+    PZBeamParticle beam({100.0f, 100.0f}, target, "t_line", [] { return 0.5f; });
+    ASSERT_TRUE(beam.isPlaying());
+    EXPECT_EQ(beam.emitterCount(), 4u);
+    beam.update(0.2f); // grown in full
+    const float along[] = {0.0f, 30.0f, 60.0f, 70.0f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(beam.emitterPosition(i).x, 100.0f + along[i], 0.01f);
+        EXPECT_NEAR(beam.emitterPosition(i).y, 100.0f, 0.01f);
+    }
+    const struct
+    {
+        float distance;
+        size_t emitters;
+    } steps[] = {{130.0f, 5}, {130.0f, 5}, {80.0f, 4}, {80.0f, 3}, {80.0f, 3}};
+    for (const auto& step : steps)
+    {
+        target.at.x = 100.0f + step.distance;
+        beam.update(0.01f);
+        SCOPED_TRACE(step.distance);
+        EXPECT_EQ(beam.emitterCount(), step.emitters); // one goes per update, new ones come at once
+    }
+    // The target leaves play: the beam stays where it last was, then ends when told.
+    beam.forgetUnit(&target);
+    target.at = {900.0f, 700.0f};
+    beam.update(0.01f);
+    EXPECT_NEAR(beam.emitterPosition(beam.emitterCount() - 1).x, 150.0f, 0.01f);
+    beam.interrupt();
+    EXPECT_FALSE(beam.isPlaying());
+}
+
+TEST_F(BattleDrawPixelTest, ABeamTowerDrawsItsBeamToTheEnemyItHoldsUntilSold)
+{
+    LoadParticles();
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    enemy.position = enemy.aim = {600.0f, 300.0f};
+    enemy.fade = 1.0f;
+    const std::vector<uint32_t> before = DrawFrame();
+
+    std::shared_ptr<CombatBeam> beam = combat.host.startBeam({400.0f, 300.0f}, enemy);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(map->getParticleEffects().size(), 1u);
+    map->setGameSpeed(0.0f); // nothing else moves; the beam is advanced by hand
+    for (int i = 0; i < 30; ++i)
+        map->getParticleEffects().front()->update(1.0f / 30.0f);
+    const std::vector<uint32_t> with = DrawFrame();
+    size_t changed = 0;
+    for (int y = 280; y < 320; ++y)
+        for (int x = 420; x < 560; ++x)
+            changed += with[static_cast<size_t>(y * 1024 + x)] != before[static_cast<size_t>(y * 1024 + x)];
+    EXPECT_GT(changed, 200u);
+
+    // The enemy leaves play: the beam no longer points at it.
+    map->onEnemyRemoved(enemy);
+    beam->interrupt();
+    map->setGameSpeed(1.0f);
+    map->updateParticleEffects(0.01f);
+    EXPECT_TRUE(map->getParticleEffects().empty());
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, TheDebugOverlaysShowTheTowersReachAndTheWaveTimings)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZSpot& spot = *map->getSpots().spots.front();
+    auto tower = std::make_unique<PZTower>();
+    tower->position = tower->anchor = {spot.x, spot.y};
+    tower->setProto(map->getCombat(), *map->getProtoStore()->findById(10000));
+    tower->fade = 1.0f;
+    PZTower& built = map->getCombat().addTower(std::move(tower));
+    const std::vector<uint32_t> plain = DrawFrame();
+    const float reach = built.currentLevel().r * 0.5f;
+    const struct
+    {
+        const char* what;
+        void (PZMap::*toggle)();
+        math::Point2 probe;
+    } cases[] = {
+        {"ranges", &PZMap::toggleRanges, {spot.x + reach * 0.7f, spot.y}},
+        {"wave timings", &PZMap::toggleWaveTiming, {4.0f, 10.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        (map.get()->*c.toggle)();
+        const std::vector<uint32_t> shown = DrawFrame();
+        (map.get()->*c.toggle)();
+        size_t changed = 0;
+        for (int y = static_cast<int>(c.probe.y) - 6; y <= static_cast<int>(c.probe.y) + 6; ++y)
+            for (int x = static_cast<int>(c.probe.x) - 6; x <= static_cast<int>(c.probe.x) + 6; ++x)
+                changed += shown[static_cast<size_t>(y * 1024 + x)] != plain[static_cast<size_t>(y * 1024 + x)];
+        EXPECT_GT(changed, 10u);
+    }
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, AFireShellTrailsItsFlameBehindIt)
+{
+    LoadParticles();
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZCombat& combat = map->getCombat();
+    const PZProto* type = map->getProtoStore()->findById(10000);
+    ASSERT_NE(type, nullptr);
+    auto tower = std::make_unique<PZTower>();
+    tower->position = tower->anchor = {300.0f, 600.0f};
+    tower->setProto(combat, *type);
+    PZTower& shooter = combat.addTower(std::move(tower));
+    shooter.upgrade(combat, map->getProtoStore()->findById(10100)->levelid, 0.0f); // the fire shell's level
+    ASSERT_EQ(shooter.currentLevel().id, 10100);
+    const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
+    PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
+    enemy.position = enemy.aim = {600.0f, 600.0f};
+    const std::vector<uint32_t> before = DrawFrame();
+
+    combat.bullets.add(combat, std::make_unique<PZBullet>(combat, shooter, enemy));
+    PZBullet& shell = *combat.bullets.bullets.back();
+    ASSERT_NE(shell.trail, nullptr) << "the ammo's onAmmo effect";
+    for (int i = 0; i < 10; ++i)
+    {
+        shell.position.x += 5.0f;
+        shell.update(combat, 1.0f / 60.0f);
+    }
+    EXPECT_NEAR(shell.trail->GetPosition().x, shell.position.x, 0.01f);
+    const std::vector<uint32_t> with = DrawFrame();
+    size_t changed = 0;
+    for (int y = static_cast<int>(shell.position.y) - 20; y < static_cast<int>(shell.position.y) + 20; ++y)
+        for (int x = static_cast<int>(shell.position.x) - 40; x < static_cast<int>(shell.position.x) + 10; ++x)
+            changed += with[static_cast<size_t>(y * 1024 + x)] != before[static_cast<size_t>(y * 1024 + x)];
+    EXPECT_GT(changed, 50u);
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+TEST_F(BattleDrawPixelTest, ABuildMenuShowsTheRangeOfTheHoveredTowerTypeOnly)
+{
+    ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
+    PZFrameEntry* free = nullptr;
+    for (PZFrameEntry* frame : map->getScenery()->spotFrames())
+    {
+        const auto* spot = static_cast<const PZSpot*>(frame->mAttachment);
+        const float x = frame->mRect.x + frame->mRect.width / 2.0f;
+        const float y = frame->mRect.y + frame->mRect.height / 2.0f;
+        if (spot && spot->free && x > 250.0f && x < 774.0f && y > 250.0f && y < 518.0f)
+            free = frame;
+    }
+    ASSERT_NE(free, nullptr) << "a free spot away from the edges";
+    TowerRingMenu* menu = map->openSpotMenu(*free);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->kind, TowerRingMenu::BuildMenu);
+    menu->update(TowerRingMenu::kAnimationSeconds + 0.01f);
+    ASSERT_FALSE(menu->entries.empty());
+    const std::vector<uint32_t> unhovered = DrawFrame();
+    menu->layout();
+    const RingMenuItem& first = *menu->entries.front();
+    const math::Point2 entry = menu->entryPosition(first, 1.0f);
+    ASSERT_EQ(map->hoverRingMenu(entry.x, entry.y), first.id);
+    const std::vector<uint32_t> hovered = DrawFrame();
+
+    // Halfway to the range, opposite the hovered entry, the disc lightens the ground.
+    const float range = first.prototype->r * 0.5f * spotRadiusMult(menu->spotFrame);
+    const math::Point2 probe{2.0f * menu->centreX - entry.x, 2.0f * menu->centreY - entry.y};
+    const math::Point2 inside{menu->centreX + (probe.x - menu->centreX) * range * 0.5f / 80.0f,
+                              menu->centreY + (probe.y - menu->centreY) * range * 0.5f / 80.0f};
+    auto sum = [](const std::vector<uint32_t>& image, math::Point2 p)
+    {
+        const uint32_t pixel = image[static_cast<size_t>(static_cast<int>(p.y) * 1024 + static_cast<int>(p.x))];
+        return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+    };
+    EXPECT_GT(sum(hovered, inside), sum(unhovered, inside)) << inside.x << "," << inside.y;
 }
 
 // The message of the first level's unlocks over the battle, and a spell
@@ -182,7 +508,7 @@ TEST_F(BattleDrawPixelTest, TheUnlockMessageShowsItsPictureOverTheBattle)
 
 TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThanDoubled)
 {
-    const ParticleFile particles(mDevice);
+    LoadParticles();
     ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
     HUDSpellButton& button = *map->getHud().spellButtons.front();
     button.startCooldown();
@@ -204,7 +530,7 @@ TEST_F(BattleDrawPixelTest, AReadyFlashStillPlayingIsMovedAndRestartedRatherThan
 
 TEST_F(BattleDrawPixelTest, AnUpgradedSpellStretchesItsEffectAndCoolsDownForItsUpgradedTime)
 {
-    const ParticleFile particles(mDevice);
+    LoadParticles();
     // The roots (spell 3003, 3 s, cooldown 25 s) from the fourth level on,
     // with the first step of their upgrade: 34 % longer, 10 % less cooldown.
     map->getProgress().setUpgradeLevel(9, 0);

@@ -9,6 +9,7 @@
 #include "Game/Content/PZResources.h"
 #include "Game/Map/PZMap.h"
 #include "Game/Map/RouteTable.h"
+#include "Game/Screens/HUD.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TempFolder.h"
@@ -61,6 +62,12 @@ protected:
         map->setEpisode(episode);
         map->setLevel(level);
         map->startLevel();
+        // A level that unlocks something opens with the unlock message: read and closed.
+        if (map->getScreenState() == ScreenUnlockMessage)
+        {
+            map->getHud().closeAllWindows();
+            map->resumeAfterUnlockMessage();
+        }
         return map->getScreenState() == ScreenPlaying ? LWResultEnum::Ok : LWResultEnum::Error;
     }
 
