@@ -83,6 +83,7 @@ PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
     mSpellGlow = createGlow("active");
     mButtonGlow = createGlow("active_btn");
     mHud = std::make_unique<HUD>(*this);
+    updateSpeedButtons();
 }
 
 PZMap::~PZMap()
@@ -166,18 +167,6 @@ void PZMap::gemsChanged(int gems)
     if (mHud)
         mHud->updateGemsText(gems);
 }
-
-void PZMap::onMouseDown(int x, int y) {}
-
-void PZMap::onMouseUp(int x, int y) {}
-
-void PZMap::onMouseMove(int x, int y) {}
-
-void PZMap::onMouseWheel(int delta) {}
-
-void PZMap::onKey(int key) {}
-
-void PZMap::onChar(wchar_t character) {}
 
 void PZMap::pauseOnDeactivate()
 {

@@ -94,6 +94,7 @@ public:
     PZEnemy* spawnEnemy(PZWaveEntry& entry, int pointId) override { return mMap.spawnEnemy(entry, pointId); }
     void onEnemyReachedGoal(PZEnemy& enemy) override { mMap.onEnemyReachedGoal(enemy); }
     void onEnemyRemoved(PZEnemy& enemy) override { mMap.onEnemyRemoved(enemy); }
+    PZEnemy* selectedEnemy() const override { return mMap.mSelectedEnemy; }
     void spawnChildren(PZEnemy& enemy, int count) override { mMap.spawnChildren(enemy, count); }
 
     int gold() const override { return mMap.mWallet->gold; }
@@ -239,6 +240,7 @@ void PZMap::updateCombat(float scaledStep)
 // The combat objects are deleted here, before the prototypes they point to.
 void PZMap::clearCombatObjects()
 {
+    mSelectedEnemy = nullptr;
     if (mCombat)
         mCombat->combat.clearLevel();
 }
@@ -300,6 +302,8 @@ void PZMap::onEnemyReachedGoal(PZEnemy& enemy)
 void PZMap::onEnemyRemoved(PZEnemy& enemy)
 {
     mSprites->forgetUnit(&enemy);
+    if (mSelectedEnemy == &enemy)
+        mSelectedEnemy = nullptr;
 }
 
 // The children appear where the carrier is, a tenth of a link apart, and

@@ -14,6 +14,8 @@
 #include "Game/Screens/HUDMainMenu.h"
 #include "Game/Screens/HUDModalInput.h"
 #include "Game/Screens/HUDModalMessage.h"
+#include "Game/Screens/PZSplashScreens.h"
+#include "Game/Screens/PZVideoIntro.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -235,6 +237,18 @@ void HUD::showModalDialog(const std::wstring& caption, const std::wstring& messa
 void HUD::showNameInput()
 {
     pendingWindows.push_back(std::make_unique<HUDModalInput>(mMap));
+}
+
+void HUD::showSplashScreens()
+{
+    mMap.setScreenState(ScreenSplash);
+    pendingWindows.push_back(std::make_unique<PZSplashScreens>(*this));
+}
+
+void HUD::showVideoIntro()
+{
+    mMap.setScreenState(ScreenIntroVideo);
+    pendingWindows.push_back(std::make_unique<PZVideoIntro>(*this));
 }
 
 void HUD::refreshTopWindow()

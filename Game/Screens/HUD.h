@@ -74,6 +74,10 @@ public:
     void showModalDialog(const std::wstring& caption, const std::wstring& message, ScreenState code);
     // The caller sets ScreenNewProfileName or ScreenRenameProfile first.
     void showNameInput();
+    // The opening sequence: the logo pictures (ScreenSplash), then the
+    // intro video (ScreenIntroVideo).
+    void showSplashScreens();
+    void showVideoIntro();
     // Deletes every open and queued window (a level load).
     void closeAllWindows();
     HUDWindow* topWindow() const { return windows.empty() ? nullptr : windows.back().get(); }
