@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -460,5 +461,142 @@ TEST(Startup, TheGameLoadsItsPicturesFontsAndShaderFromTheDefaultData)
         EXPECT_EQ(run.errors.find(fault), std::string::npos) << fault << "\n" << run.errors;
     if (!titles.empty())
         EXPECT_NE(titles.find("\"Mossgate Rampart\""), std::string::npos) << titles;
+}
+}
+
+namespace
+{
+// The game window's screen as xdotool and ImageMagick's import see it:
+// real pointer input and the pixels the X server shows.
+class GameScreen
+{
+public:
+    explicit GameScreen(std::string display) : mDisplay(std::move(display)) {}
+
+    // Finds the window and its canvas; false while there is none.
+    bool Find()
+    {
+        const std::string geometry =
+            Output("xdotool search --name 'Mossgate Rampart' getwindowgeometry --shell 2>/dev/null");
+        auto value = [&geometry](const char* key) {
+            const size_t at = geometry.find(std::string(key) + "=");
+            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(key) + 1);
+        };
+        mX = value("X");
+        mY = value("Y");
+        const int width = value("WIDTH");
+        const int height = value("HEIGHT");
+        if (width <= 0 || height <= 0)
+            return false;
+        // The 1024 x 768 canvas, scaled to fit the window and centred in it.
+        mScale = std::min(width / 1024.0, height / 768.0);
+        mX += static_cast<int>((width - 1024 * mScale) / 2);
+        mY += static_cast<int>((height - 768 * mScale) / 2);
+        return true;
+    }
+    // A press and release at a canvas point.
+    void Click(int x, int y)
+    {
+        const auto [sx, sy] = ToScreen(x, y);
+        (void)Output("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " click 1");
+    }
+    // The colour shown at a canvas point: r, g, b.
+    std::array<int, 3> Pixel(int x, int y)
+    {
+        const auto [sx, sy] = ToScreen(x, y);
+        const std::string text = Output("import -display " + mDisplay + " -window root -crop 1x1+" +
+                                        std::to_string(sx) + "+" + std::to_string(sy) + " -depth 8 rgb:-");
+        if (text.size() < 3)
+            return {-1, -1, -1};
+        return {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
+                static_cast<unsigned char>(text[2])};
+    }
+    // Polls the point until test accepts its colour or the time is up.
+    template <class Test>
+    bool WaitFor(int x, int y, Test test, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do
+        {
+            if (test(Pixel(x, y)))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+private:
+    std::pair<int, int> ToScreen(int x, int y) const
+    {
+        return {mX + static_cast<int>(x * mScale), mY + static_cast<int>(y * mScale)};
+    }
+    std::string Output(const std::string& command) const
+    {
+        std::string output;
+        if (FILE* pipe = popen(("DISPLAY=" + mDisplay + " " + command).c_str(), "r"))
+        {
+            char buffer[4096];
+            size_t length;
+            while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+                output.append(buffer, length);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+    std::string mDisplay;
+    int mX = 0;
+    int mY = 0;
+    double mScale = 1.0;
+};
+
+// The game opens on the logo pictures; clicks skip them and the intro to the
+// main menu long before they would end by themselves, and the menu's
+// options button opens the options dialog.
+TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
+{
+    if (SharedDisplay().Display().empty() || access("/usr/bin/xdotool", X_OK) != 0 ||
+        access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    const std::string data = std::string(LW_BINARY_DIR) + "/data";
+    test::TempFolder home;
+    GameScreen screen(SharedDisplay().Display());
+    bool found = false, splash = false, menu = false, options = false;
+    std::chrono::milliseconds skipped{0};
+    RunResult run = RunAndLook(home, {"--data_path", data}, [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!found)
+            return;
+        // The first logo's gold shield at the canvas centre.
+        splash = screen.WaitFor(512, 290, [](auto c) { return c[0] > 200 && c[1] > 150 && c[2] < 120; },
+                                std::chrono::seconds(10));
+        if (!splash)
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        for (int click = 0; click < 3; ++click) // two pictures, then the intro
+        {
+            screen.Click(20, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        // The menu's moon in its night sky.
+        menu = screen.WaitFor(925, 215, [](auto c) { return c[0] > 170 && c[1] > 170 && c[2] > 150; },
+                              std::chrono::seconds(5));
+        skipped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (!menu)
+            return;
+        screen.Click(512, 470);
+        // The dialog's bark panel over the menu's blue sky.
+        options = screen.WaitFor(215, 120, [](auto c) { return c[0] > c[2] + 20 && c[1] > c[2]; },
+                                 std::chrono::seconds(5));
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_TRUE(found) << "no game window";
+    ASSERT_TRUE(splash) << "the first logo did not show";
+    ASSERT_TRUE(menu) << "the main menu did not show";
+    // By themselves the pictures and the intro take over eight seconds.
+    EXPECT_LT(skipped.count(), 5000);
+    EXPECT_TRUE(options) << "the options dialog did not open";
 }
 }
