@@ -276,6 +276,8 @@ public:
     PZTower* findTowerAt(float x, float y);
     // The enemy last pressed on; cleared when it leaves play.
     PZEnemy* getSelectedEnemy() const { return mSelectedEnemy; }
+    // The gems lying on the field, which a click picks up.
+    PZObjectList& getDroppedItems() { return *mDroppedItems; }
     // The number of the one spot the tutorial lets the player use, -1 for every spot.
     int highlightedSpot = -1;
 

@@ -5,8 +5,10 @@
 #include "Core/Render/Image.h"
 #include "Core/Widget/FrameManager.h"
 #include "Game/Combat/PZCombat.h"
+#include "Game/Combat/PZDrop.h"
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/PZObjectList.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/OptionsDialog.h"
@@ -238,6 +240,47 @@ TEST_F(PZMapDispatchTest, EachStateActsOnItsNames)
              Click(kSpot1);
          },
          [&] { EXPECT_NE(map->getRingMenu(), nullptr); }},
+        {"playing: a press on a build entry builds; a click on the tower opens its menu",
+         [&] {
+             Play();
+             Click(kSpot0);
+             map->update(0.25f); // the menu has opened
+         },
+         [&] {
+             TowerRingMenu& menu = *map->getRingMenu();
+             menu.layout();
+             const math::Point2 entry = menu.entryPosition(*menu.findItem(20000), 1.0f);
+             Press(entry);
+             ASSERT_EQ(map->getCombat().towers.size(), 1u);
+             EXPECT_EQ(menu.state, TowerRingMenu::Closing);
+             Release(entry);
+             map->update(0.25f);
+             map->update(0.01f);
+             EXPECT_EQ(map->getRingMenu(), nullptr);
+             Click(kSpot0);
+         },
+         [&] {
+             EXPECT_EQ(map->getWallet().gold, 455);
+             ASSERT_NE(map->getRingMenu(), nullptr);
+             EXPECT_EQ(map->getRingMenu()->tower, map->getCombat().towers[0].get());
+         }},
+        {"playing: a click on a lying gem picks it up and ends there",
+         [&] {
+             Play();
+             auto* gem = new PZTowerSpecial;
+             gem->state = PZTowerSpecial::Lying;
+             gem->position = {400.0f, 300.0f};
+             map->getDroppedItems().add(gem);
+             map->getWallet().gems = 3;
+             Show(ScreenPlaying, L"");
+         },
+         [&] { Release({410, 310}); },
+         [&] {
+             EXPECT_EQ(map->getWallet().gems, 4);
+             EXPECT_EQ(static_cast<PZTowerSpecial*>(map->getDroppedItems().items()[0])->state,
+                       PZTowerSpecial::Collected);
+             EXPECT_EQ(log, (Log{"click"}));
+         }},
         {"level won: restart loads the level again",
          [&] {
              Play();
