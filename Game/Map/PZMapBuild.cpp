@@ -115,9 +115,11 @@ void PZMap::applyRingMenuEntry(int id)
         // Without the gold the menu stays open; its label is tinted.
         if (type && menu.spotFrame && !buildTower(*type, *menu.spotFrame))
             return;
+        // Not wired yet: after a build the tutorial hears "tower_built".
         break;
     }
     case TowerRingMenu::BuySpotMenu:
+        // Not wired yet: the tutorial hears "buildspot_bought" when the spot is bought.
         if (menu.spotFrame)
             (void)buySpot(*menu.spotFrame); // refused when short; the red label says why
         break;

@@ -24,6 +24,7 @@
 #include "Game/Screens/ScreenText.h"
 #include "Game/Sound/SoundTags.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zv
@@ -93,7 +94,7 @@ bool PZMap::forceWave(int x, int y)
     playClick();
     PZWaveManager& waves = getCombat().waves;
     WaveHintList& hints = getWaveHints();
-    const int bonus = static_cast<int>(kForcedWaveGoldPerSecond * (hints.hintTime - waves.time));
+    const int bonus = std::max(0, static_cast<int>(kForcedWaveGoldPerSecond * (hints.hintTime - waves.time)));
     mWallet->addMoney(bonus); // the wallet refreshes the gold counter
     waves.setWaveTime(hints.hintTime);
     mFloatingTexts->add(static_cast<float>(x), static_cast<float>(y), FloatingTextLayer::kGold)->text =
