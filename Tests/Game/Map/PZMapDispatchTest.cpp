@@ -50,9 +50,11 @@ public:
     void onMouseUp(int, int) override { mLog.push_back("up"); }
     void onMouseMove(int x, int y) override
     {
-        if (x == -1 && y == -1)
-            mLog.push_back("hover cleared");
+        mLog.push_back(x == -1 && y == -1 ? "hover cleared" : "move");
     }
+    void onKey(int key) override { mLog.push_back("key " + std::to_string(key)); }
+    void onChar(wchar_t) override { mLog.push_back("char"); }
+    void onWheel(int delta) override { mLog.push_back("wheel " + std::to_string(delta)); }
 
 private:
     std::wstring mName;
@@ -281,6 +283,24 @@ TEST_F(PZMapDispatchTest, EachStateActsOnItsNames)
                        PZTowerSpecial::Collected);
              EXPECT_EQ(log, (Log{"click"}));
          }},
+        {"playing: ok closes the top window and ends there",
+         [&] {
+             Play();
+             Show(ScreenPlaying, L"below");
+             Show(ScreenPlaying, L"ok");
+         },
+         [&] { Release(kSpot0); },
+         [&] {
+             EXPECT_EQ(hud().windows.size(), 1u);
+             EXPECT_EQ(log, (Log{"click"}));
+         }},
+        {"playing: the options button pauses into the pause menu",
+         [&] { Play(); },
+         [&] { Click({988, 732}); },
+         [&] {
+             EXPECT_EQ(map->getScreenState(), ScreenPauseMenu);
+             EXPECT_EQ(map->getGameSpeed(), 0.0f);
+         }},
         {"level won: restart loads the level again",
          [&] {
              Play();
@@ -382,6 +402,16 @@ TEST_F(PZMapDispatchTest, ThePressSkipsTheSplashAndTheIntroToTheMainMenu)
     EXPECT_EQ(map->getScreenState(), ScreenMainMenu);
     hud().update(0.0f);
     EXPECT_EQ(hud().windows.size(), 1u);
+}
+
+TEST_F(PZMapDispatchTest, KeysCharactersTheWheelAndMovesReachTheScreens)
+{
+    Show(ScreenMainMenu, L"menu");
+    mGame->OnKeyDown(8);
+    mGame->OnChar(L'a');
+    mGame->OnMouseWheel({5, 5}, 120);
+    mGame->OnMouseMove({5, 5});
+    EXPECT_EQ(log, (Log{"key 8", "char", "wheel 120", "move"}));
 }
 
 TEST_F(PZMapDispatchTest, ConfirmedActionsReloadOrLeaveForTheMainMenu)
