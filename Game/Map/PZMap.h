@@ -266,6 +266,14 @@ public:
     void onVictory();
     void onDefeat();
 
+private:
+    // Applies the entry with the id of the open menu.
+    void applyRingMenuEntry(int id);
+    // The shared steps of victory and defeat; the window is shown and returned.
+    HUDLevelResultWindow& endLevel(bool won);
+    std::unique_ptr<TowerRingMenu> mRingMenu;
+
+public:
     // ---- Screen commands: presses and releases by screen state (PZMapDispatch.cpp) ----
     // The result of a confirming message box: "restart", "mmenu" or "levels".
     void onConfirmAction(const std::wstring& action);
@@ -295,13 +303,6 @@ private:
     // false when the tutorial blocks it.
     bool forceWave(int x, int y);
     PZEnemy* mSelectedEnemy = nullptr; // not owned
-
-private:
-    // Applies the entry with the id of the open menu.
-    void applyRingMenuEntry(int id);
-    // The shared steps of victory and defeat; the window is shown and returned.
-    HUDLevelResultWindow& endLevel(bool won);
-    std::unique_ptr<TowerRingMenu> mRingMenu;
 
 public:
     // The menus: where the name input goes back to ("mmenu", "shop", empty:
