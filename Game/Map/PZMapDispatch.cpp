@@ -70,13 +70,14 @@ void PZMap::onMouseDown(int x, int y)
         break;
     case ScreenPlaying:
     {
-        const int cellX = x; // the battlefield view is unscaled and unmoved
-        const int cellY = y;
-        if (getWaveHints().hitTest(static_cast<float>(cellX), static_cast<float>(cellY)) && !forceWave(x, y))
+        // The battlefield view is unscaled and unmoved: the cell is the pixel.
+        const float cellX = static_cast<float>(x);
+        const float cellY = static_cast<float>(y);
+        if (getWaveHints().hitTest(cellX, cellY) && !forceWave(x, y))
             return;
-        if (PZEnemy* enemy = getCombat().waves.findEnemyAt(static_cast<float>(cellX), static_cast<float>(cellY)))
+        if (PZEnemy* enemy = getCombat().waves.findEnemyAt(cellX, cellY))
             mSelectedEnemy = enemy;
-        if (pressRingMenu(static_cast<float>(cellX), static_cast<float>(cellY)))
+        if (pressRingMenu(cellX, cellY))
             return;
         break;
     }
