@@ -165,12 +165,16 @@ TEST_F(PZMapDispatchTest, EachStateActsOnItsNames)
              EXPECT_FALSE(Visible(L"play_btn"));
              EXPECT_TRUE(Visible(L"pause_btn"));
          }},
-        {"playing: blockUI 1 holds the fast button",
+        {"playing: blockUI 1 and 3 hold the fast button",
+         [&] { Play(); },
          [&] {
-             Play();
-             hud().blockUI = 1;
+             for (int block : {1, 3})
+             {
+                 hud().blockUI = block;
+                 Click(kSpeed);
+             }
          },
-         [&] { Click(kSpeed); }, [&] { EXPECT_EQ(map->getGameSpeed(), 1.0f); }},
+         [&] { EXPECT_EQ(map->getGameSpeed(), 1.0f); }},
         {"playing: blockUI 3 holds play",
          [&] {
              Play();
