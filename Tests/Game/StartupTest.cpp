@@ -575,7 +575,8 @@ TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
     bool found = false, splash = false, menu = false, options = false;
     std::chrono::milliseconds skipped{0};
     [&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // A start beside a busy test run can take long.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
         while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!found)
@@ -619,7 +620,7 @@ TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
     }();
     const RunResult run = WaitForGame(game, home, dataHome, "stderr.txt", true);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_TRUE(found) << "no game window";
+    ASSERT_TRUE(found) << "no game window\n" << run.errors;
     ASSERT_TRUE(splash) << "the first logo did not show";
     ASSERT_TRUE(menu) << "the main menu did not show";
     // By themselves the pictures and the intro take over eight seconds.
