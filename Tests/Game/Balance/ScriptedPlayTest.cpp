@@ -61,7 +61,7 @@ std::vector<LevelCase> shippedLevels()
 // balanced.
 bool isUnbalanced(const LevelCase& c)
 {
-    static const std::vector<std::string> unbalanced = {"Normal_2_5", "Hardcore_2_3", "Hardcore_2_4", "Hardcore_2_5"};
+    static const std::vector<std::string> unbalanced = {"Normal_2_5", "Hardcore_2_4", "Hardcore_2_5"};
     return std::find(unbalanced.begin(), unbalanced.end(), caseName(c)) != unbalanced.end();
 }
 
