@@ -1,8 +1,10 @@
 // Every shipped level in both modes, played headless on the real battlefield
 // by a simple scripted player: it fills the spots nearest the road with the
 // cheapest tower that fights, buys a spot when the next one is for sale, and
-// spends what is left on the cheapest upgrade. That player wins every level;
-// a player who builds nothing loses it.
+// spends what is left on the cheapest upgrade. Like any player it puts its
+// first anti-air towers under the line straight flyers take and saves for
+// fire towers when some enemies are hurt by fire alone. That player wins
+// the balanced levels; a player who builds nothing loses every level.
 
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZProto.h"
