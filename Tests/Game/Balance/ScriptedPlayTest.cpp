@@ -1,8 +1,10 @@
 // Every shipped level in both modes, played headless on the real battlefield
 // by a simple scripted player: it fills the spots nearest the road with the
 // cheapest tower that fights, buys a spot when the next one is for sale, and
-// spends what is left on the cheapest upgrade. That player wins every level;
-// a player who builds nothing loses it.
+// spends what is left on the cheapest upgrade. Like any player it puts its
+// first anti-air towers under the line straight flyers take and saves for
+// fire towers when some enemies are hurt by fire alone. That player wins
+// the balanced levels; a player who builds nothing loses every level.
 
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZProto.h"
@@ -13,10 +15,13 @@
 #include "Game/Map/LevelFiles.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
+#include "Game/Map/RouteGraph.h"
 #include "Game/Tutorial/PZTutorial.h"
 #include "Tests/Game/Map/MapFixture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,7 +31,7 @@ namespace
 // Fast speed at 30 frames a second: a scaled step of 1/15 s.
 constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kSpeed = 2.0f;
-constexpr float kDecisionSeconds = 0.5f; // battle time between the player's looks at the map
+constexpr float kDecisionSeconds = 0.5f;  // battle time between the player's looks at the map
 constexpr float kGiveUpSeconds = 1500.0f; // battle time; every shipped level ends long before
 
 struct LevelCase
@@ -58,9 +63,8 @@ std::vector<LevelCase> shippedLevels()
 // balanced.
 bool isUnbalanced(const LevelCase& c)
 {
-    if (zv::isHardcore(c.mode))
-        return c.episode > 0 || c.level > 1;
-    return c.episode == 1 && c.level > 2;
+    static const std::vector<std::string> unbalanced = {"Normal_2_5", "Hardcore_2_4", "Hardcore_2_5"};
+    return std::find(unbalanced.begin(), unbalanced.end(), caseName(c)) != unbalanced.end();
 }
 
 std::vector<LevelCase> levelsWhere(bool unbalanced)
@@ -82,13 +86,17 @@ struct Outcome
     int upgrades = 0;
     int spotsBought = 0;
     int goldLeft = 0;
+    std::vector<std::string> leaks; // the first enemies that reached the goal
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o)
 {
     const char* end = o.end == zv::ScreenLevelWon ? "won" : o.end == zv::ScreenLevelLost ? "lost" : "unfinished";
-    return out << end << " after " << o.seconds << " s with " << o.lives << " lives, " << o.towers << " towers, "
-               << o.upgrades << " upgrades, " << o.spotsBought << " spots bought, " << o.goldLeft << " gold left";
+    out << end << " after " << o.seconds << " s with " << o.lives << " lives, " << o.towers << " towers, " << o.upgrades
+        << " upgrades, " << o.spotsBought << " spots bought, " << o.goldLeft << " gold left";
+    for (const std::string& leak : o.leaks)
+        out << "; leaked " << leak;
+    return out;
 }
 
 class ScriptedPlayTest : public zv::test::MapTest, public ::testing::WithParamInterface<LevelCase>
@@ -105,37 +113,71 @@ protected:
     {
         zv::PZFrameEntry* frame;
         const zv::PZSpot* spot;
-        float road; // distance to the nearest track
+        float road;   // distance to the nearest track
+        float flight; // distance to the nearest straight flyer's line
     };
+
+    // The lines the level's straight flyers take: from their wave's spawn
+    // point to the goal.
+    std::vector<std::pair<math::Point2, math::Point2>> FlightLines() const
+    {
+        std::vector<std::pair<math::Point2, math::Point2>> lines;
+        const zv::RouteGraph& graph = map->getRouteGraph();
+        const zv::PZPoint* goal = graph.findGoalPoint();
+        for (const auto& wave : map->getCombat().waves.waves)
+            for (const auto& entry : wave->entries)
+                if (const zv::PZProto* unit = map->getProtoStore()->findById(entry->id); unit && unit->straight && goal)
+                {
+                    const zv::PZPoint* from =
+                        wave->spawn == -1 ? graph.findSpawnPoint() : zv::findById(graph.points, wave->spawn);
+                    if (from)
+                        lines.push_back({{from->x, from->y}, {goal->x, goal->y}});
+                    break;
+                }
+        return lines;
+    }
+
+    static float DistanceToLine(math::Point2 at, const std::vector<std::pair<math::Point2, math::Point2>>& lines)
+    {
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& [a, b] : lines)
+        {
+            const float dx = b.x - a.x, dy = b.y - a.y;
+            const float length2 = std::max(dx * dx + dy * dy, 1.0f);
+            const float t = std::clamp(((at.x - a.x) * dx + (at.y - a.y) * dy) / length2, 0.0f, 1.0f);
+            nearest = std::min(nearest, std::hypot(a.x + t * dx - at.x, a.y + t * dy - at.y));
+        }
+        return nearest;
+    }
 
     // The level's spots: the open ones before those for sale, nearest the
     // road first.
     std::vector<Spot> SpotsByRoad() const
     {
         std::vector<Spot> spots;
+        const auto lines = FlightLines();
         for (zv::PZFrameEntry* frame : map->getScenery()->spotFrames())
         {
             const auto* spot = static_cast<const zv::PZSpot*>(frame->mAttachment);
             if (!spot)
                 continue;
-            const math::Point2 centre{frame->mRect.x + frame->mRect.width * 0.5f,
-                                      frame->mRect.y + frame->mRect.height * 0.5f};
-            spots.push_back({frame, spot, DistanceToRoad(centre)});
+            const math::Point2 centre{frame->mRect.x + frame->mRect.width * 0.5f, frame->mRect.y + frame->mRect.height * 0.5f};
+            spots.push_back({frame, spot, DistanceToRoad(centre), DistanceToLine(centre, lines)});
         }
         const auto forSale = [](const Spot& s) { return !s.spot->free && !s.spot->bought; };
-        std::stable_sort(spots.begin(), spots.end(), [&](const Spot& a, const Spot& b) {
-            return forSale(a) != forSale(b) ? forSale(b) : a.road < b.road;
-        });
+        std::stable_sort(spots.begin(), spots.end(),
+                         [&](const Spot& a, const Spot& b) { return forSale(a) != forSale(b) ? forSale(b) : a.road < b.road; });
         return spots;
     }
 
-    bool HasTower(const zv::PZFrameEntry& frame) const
+    const zv::PZTower* TowerOn(const zv::PZFrameEntry& frame) const
     {
         for (const auto& tower : map->getCombat().towers)
             if (map->findTowerSpot(*tower) == &frame)
-                return true;
-        return false;
+                return tower.get();
+        return nullptr;
     }
+    bool HasTower(const zv::PZFrameEntry& frame) const { return TowerOn(frame) != nullptr; }
 
     // Opens the menu to its full size and releases on the entry with the id,
     // as the pointer would.
@@ -156,6 +198,7 @@ protected:
     {
         bool air = false;
         bool armour = false;
+        bool fire = false; // some are hurt by fire ammo alone
     };
     Needs LevelNeeds() const
     {
@@ -166,6 +209,7 @@ protected:
                 {
                     needs.air = needs.air || unit->air;
                     needs.armour = needs.armour || unit->stone || unit->ice;
+                    needs.fire = needs.fire || unit->fire_dmg_only;
                 }
         return needs;
     }
@@ -210,46 +254,94 @@ protected:
 
     // The nearest spot without a tower that the cheapest fighter's range
     // reaches the road from, open spots first; the price counts the spot's.
+    // Until two towers watch the line straight flyers take, an anti-air
+    // fighter goes to the spot nearest that line instead.
     Purchase NextBuild(const std::vector<Spot>& spots)
     {
         Purchase next;
-        for (const Spot& s : spots)
-        {
-            if (HasTower(*s.frame) || s.spot->costReal > map->getWallet().gems)
-                continue;
-            const zv::RingMenuItem* fighter = nullptr;
-            // The build menu of a spot for sale cannot be opened: ask an open one.
-            for (const Spot& open : spots)
-                if (open.spot->free || open.spot->bought)
-                {
-                    zv::TowerRingMenu* menu = map->openSpotMenu(*open.frame);
-                    fighter = menu ? ChooseFighter(*menu) : nullptr;
-                    break;
-                }
-            if (!fighter)
+        const zv::RingMenuItem* fighter = nullptr;
+        // The build menu of a spot for sale cannot be opened: ask an open one.
+        for (const Spot& open : spots)
+            if (open.spot->free || open.spot->bought)
+            {
+                zv::TowerRingMenu* menu = map->openSpotMenu(*open.frame);
+                fighter = menu ? ChooseFighter(*menu) : nullptr;
                 break;
-            const float reach = fighter->prototype->r * 0.5f * std::max(1.0f, s.spot->params.getFloat(L"radius_mult"));
-            if (s.road > reach)
-                continue; // a tower there would not see the road
-            const bool forSale = !s.spot->free && !s.spot->bought;
-            next = {fighter->price + (forSale ? static_cast<float>(s.spot->costGold) : 0.0f), &s, fighter->id, nullptr};
-            break;
-        }
+            }
         map->closeRingMenu();
         map->updateRingMenu(zv::TowerRingMenu::kAnimationSeconds + 0.01f);
+        if (!fighter)
+            return next;
+        const auto reachOf = [](const Spot& s, float r) {
+            return r * 0.5f * std::max(1.0f, s.spot->params.getFloat(L"radius_mult"));
+        };
+        const auto watchers = std::count_if(spots.begin(), spots.end(), [&](const Spot& s) {
+            const zv::PZTower* tower = TowerOn(*s.frame);
+            return tower && tower->currentLevel().air && s.flight <= reachOf(s, tower->currentLevel().r);
+        });
+        const bool underFlight = fighter->prototype->air && watchers < 2;
+        std::vector<const Spot*> order;
+        for (const Spot& s : spots)
+            order.push_back(&s);
+        const auto forSale = [](const Spot* s) { return !s->spot->free && !s->spot->bought; };
+        if (underFlight)
+            std::stable_sort(order.begin(), order.end(), [&](const Spot* a, const Spot* b) {
+                return forSale(a) != forSale(b) ? forSale(b) : a->flight < b->flight;
+            });
+        for (const Spot* s : order)
+        {
+            if (TowerOn(*s->frame) || s->spot->costReal > map->getWallet().gems)
+                continue;
+            const float reach = reachOf(*s, fighter->prototype->r);
+            if (s->road > reach && !(underFlight && s->flight <= reach))
+                continue; // a tower there would see neither the road nor the flyers
+            next = {fighter->price + (forSale(s) ? static_cast<float>(s->spot->costGold) : 0.0f), s, fighter->id, nullptr};
+            break;
+        }
         return next;
     }
 
-    // The cheapest tier step or level any tower offers.
+    static bool FiresFire(const zv::PZProto& level) { return level.ammoid >= 2001 && level.ammoid <= 2003; }
+
+    // The tower a player saves up for when the level has enemies only fire
+    // hurts and fewer than two towers fire fire ammo: the most advanced other
+    // one whose family has a fire level; null when none is needed or there is none.
+    const zv::PZTower* FireCandidate() const
+    {
+        const auto& towers = map->getCombat().towers;
+        if (!LevelNeeds().fire ||
+            std::count_if(towers.begin(), towers.end(), [](const auto& t) { return FiresFire(t->currentLevel()); }) >= 2)
+            return nullptr;
+        const zv::PZTower* candidate = nullptr;
+        for (const auto& tower : towers)
+        {
+            const auto& levels = tower->getType().children;
+            if (!FiresFire(tower->currentLevel()) &&
+                std::any_of(levels.begin(), levels.end(), [](const auto& l) { return FiresFire(*l); }) &&
+                (!candidate || tower->level > candidate->level))
+                candidate = tower.get();
+        }
+        return candidate;
+    }
+
+    // The cheapest tier step or level any tower offers; while a fire tower
+    // is needed, the fire candidate's step, its fire level when offered.
     Purchase CheapestUpgrade()
     {
         Purchase best;
+        const zv::PZTower* fireCandidate = FireCandidate();
         for (const auto& tower : map->getCombat().towers)
         {
+            if (fireCandidate && tower.get() != fireCandidate)
+                continue;
             zv::TowerRingMenu* menu = map->openTowerMenu(*tower);
-            for (const auto& item : menu->entries)
+            const auto& items = menu->entries;
+            const bool fireOffered = std::any_of(items.begin(), items.end(),
+                                                 [](const auto& item) { return item->prototype && FiresFire(*item->prototype); });
+            for (const auto& item : items)
             {
-                if (item->id == zv::kRingSellId)
+                if (item->id == zv::kRingSellId ||
+                    (fireCandidate && fireOffered && !(item->prototype && FiresFire(*item->prototype))))
                     continue;
                 const float price = menu->kind == zv::TowerRingMenu::TierMenu ? tower->getType().tierCost : item->price;
                 if (!best.tower || price < best.price)
@@ -293,6 +385,25 @@ protected:
         outcome.towers += HasTower(frame) ? 1 : 0;
     }
 
+    // Writes down each enemy that reached the goal since the last look, up
+    // to a few: which wave, which unit and tier, when.
+    void NoteLeaks(Outcome& outcome, std::vector<const zv::PZWaveEntry*>& noted) const
+    {
+        constexpr size_t kLeaksShown = 5;
+        const auto& waves = map->getCombat().waves.waves;
+        for (size_t w = 0; w < waves.size() && outcome.leaks.size() < kLeaksShown; ++w)
+            for (const auto& entry : waves[w]->entries)
+                if (entry->state == zv::PZWaveEntry::kReachedGoal &&
+                    std::find(noted.begin(), noted.end(), entry.get()) == noted.end() && outcome.leaks.size() < kLeaksShown)
+                {
+                    noted.push_back(entry.get());
+                    std::ostringstream leak;
+                    leak << "unit " << entry->id << " tier " << entry->upgrade - 1 << " of wave " << w + 1 << " at "
+                         << map->getBattlefieldTime() << " s";
+                    outcome.leaks.push_back(leak.str());
+                }
+    }
+
     // Plays the level to its end; the scripted player acts when asked to.
     Outcome PlayLevel(bool scripted)
     {
@@ -301,6 +412,7 @@ protected:
         EXPECT_EQ(Play(c.mode, c.episode, c.level), LWResultEnum::Ok);
         map->setGameSpeed(kSpeed);
         float nextDecision = 0.0f;
+        std::vector<const zv::PZWaveEntry*> noted;
         while (map->getScreenState() == zv::ScreenPlaying && map->getBattlefieldTime() < kGiveUpSeconds)
         {
             if (scripted && map->getBattlefieldTime() >= nextDecision)
@@ -309,6 +421,7 @@ protected:
                 nextDecision = map->getBattlefieldTime() + kDecisionSeconds;
             }
             map->update(kFrame);
+            NoteLeaks(outcome, noted);
         }
         outcome.end = map->getScreenState();
         outcome.lives = map->getLives();
@@ -393,4 +506,4 @@ TEST_F(ShippedLevelTest, AFirstTowerOnTheTutorialSpotKillsInTheFirstWave)
         EXPECT_GE(static_cast<float>(killed), c.share * static_cast<float>(first.entries.size())) << killed;
     }
 }
-}
+} // namespace
