@@ -19,6 +19,8 @@ float RegionScale(float regionTexels, int imageSize)
 }
 }
 
+Image::Image() = default;
+
 Image::Image(Texture* texture) : mTexture(texture, true)
 {
     if (texture)

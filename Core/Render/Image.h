@@ -20,7 +20,8 @@ struct VertexFormat;
 class Image
 {
 public:
-    Image() = default;
+    // Out of line, as the destructor: the texture type is complete only there.
+    Image();
     // A standalone image over a texture it owns.
     explicit Image(Texture* texture);
     virtual ~Image();

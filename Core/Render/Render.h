@@ -179,10 +179,10 @@ public:
 
     // Images (Core/Render/RenderImages.cpp). LoadImage gets the shared
     // texture of a file (path without suffix tried with each image suffix) or
-    // of an image inside a layer document; on success *out is a new image the
-    // caller owns and info, when given, receives the image's description. On
-    // failure *out is left as it was.
-    LWResultEnum LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
+    // of an image inside a layer document; on success out holds a new image
+    // and info, when given, receives the image's description. On failure out
+    // is left as it was.
+    LWResultEnum LoadImage(const std::wstring& path, file::ImageContainer* container, std::unique_ptr<Image>& out,
                            base::ImageInfo* info = nullptr);
     // A lockable texture of its own (the video player's frames).
     LWResultEnum CreateDynamicImage(uint32_t width, uint32_t height, Image** out);

@@ -13,7 +13,7 @@
 
 namespace render
 {
-LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
+LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* container, std::unique_ptr<Image>& out,
                                base::ImageInfo* info)
 {
     const std::wstring key = container ? container->GetRootPath() + path : path;
@@ -30,11 +30,11 @@ LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* c
         if (Failed(result))
             return result;
     }
-    Image* image = new Image();
+    auto image = std::make_unique<Image>();
     image->SetResource(handle);
     if (info)
         *info = *texture;
-    *out = image;
+    out = std::move(image);
     return LWResultEnum::Ok;
 }
 

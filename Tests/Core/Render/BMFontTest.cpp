@@ -74,12 +74,12 @@ public:
     Render* mFakePages = nullptr;
 
 protected:
-    LWResultEnum LoadPage(const std::wstring& path, Image** out) override
+    LWResultEnum LoadPage(const std::wstring& path, std::unique_ptr<Image>& out) override
     {
         mRequested.push_back(path);
         if (mFailPages)
             return LWResultEnum::Error;
-        *out = mFakePages ? new PageImage(mFakePages) : new Image();
+        out = mFakePages ? std::make_unique<PageImage>(mFakePages) : std::make_unique<Image>();
         return LWResultEnum::Ok;
     }
 };

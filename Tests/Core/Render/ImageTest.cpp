@@ -96,10 +96,10 @@ protected:
     std::unique_ptr<Image> Load(const std::wstring& name, file::ImageContainer* container = nullptr,
                                 base::ImageInfo* info = nullptr)
     {
-        Image* image = nullptr;
-        if (Failed(mRender.LoadImage(name, container, &image, info)))
+        std::unique_ptr<Image> image;
+        if (Failed(mRender.LoadImage(name, container, image, info)))
             return nullptr;
-        return std::unique_ptr<Image>(image);
+        return image;
     }
 
     size_t RegisteredTextures()
