@@ -105,9 +105,8 @@ protected:
     // it back; the context must come out as it went in.
     std::vector<uint32_t> DrawTree(Layer& root)
     {
-        render::RenderTarget* created = nullptr;
-        EXPECT_EQ(mRender.CreateRenderTarget(32, 32, &created, true), LWResultEnum::Ok);
-        std::unique_ptr<render::RenderTarget> target(created);
+        std::unique_ptr<render::RenderTarget> target;
+        EXPECT_EQ(mRender.CreateRenderTarget(32, 32, target, true), LWResultEnum::Ok);
         EXPECT_TRUE(mRender.BeginFrame());
         {
             render::Graphics graphics(target.get());
