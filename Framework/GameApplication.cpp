@@ -434,10 +434,10 @@ LWResultEnum GameApplication::ShowBoard(std::unique_ptr<widget::BaseBoard> board
     return mFrameManager->AddFrame(board.release(), false, false, true);
 }
 
-render::Image* GameApplication::LoadImage(const std::wstring& path, file::ImageContainer* container)
+std::unique_ptr<render::Image> GameApplication::LoadImage(const std::wstring& path, file::ImageContainer* container)
 {
-    render::Image* image = nullptr;
-    if (!mRender || Failed(mRender->LoadImage(path, container, &image)))
+    std::unique_ptr<render::Image> image;
+    if (!mRender || Failed(mRender->LoadImage(path, container, image)))
         return nullptr;
     return image;
 }
@@ -447,12 +447,12 @@ LWResultEnum GameApplication::CreateImageLayer(const std::wstring& path, file::I
 {
     if (!mRender)
         return LWResultEnum::Error;
-    render::Image* image = nullptr;
+    std::unique_ptr<render::Image> image;
     base::ImageInfo description;
-    LWResultEnum result = mRender->LoadImage(path, container, &image, &description);
+    LWResultEnum result = mRender->LoadImage(path, container, image, &description);
     if (Failed(result))
         return result;
-    auto imageLayer = std::make_unique<layer::ImageLayer>(image, true);
+    auto imageLayer = std::make_unique<layer::ImageLayer>(std::move(image));
     imageLayer->SetPosition({description.mRect.x, description.mRect.y, 0.0f});
     out = std::move(imageLayer);
     if (info)

@@ -91,8 +91,8 @@ public:
     bool WindowExceedsWorkArea();
 
     // An image file, or an image of a layer document when a container is
-    // given; null when it cannot be loaded. The caller owns the image.
-    render::Image* LoadImage(const std::wstring& path, file::ImageContainer* container);
+    // given; null when it cannot be loaded.
+    std::unique_ptr<render::Image> LoadImage(const std::wstring& path, file::ImageContainer* container);
     LWResultEnum CreateImageLayer(const std::wstring& path, file::ImageContainer* container,
                                   std::unique_ptr<layer::ImageLayer>& out, base::ImageInfo* info = nullptr) override;
 

@@ -54,10 +54,10 @@ LWResultEnum GameApplication::CreateOffscreenTarget(const app::ScreenLayout& lay
 {
     if (!layout.mOffscreen)
         return LWResultEnum::Ok;
-    render::RenderTarget* target = nullptr;
+    std::unique_ptr<render::RenderTarget> target;
     const LWResultEnum result =
-        mRender->CreateRenderTarget(layout.mOffscreenWidth, layout.mOffscreenHeight, &target, false);
-    mOffscreenTarget.reset(target);
+        mRender->CreateRenderTarget(layout.mOffscreenWidth, layout.mOffscreenHeight, target, false);
+    mOffscreenTarget = std::move(target); // none after a failure
     if (Failed(result))
         return result;
     mOffscreenTarget->SetProjection(layout.mOffscreenProjection);

@@ -156,9 +156,7 @@ LWResultEnum MeshLibrary::LoadTextures()
             continue;
         std::wstring path = folder + name;
         std::replace(path.begin(), path.end(), L'\\', L'/');
-        render::Image* loaded = nullptr;
-        const LWResultEnum result = mRender->LoadImage(path, nullptr, &loaded);
-        image.reset(loaded);
+        const LWResultEnum result = mRender->LoadImage(path, nullptr, image);
         if (Failed(result))
             return result;
     }

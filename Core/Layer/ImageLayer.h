@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <memory>
+
 namespace render
 {
 class Image;
@@ -19,10 +21,12 @@ class ImageLayer : public Layer
 {
 public:
     explicit ImageLayer(render::Image* image = nullptr, bool owned = false);
+    explicit ImageLayer(std::unique_ptr<render::Image> image) : ImageLayer(image.release(), true) {}
     ~ImageLayer() override;
 
     // Deletes a previously owned picture first.
     void SetTexture(render::Image* image, bool owned);
+    void SetTexture(std::unique_ptr<render::Image> image) { SetTexture(image.release(), true); }
     render::Image* GetImage() const { return mImage.Get(); }
     void SetAnchors(uint32_t horizontal, uint32_t vertical);
     uint32_t GetHorizontalAnchor() const { return mHAnchor; }

@@ -240,9 +240,8 @@ LWResultEnum BMFont::ParsePages(const XMLElement& pages)
             return Refuse("page lacks id or file");
         if (id < 0 || id >= static_cast<int>(mPages.size()))
             return Refuse("page id out of range");
-        Image* image = nullptr;
-        const LWResultEnum loaded = LoadPage(folder + base::ToWide(file, base::TextEncoding::Utf8), &image);
-        std::unique_ptr<Image> owned(image);
+        std::unique_ptr<Image> owned;
+        const LWResultEnum loaded = LoadPage(folder + base::ToWide(file, base::TextEncoding::Utf8), owned);
         if (Failed(loaded) || !owned)
             return Refuse("page image cannot be loaded: ", file.c_str());
         mPages[static_cast<size_t>(id)] = std::move(owned); // a repeated id replaces its page
@@ -250,7 +249,7 @@ LWResultEnum BMFont::ParsePages(const XMLElement& pages)
     return LWResultEnum::Ok;
 }
 
-LWResultEnum BMFont::LoadPage(const std::wstring& path, Image** out)
+LWResultEnum BMFont::LoadPage(const std::wstring& path, std::unique_ptr<Image>& out)
 {
     if (!mPageRender)
         return LWResultEnum::Error;

@@ -50,7 +50,7 @@ public:
 
 protected:
     // The page image file at path; the font owns what it hands out.
-    virtual LWResultEnum LoadPage(const std::wstring& path, Image** out);
+    virtual LWResultEnum LoadPage(const std::wstring& path, std::unique_ptr<Image>& out);
 
 private:
     LWResultEnum ParseInfo(const tinyxml2::XMLElement& info);

@@ -13,18 +13,18 @@ namespace render
 template <class V>
 LWResultEnum VertexBuffer<V>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    Buffer* buffer = nullptr;
-    const LWResultEnum result = render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, &buffer);
-    mBuffer.reset(buffer);
+    std::unique_ptr<Buffer> buffer;
+    const LWResultEnum result = render->CreateVertexBuffer(VertexFormat::Get(V::FormatId), count, dynamic, buffer);
+    mBuffer = std::move(buffer);
     return result;
 }
 
 template <class I>
 LWResultEnum IndexBuffer<I>::Create(Render* render, uint32_t count, bool dynamic)
 {
-    Buffer* buffer = nullptr;
-    const LWResultEnum result = render->CreateIndexBuffer(sizeof(I), count, dynamic, &buffer);
-    mBuffer.reset(buffer);
+    std::unique_ptr<Buffer> buffer;
+    const LWResultEnum result = render->CreateIndexBuffer(sizeof(I), count, dynamic, buffer);
+    mBuffer = std::move(buffer);
     return result;
 }
 
@@ -197,8 +197,9 @@ class BufferDoubleCacheCreator
 {
 public:
     virtual ~BufferDoubleCacheCreator() = default;
+    // out holds the cache even when its buffers cannot be made, with the failure.
     virtual LWResultEnum Create(Render* render, uint32_t primarySize, uint32_t overflowSize,
-                                BufferDoubleCacheBase** out) const = 0;
+                                std::unique_ptr<BufferDoubleCacheBase>& out) const = 0;
 };
 
 template <class V>
@@ -206,11 +207,12 @@ class BufferDoubleCacheCreatorConcrete : public BufferDoubleCacheCreator
 {
 public:
     LWResultEnum Create(Render* render, uint32_t primarySize, uint32_t overflowSize,
-                        BufferDoubleCacheBase** out) const override
+                        std::unique_ptr<BufferDoubleCacheBase>& out) const override
     {
-        auto* cache = new VertexCache<V>(render, primarySize, overflowSize);
-        *out = cache;
-        return cache->Create();
+        auto cache = std::make_unique<VertexCache<V>>(render, primarySize, overflowSize);
+        VertexCache<V>& created = *cache;
+        out = std::move(cache);
+        return created.Create();
     }
 };
 }

@@ -19,16 +19,20 @@ float RegionScale(float regionTexels, int imageSize)
 }
 }
 
-Image::Image(Texture* texture) : mTexture(texture, true)
+Image::Image() = default;
+
+Image::Image(std::unique_ptr<Texture> texture) : mTexture(texture.release(), true)
 {
-    if (texture)
+    if (const Texture* owned = mTexture.Get())
     {
-        mWidth = static_cast<int>(texture->GetWidth());
-        mHeight = static_cast<int>(texture->GetHeight());
+        mWidth = static_cast<int>(owned->GetWidth());
+        mHeight = static_cast<int>(owned->GetHeight());
     }
 }
 
 Image::~Image() = default;
+
+RenderTarget::RenderTarget(std::unique_ptr<Texture> texture) : Image(std::move(texture)) {}
 
 void Image::SetResource(const resource::ResourcePtr& handle)
 {

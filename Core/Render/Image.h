@@ -11,6 +11,7 @@
 #include "Core/Resource/ResourcePtr.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace render
 {
@@ -20,9 +21,10 @@ struct VertexFormat;
 class Image
 {
 public:
-    Image() = default;
+    // Out of line, as the destructor: the texture type is complete only there.
+    Image();
     // A standalone image over a texture it owns.
-    explicit Image(Texture* texture);
+    explicit Image(std::unique_ptr<Texture> texture);
     virtual ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -65,7 +67,7 @@ protected:
 class RenderTarget : public Image
 {
 public:
-    explicit RenderTarget(Texture* texture) : Image(texture) {}
+    explicit RenderTarget(std::unique_ptr<Texture> texture);
 
     void SetProjection(const math::Matrix4& projection) { mProjection = projection; }
     void SetView(float offsetX, float offsetY, float scaleX, float scaleY)

@@ -51,13 +51,13 @@ void ParticleSystem::LoadFile(HM_FILE file, Render* render)
     for (int i = 0; i < count; ++i)
     {
         MAGIC_STATIC_ATLAS atlas{};
-        Image* image = nullptr;
+        std::unique_ptr<Image> image;
         if (Magic_GetStaticAtlas(file, i, &atlas) && render)
         {
             const std::wstring path = base::ToWide(mFolder + atlas.file, base::TextEncoding::Byte);
-            (void)render->LoadImage(path, nullptr, &image); // a missing atlas stays null
+            (void)render->LoadImage(path, nullptr, image); // a missing atlas stays null
         }
-        mAtlases.emplace_back(image);
+        mAtlases.push_back(std::move(image));
     }
 }
 

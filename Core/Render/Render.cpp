@@ -96,23 +96,23 @@ void Render::UnregisterShaderImpl(ShaderImpl* shader)
 
 LWResultEnum Render::CreateBuiltInShaders()
 {
-    ShaderImpl* impl = nullptr;
-    LWResultEnum r = CreateGeomShader(&impl);
+    std::unique_ptr<ShaderImpl> impl;
+    LWResultEnum r = CreateGeomShader(impl);
     if (Failed(r))
         return r;
-    mGeomShader = std::make_unique<Shader>(this, impl);
+    mGeomShader = std::make_unique<Shader>(this, std::move(impl));
     if (Failed(r = mGeomShader->InitVariables()))
         return r;
 
-    if (Failed(r = CreateTexturedMultShader(&impl)))
+    if (Failed(r = CreateTexturedMultShader(impl)))
         return r;
-    mTexturedMultShader = std::make_unique<ShaderTextured>(this, impl);
+    mTexturedMultShader = std::make_unique<ShaderTextured>(this, std::move(impl));
     if (Failed(r = mTexturedMultShader->InitVariables()))
         return r;
 
-    if (Failed(r = CreateTexturedTintShader(&impl)))
+    if (Failed(r = CreateTexturedTintShader(impl)))
         return r;
-    mTexturedTintShader = std::make_unique<ShaderTextured>(this, impl);
+    mTexturedTintShader = std::make_unique<ShaderTextured>(this, std::move(impl));
     return mTexturedTintShader->InitVariables();
 }
 
@@ -148,9 +148,7 @@ LWResultEnum Render::InitRender(app::Window* window, app::RenderInitParam& param
     mVertexCaches.resize(VertexFormat::Count());
     for (unsigned id = 0; id < VertexFormat::Count(); ++id)
     {
-        BufferDoubleCacheBase* cache = nullptr;
-        r = VertexFormat::CreateCache(id, this, &cache);
-        mVertexCaches[id].reset(cache);
+        r = VertexFormat::CreateCache(id, this, mVertexCaches[id]);
         if (Failed(r))
             return r;
     }

@@ -113,15 +113,19 @@ public:
     virtual LWResultEnum SwitchScreenMode(app::RenderInitParam& param) = 0;
     // Canvas origin top-left, y down; renderTarget is accepted and ignored.
     virtual LWResultEnum MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out);
-    virtual LWResultEnum CreateTexture(Texture** out) = 0;
+    // The device objects. A shader that does not compile leaves out as it
+    // was; a buffer is handed out even when its device memory cannot be
+    // had, with the failure.
+    virtual LWResultEnum CreateTexture(std::unique_ptr<Texture>& out) = 0;
     virtual LWResultEnum CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
-                                          ShaderImpl** out) = 0;
-    virtual LWResultEnum CreateGeomShader(ShaderImpl** out) = 0;
-    virtual LWResultEnum CreateTexturedMultShader(ShaderImpl** out) = 0;
-    virtual LWResultEnum CreateTexturedTintShader(ShaderImpl** out) = 0;
+                                          std::unique_ptr<ShaderImpl>& out) = 0;
+    virtual LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) = 0;
+    virtual LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) = 0;
+    virtual LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
-                                            Buffer** out) = 0;
-    virtual LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, Buffer** out) = 0;
+                                            std::unique_ptr<Buffer>& out) = 0;
+    virtual LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic,
+                                           std::unique_ptr<Buffer>& out) = 0;
     virtual bool IsDeviceReady() = 0;
 
     virtual LWResultEnum DoClear(uint32_t flags, const Color& color, float depth, uint32_t stencil) = 0;
@@ -179,15 +183,17 @@ public:
 
     // Images (Core/Render/RenderImages.cpp). LoadImage gets the shared
     // texture of a file (path without suffix tried with each image suffix) or
-    // of an image inside a layer document; on success *out is a new image the
-    // caller owns and info, when given, receives the image's description. On
-    // failure *out is left as it was.
-    LWResultEnum LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
+    // of an image inside a layer document; on success out holds a new image
+    // and info, when given, receives the image's description. On failure out
+    // is left as it was.
+    LWResultEnum LoadImage(const std::wstring& path, file::ImageContainer* container, std::unique_ptr<Image>& out,
                            base::ImageInfo* info = nullptr);
     // A lockable texture of its own (the video player's frames).
-    LWResultEnum CreateDynamicImage(uint32_t width, uint32_t height, Image** out);
+    LWResultEnum CreateDynamicImage(uint32_t width, uint32_t height, std::unique_ptr<Image>& out);
     // An image to draw into; makeOrtho gives it the projection of its size.
-    LWResultEnum CreateRenderTarget(uint32_t width, uint32_t height, RenderTarget** out, bool makeOrtho);
+    // On failure out of either is left as it was.
+    LWResultEnum CreateRenderTarget(uint32_t width, uint32_t height, std::unique_ptr<RenderTarget>& out,
+                                    bool makeOrtho);
 
     // The built-in shaders, owned by the renderer.
     Shader* GetGeomShader() const { return mGeomShader.get(); }

@@ -13,7 +13,7 @@
 
 namespace render
 {
-LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* container, Image** out,
+LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* container, std::unique_ptr<Image>& out,
                                base::ImageInfo* info)
 {
     const std::wstring key = container ? container->GetRootPath() + path : path;
@@ -30,11 +30,11 @@ LWResultEnum Render::LoadImage(const std::wstring& path, file::ImageContainer* c
         if (Failed(result))
             return result;
     }
-    Image* image = new Image();
+    auto image = std::make_unique<Image>();
     image->SetResource(handle);
     if (info)
         *info = *texture;
-    *out = image;
+    out = std::move(image);
     return LWResultEnum::Ok;
 }
 
@@ -42,33 +42,33 @@ namespace
 {
 // A device texture made by `make`; deleted again when that fails.
 template <class Make>
-LWResultEnum MakeTexture(Render& render, Make make, Texture** out)
+LWResultEnum MakeTexture(Render& render, Make make, std::unique_ptr<Texture>& out)
 {
-    Texture* created = nullptr;
-    LWResultEnum result = render.CreateTexture(&created);
-    std::unique_ptr<Texture> texture(created);
+    std::unique_ptr<Texture> texture;
+    LWResultEnum result = render.CreateTexture(texture);
     if (Failed(result))
         return result;
     result = make(*texture);
     if (Failed(result))
         return result;
-    *out = texture.release();
+    out = std::move(texture);
     return LWResultEnum::Ok;
 }
 }
 
-LWResultEnum Render::CreateDynamicImage(uint32_t width, uint32_t height, Image** out)
+LWResultEnum Render::CreateDynamicImage(uint32_t width, uint32_t height, std::unique_ptr<Image>& out)
 {
-    Texture* texture = nullptr;
+    std::unique_ptr<Texture> texture;
     const LWResultEnum result = MakeTexture(
-        *this, [&](Texture& t) { return t.CreateDynamic(width, height); }, &texture);
+        *this, [&](Texture& t) { return t.CreateDynamic(width, height); }, texture);
     if (Failed(result))
         return result;
-    *out = new Image(texture);
+    out = std::make_unique<Image>(std::move(texture));
     return LWResultEnum::Ok;
 }
 
-LWResultEnum Render::CreateRenderTarget(uint32_t width, uint32_t height, RenderTarget** out, bool makeOrtho)
+LWResultEnum Render::CreateRenderTarget(uint32_t width, uint32_t height, std::unique_ptr<RenderTarget>& out,
+                                        bool makeOrtho)
 {
     math::Matrix4 projection(true);
     if (makeOrtho)
@@ -78,14 +78,14 @@ LWResultEnum Render::CreateRenderTarget(uint32_t width, uint32_t height, RenderT
         if (Failed(result))
             return result;
     }
-    Texture* texture = nullptr;
+    std::unique_ptr<Texture> texture;
     const LWResultEnum result = MakeTexture(
-        *this, [&](Texture& t) { return t.CreateRenderTarget(width, height); }, &texture);
+        *this, [&](Texture& t) { return t.CreateRenderTarget(width, height); }, texture);
     if (Failed(result))
         return result;
-    RenderTarget* target = new RenderTarget(texture);
+    auto target = std::make_unique<RenderTarget>(std::move(texture));
     target->SetProjection(projection);
-    *out = target;
+    out = std::move(target);
     return LWResultEnum::Ok;
 }
 }

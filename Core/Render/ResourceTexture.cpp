@@ -116,9 +116,9 @@ LWResultEnum ResourceTexture::Decode(base::Stream& stream, const std::wstring& s
         mRect.width = static_cast<float>(image->mWidth);
         mRect.height = static_cast<float>(image->mHeight);
     }
-    render::Texture* created = nullptr;
-    LWResultEnum result = mRender->CreateTexture(&created);
-    mTexture.reset(created);
+    std::unique_ptr<render::Texture> created;
+    LWResultEnum result = mRender->CreateTexture(created);
+    mTexture = std::move(created);
     if (!Failed(result))
         result = mTexture->CreateFromImage(*image);
     if (Failed(result))

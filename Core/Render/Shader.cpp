@@ -7,7 +7,7 @@ namespace render
 {
 Shader::Shader() = default;
 
-Shader::Shader(Render* render, ShaderImpl* impl) : mRender(render), mImpl(impl)
+Shader::Shader(Render* render, std::unique_ptr<ShaderImpl> impl) : mRender(render), mImpl(std::move(impl))
 {
     mLoaded = true;
 }
@@ -33,9 +33,9 @@ LWResultEnum Shader::DoLoad()
         return LWResultEnum::Error;
     const std::string pixelText = file::ReadTextFile(mName + L"PS.hlsl", nullptr);
     const std::string vertexText = file::ReadTextFile(mName + L"VS.hlsl", nullptr);
-    ShaderImpl* impl = nullptr;
-    LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, &impl);
-    mImpl.reset(impl);
+    std::unique_ptr<ShaderImpl> impl;
+    LWResultEnum r = mRender->CreateShaderImpl(vertexText, pixelText, impl);
+    mImpl = std::move(impl);
     if (Failed(r))
         return r;
     return InitVariables();

@@ -22,7 +22,7 @@ public:
     // and Load follow.
     Shader();
     // Built-in construction: wraps a compiled pair, flagged as loaded.
-    Shader(Render* render, ShaderImpl* impl);
+    Shader(Render* render, std::unique_ptr<ShaderImpl> impl);
     ~Shader() override;
 
     LWResultEnum Release() override;
@@ -51,7 +51,7 @@ class ShaderTextured : public Shader
 {
 public:
     ShaderTextured() = default;
-    ShaderTextured(Render* render, ShaderImpl* impl) : Shader(render, impl) {}
+    ShaderTextured(Render* render, std::unique_ptr<ShaderImpl> impl) : Shader(render, std::move(impl)) {}
 
     // Gives the shader back to the registry it was created in.
     LWResultEnum Release() override;

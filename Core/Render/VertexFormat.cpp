@@ -124,9 +124,9 @@ const VertexFormat& VertexFormat::Get(unsigned id)
     return Registry().at(id).mFormat;
 }
 
-LWResultEnum VertexFormat::CreateCache(unsigned id, Render* render, BufferDoubleCacheBase** out)
+LWResultEnum VertexFormat::CreateCache(unsigned id, Render* render, std::unique_ptr<BufferDoubleCacheBase>& out)
 {
-    *out = nullptr;
+    out.reset();
     const VertexFormat& format = Get(id);
     if (format.mPrimaryCacheSize == 0 && format.mOverflowCacheSize == 0)
         return LWResultEnum::Ok;

@@ -3,6 +3,7 @@
 #include "Core/Base/Result.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,7 @@ struct VertexFormat
     static const VertexFormat& Get(unsigned id);
     // Creates the buffer cache of format id's vertex type (null result when
     // the format has no cache sizes).
-    static LWResultEnum CreateCache(unsigned id, Render* render, BufferDoubleCacheBase** out);
+    static LWResultEnum CreateCache(unsigned id, Render* render, std::unique_ptr<BufferDoubleCacheBase>& out);
 };
 
 // Textured, pre-transformed 2D vertex: images, text, particles.

@@ -4,7 +4,7 @@ namespace resource
 {
 ResourceManager::~ResourceManager()
 {
-    for (Destroyer* destroyer : mDestroyers)
-        delete destroyer;
+    for (std::unique_ptr<Destroyer>& destroyer : mDestroyers)
+        destroyer.reset(); // in order of first request
 }
 }

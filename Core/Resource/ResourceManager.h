@@ -16,6 +16,8 @@
 
 namespace resource
 {
+// The resource and its count belong to the handles: the last handle's
+// release deletes both (a count outlives the registry while handles live).
 template <class T>
 struct RegistryEntry
 {
@@ -35,26 +37,30 @@ public:
     virtual ~Destroyer() = default;
 };
 
+// Owns the registry of type T; the slot is where the manager finds it.
 template <class T>
 class MapDestroyer : public Destroyer
 {
 public:
-    explicit MapDestroyer(Registry<T>** slot) : mSlot(slot) {}
+    explicit MapDestroyer(Registry<T>*& slot) : mRegistry(std::make_unique<Registry<T>>()), mSlot(slot)
+    {
+        mSlot = mRegistry.get();
+    }
     ~MapDestroyer() override
     {
-        for (auto& [name, entry] : **mSlot)
+        for (auto& [name, entry] : *mRegistry)
         {
             if (entry.counter->count > 0)
                 entry.counter->registered = false;
             else
                 delete entry.counter;
         }
-        delete *mSlot;
-        *mSlot = nullptr;
+        mSlot = nullptr;
     }
 
 private:
-    Registry<T>** mSlot;
+    std::unique_ptr<Registry<T>> mRegistry;
+    Registry<T>*& mSlot;
 };
 
 class ResourceManager : public base::Singletone<ResourceManager>
@@ -70,6 +76,7 @@ public:
     Registry<T>& GetMap();
 
 private:
+    // The registry of type T, owned by its destroyer; null before the first request.
     template <class T>
     static Registry<T>*& Slot()
     {
@@ -77,7 +84,7 @@ private:
         return registry;
     }
 
-    std::vector<Destroyer*> mDestroyers; // owned, in order of first request
+    std::vector<std::unique_ptr<Destroyer>> mDestroyers; // in order of first request
 };
 
 template <class T>
@@ -85,10 +92,7 @@ Registry<T>& ResourceManager::GetMap()
 {
     Registry<T>*& registry = Slot<T>();
     if (!registry)
-    {
-        registry = new Registry<T>();
-        mDestroyers.push_back(new MapDestroyer<T>(&registry));
-    }
+        mDestroyers.push_back(std::make_unique<MapDestroyer<T>>(registry));
     return *registry;
 }
 

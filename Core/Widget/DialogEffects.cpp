@@ -187,7 +187,9 @@ LWResultEnum DialogAnimEffects::OnUpdate(float dt)
 
 DialogEffectsManager::DialogEffectsManager()
 {
-    RegisterCreator(kAnimType, new DialogEffectsDataCreator<DialogAnimEffectsData>());
+    std::unique_ptr<DialogEffectsDataCreatorBase> anim =
+        std::make_unique<DialogEffectsDataCreator<DialogAnimEffectsData>>();
+    RegisterCreator(kAnimType, anim); // the first type: always taken
 }
 
 DialogEffectsManager::~DialogEffectsManager() = default;
@@ -197,11 +199,12 @@ std::vector<base::SingletoneBase*> DialogEffectsManager::GetDependencies()
     return base::ExistingDependencies({app::Application::Existing(), resource::ResourceManager::Existing()});
 }
 
-bool DialogEffectsManager::RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator)
+bool DialogEffectsManager::RegisterCreator(const std::string& type,
+                                           std::unique_ptr<DialogEffectsDataCreatorBase>& creator)
 {
     if (mCreators.count(type))
         return false;
-    mCreators.emplace(type, std::unique_ptr<DialogEffectsDataCreatorBase>(creator));
+    mCreators.emplace(type, std::move(creator));
     return true;
 }
 

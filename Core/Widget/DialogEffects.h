@@ -172,8 +172,9 @@ public:
     // A dialog without an assignment gets none and Ok; an assignment to an
     // undefined effect is an Error.
     LWResultEnum CreateEffects(Dialog* dialog, std::unique_ptr<DialogEffects>& out);
-    // False when the type is taken; the creator then stays the caller's.
-    bool RegisterCreator(const std::string& type, DialogEffectsDataCreatorBase* creator);
+    // Takes the creator (leaving creator empty); false when the type is
+    // taken, and the creator then stays in the caller's hands.
+    bool RegisterCreator(const std::string& type, std::unique_ptr<DialogEffectsDataCreatorBase>& creator);
 
     const DialogEffectsData* FindDefinition(const std::string& name) const;
     const std::map<std::string, std::string>& GetAssignments() const { return mAssignments; }

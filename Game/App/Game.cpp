@@ -46,12 +46,6 @@ bool windowedByProfile(const tinyxml2::XMLElement* profile)
     const tinyxml2::XMLElement* fs = profile ? profile->FirstChildElement("fs") : nullptr;
     return fs && !fs->BoolAttribute("v", false);
 }
-
-std::unique_ptr<render::Image> loadImage(framework::GameApplication& application, const std::wstring& path,
-                                         file::ImageContainer* container)
-{
-    return std::unique_ptr<render::Image>(application.LoadImage(path, container));
-}
 }
 
 Game::Game()
@@ -102,14 +96,14 @@ LWResultEnum Game::InitContent()
     std::unique_ptr<file::ImageContainer> sides(file::FileManager::Instance()->OpenImageContainer(L"pz/data/sides"));
     if (sides)
     {
-        mSideLeft = loadImage(*this, L"l", sides.get());
-        mSideRight = loadImage(*this, L"r", sides.get());
+        mSideLeft = LoadImage(L"l", sides.get());
+        mSideRight = LoadImage(L"r", sides.get());
     }
     else
     {
         LW_LOG(L"pz/data/sides(0): the layer document of the side images cannot be opened\n");
     }
-    mLoadingImage = loadImage(*this, L"pz/data/loading", nullptr);
+    mLoadingImage = LoadImage(L"pz/data/loading", nullptr);
     // The player sees the loading picture while the battlefield loads.
     if (Failed(drawLoadingScreen()))
         LW_LOG(L"The loading frame cannot be drawn\n");

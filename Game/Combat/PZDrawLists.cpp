@@ -23,9 +23,7 @@ void sortByDepth(FrameList& list)
 
 std::unique_ptr<PZFrameEntry> copyForDraw(const PZFrameEntry& frame)
 {
-    auto copy = std::make_unique<PZFrameEntry>(frame);
-    copy->mOwnsImage = false;
-    return copy;
+    return std::make_unique<PZFrameEntry>(frame);
 }
 
 void drawFrameEntry(render::Graphics& graphics, const PZFrameEntry& entry)

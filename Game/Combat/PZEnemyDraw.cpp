@@ -98,7 +98,6 @@ void PZEnemy::draw(PZDrawLists& lists, render::Image* shadowImage, float random0
     const PZFrameEntry* pivot = set->firstFrame("");
     const float feet = getSpriteSetExtent(*set).y - (pivot ? pivot->mRect.y : 0.0f);
     auto shadowEntry = std::make_unique<PZFrameEntry>();
-    shadowEntry->mOwnsImage = false;
     shadowEntry->mImage = shadowImage;
     shadowEntry->mColor = render::Color(1.0f, 1.0f, 1.0f, opacity);
     shadowEntry->mMirrored = !facingLeft;

@@ -15,7 +15,7 @@ namespace
 {
 constexpr size_t kColumns = 6;
 
-render::Image* loadButtonImage(const std::string& name)
+std::unique_ptr<render::Image> loadButtonImage(const std::string& name)
 {
     if (!framework::gGameApplication)
         return nullptr;
@@ -62,8 +62,8 @@ void PZSpellSheet::parse(const std::string& text, const std::wstring& source)
         row->imageName2 = fields[3];
         row->key = std::atoi(fields[4].c_str());
         row->extra = std::atoi(fields[5].c_str());
-        row->image1.reset(loadButtonImage(row->imageName1));
-        row->image2.reset(loadButtonImage(row->imageName2));
+        row->image1 = loadButtonImage(row->imageName1);
+        row->image2 = loadButtonImage(row->imageName2);
         mRows.push_back(std::move(row));
     }
 }

@@ -3,27 +3,27 @@
 #include "Core/Base/ImageInfo.h"
 #include "Core/File/ImageContainer.h"
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Game/Content/PZFrameEntry.h"
 
 namespace zv
 {
-PZFrameEntry* createFrameEntry(file::ImageContainer& container, const std::wstring& name)
+std::unique_ptr<PZFrameEntry> createFrameEntry(file::ImageContainer& container, const std::wstring& name)
 {
-    auto* entry = new PZFrameEntry;
+    auto entry = std::make_unique<PZFrameEntry>();
     entry->mName = name;
-    entry->mOwnsImage = true;
     entry->mVisible = true;
     if (const base::ImageInfo* info = container.FindImageInfo(name))
     {
         entry->mRect = info->mRect;
         entry->mLayerOrder = info->mIndex;
-        entry->mImage = loadFolderImage(container, name);
+        entry->ownImage(loadFolderImage(container, name));
     }
     return entry;
 }
 
-render::Image* loadFolderImage(file::ImageContainer& container, const std::wstring& name)
+std::unique_ptr<render::Image> loadFolderImage(file::ImageContainer& container, const std::wstring& name)
 {
     if (!framework::gGameApplication || !container.FindImageInfo(name))
         return nullptr;
@@ -41,7 +41,7 @@ void placeFolderImage(layer::ImageLayer& imageLayer, file::ImageContainer& conta
     const base::ImageInfo* info = container.FindImageInfo(name);
     if (!info)
         return;
-    imageLayer.SetTexture(loadFolderImage(container, name), true);
+    imageLayer.SetTexture(loadFolderImage(container, name));
     // SetPosition flags the transform as changed only when the position moves.
     imageLayer.SetPosition({info->mRect.x - origin.x, info->mRect.y - origin.y, imageLayer.GetPosition().z});
 }

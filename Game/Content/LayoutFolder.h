@@ -6,6 +6,7 @@
 
 #include "Core/Math/Point.h"
 
+#include <memory>
 #include <string>
 
 namespace base
@@ -34,11 +35,10 @@ namespace zv
 class PZFrameEntry;
 
 // A new entry with the named picture's rectangle, layer order and image; it
-// owns the image. The caller owns the entry; a missing picture gives an
-// entry without image or rectangle.
-PZFrameEntry* createFrameEntry(file::ImageContainer& container, const std::wstring& name);
-// The named picture loaded through the application, or null. The caller owns it.
-render::Image* loadFolderImage(file::ImageContainer& container, const std::wstring& name);
+// owns the image. A missing picture gives an entry without image or rectangle.
+std::unique_ptr<PZFrameEntry> createFrameEntry(file::ImageContainer& container, const std::wstring& name);
+// The named picture loaded through the application, or null.
+std::unique_ptr<render::Image> loadFolderImage(file::ImageContainer& container, const std::wstring& name);
 // The named picture's description, or null.
 const base::ImageInfo* findFolderLayer(file::ImageContainer& container, const std::wstring& name);
 // Gives the layer the named picture (the layer owns it) and moves it to the

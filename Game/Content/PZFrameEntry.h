@@ -8,6 +8,7 @@
 #include "Core/Math/Transform.h"
 #include "Core/Render/Color.h"
 
+#include <memory>
 #include <string>
 
 namespace render
@@ -20,16 +21,32 @@ class ShaderTextured;
 
 namespace zv
 {
+// The image an entry loaded itself. Copying an entry copies the image it
+// draws but never the ownership: a copy owns nothing.
+class OwnedFrameImage
+{
+public:
+    OwnedFrameImage();
+    OwnedFrameImage(const OwnedFrameImage&);
+    OwnedFrameImage& operator=(const OwnedFrameImage&);
+    ~OwnedFrameImage();
+
+    std::unique_ptr<render::Image> mImage;
+};
+
 class PZFrameEntry
 {
 public:
     PZFrameEntry() = default;
-    // Copies every field, the owns-image flag too: whoever keeps a copy next
-    // to the original clears the copy's flag, so only one of them deletes
-    // the image.
     PZFrameEntry(const PZFrameEntry&) = default;
     PZFrameEntry& operator=(const PZFrameEntry&) = default;
     virtual ~PZFrameEntry();
+
+    // Draws the image and owns it (null: draws nothing).
+    void ownImage(std::unique_ptr<render::Image> image);
+    // Hands the owned image over; the entry still draws it.
+    std::unique_ptr<render::Image> releaseImage();
+    bool ownsImage() const { return mOwnedImage.mImage != nullptr; }
 
     virtual void draw(render::Graphics& graphics, float scale) {}
     virtual void updateHover(float x, float y) {}
@@ -39,9 +56,10 @@ public:
     render::ShaderTextured* mShader = nullptr;
     // The shader's "color2" constant.
     float mShaderParams[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool mOwnsImage = false;
     render::Color mColor{1.0f, 1.0f, 1.0f, 1.0f};
+    // The image drawn; owned by mOwnedImage or by whoever set it.
     render::Image* mImage = nullptr;
+    OwnedFrameImage mOwnedImage;
     std::wstring mName;
     bool mAdditive = false;
     bool mMirrored = false; // drawn flipped left-right

@@ -35,9 +35,7 @@ void PZAnimatedSprite::stamp(std::vector<PZFrameEntry*>& ground)
     if (!frame)
         return;
     // A copy, because the set's entry is placed again by the next animation.
-    auto* copy = new PZFrameEntry(*frame);
-    copy->mOwnsImage = false;
-    ground.push_back(copy);
+    ground.push_back(new PZFrameEntry(*frame));
 }
 
 void PZAnimatedSprite::update(float dt)

@@ -18,7 +18,7 @@ namespace zv
 namespace
 {
 
-// The set owns its entries' images; the entries do not.
+// Each entry owns its image.
 PZFrameEntry* loadSetFrame(file::ImageContainer& container, const base::ImageInfo& info)
 {
     auto* entry = new PZFrameEntry;
@@ -26,17 +26,14 @@ PZFrameEntry* loadSetFrame(file::ImageContainer& container, const base::ImageInf
     entry->mRect = info.mRect;
     entry->mLayerOrder = info.mIndex;
     if (framework::gGameApplication)
-        entry->mImage = framework::gGameApplication->LoadImage(info.mName, &container);
+        entry->ownImage(framework::gGameApplication->LoadImage(info.mName, &container));
     return entry;
 }
 
 void deleteFrames(PZSpriteSet::FrameList& frames)
 {
     for (PZFrameEntry* entry : frames)
-    {
-        delete entry->mImage;
         delete entry;
-    }
     frames.clear();
 }
 }
@@ -55,7 +52,7 @@ PZSpriteSet::PZSpriteSet(const tinyxml2::XMLElement& element)
     if (!psd.empty())
         loadLayout(mPath);
     if (mImagePath.size() > 3 && framework::gGameApplication)
-        mImage.reset(framework::gGameApplication->LoadImage(mImagePath, nullptr));
+        mImage = framework::gGameApplication->LoadImage(mImagePath, nullptr);
 }
 
 PZSpriteSet::PZSpriteSet(const std::wstring& path) : mPath(path)

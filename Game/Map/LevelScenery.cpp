@@ -65,7 +65,7 @@ bool LevelScenery::loadPicture(const std::string& folder)
         const base::ImageInfo* info = container->GetImageInfoAt(i);
         if (!info)
             continue;
-        std::unique_ptr<PZFrameEntry> frame(createFrameEntry(*container, info->mName));
+        std::unique_ptr<PZFrameEntry> frame = createFrameEntry(*container, info->mName);
         frame->mDepth = frame->mRect.y + frame->mRect.height;
         if (std::wstring_view(info->mName).starts_with(L"fx"))
             mEffectLayers.push_back(info->mName);
@@ -135,7 +135,7 @@ void LevelScenery::addBoostIcons(PZSpot& spot, const PZFrameEntry& spotFrame)
     if (spot.params.getFloat(L"income_mult") != 1.0f)
     {
         if (!mIncomeIcon && framework::gGameApplication)
-            mIncomeIcon.reset(framework::gGameApplication->LoadImage(L"pz/data/context/small_icons/income", nullptr));
+            mIncomeIcon = framework::gGameApplication->LoadImage(L"pz/data/context/small_icons/income", nullptr);
         icons.push_back(mIncomeIcon.get());
     }
     const float m = static_cast<float>(icons.size());

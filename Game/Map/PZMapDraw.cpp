@@ -121,7 +121,7 @@ render::Image* PZMap::shadowImage(const std::wstring& name)
     auto found = mShadowImages.find(name);
     if (found == mShadowImages.end())
     {
-        std::unique_ptr<render::Image> image(framework::gGameApplication->LoadImage(name, nullptr));
+        std::unique_ptr<render::Image> image = framework::gGameApplication->LoadImage(name, nullptr);
         if (!image)
             LW_LOG(L"the shadow picture %s cannot be loaded: enemies go without it.\n") << name;
         found = mShadowImages.emplace(name, std::move(image)).first;

@@ -6,6 +6,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
 #include "Game/Content/LayoutFolder.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Screens/HUDWindow.h"
@@ -27,8 +28,7 @@ std::unique_ptr<PZFrameEntry> styleFrame(file::ImageContainer& layout, const std
     auto frame = std::make_unique<PZFrameEntry>();
     frame->mName = layerFileName(layer);
     frame->mRect = rect;
-    frame->mImage = loadFolderImage(layout, layer);
-    frame->mOwnsImage = true;
+    frame->ownImage(loadFolderImage(layout, layer));
     return frame;
 }
 }

@@ -24,7 +24,7 @@ const math::RectF kCarouselClip{40.0f, 0.0f, 940.0f, 768.0f};
 
 std::unique_ptr<PZFrameEntry> layoutEntry(file::ImageContainer* layout, const std::wstring& name)
 {
-    return std::unique_ptr<PZFrameEntry>(layout ? createFrameEntry(*layout, name) : new PZFrameEntry);
+    return layout ? createFrameEntry(*layout, name) : std::make_unique<PZFrameEntry>();
 }
 }
 

@@ -32,10 +32,10 @@ HUDUnlockMessage::HUDUnlockMessage(const std::vector<int>& ids)
             {
                 if (name != wanted)
                     continue;
-                PZFrameEntry* icon = createFrameEntry(*layout, name);
+                std::unique_ptr<PZFrameEntry> icon = createFrameEntry(*layout, name);
                 icon->mVisible = false;
-                iconFrames.push_back(icon);
-                frames.emplace_back(icon);
+                iconFrames.push_back(icon.get());
+                frames.push_back(std::move(icon));
                 unlockIds.push_back(id);
             }
         }

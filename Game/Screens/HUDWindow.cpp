@@ -7,6 +7,7 @@
 #include "Core/File/ImageContainer.h"
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
+#include "Core/Render/Image.h"
 #include "Framework/GameApplication.h"
 #include "Game/Content/LayoutFolder.h"
 #include "Game/Content/PZButtonFrame.h"
@@ -102,8 +103,7 @@ void HUDWindow::loadLayout(const std::wstring& path, const LayoutRules& rules)
         if (!info)
             continue;
         auto button = layerEntry<PZButtonFrame>(*info, name);
-        button->mImage = loadFolderImage(container, name);
-        button->mOwnsImage = true;
+        button->ownImage(loadFolderImage(container, name));
         buttons.push_back(std::move(button));
     }
 

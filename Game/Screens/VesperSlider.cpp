@@ -27,9 +27,10 @@ constexpr int kEmitterPlaying = 1;
 constexpr int kEmitterInterrupted = 2;
 }
 
-SliderLayer::SliderLayer(render::Image* image) : layer::ImageLayer(image, true)
+SliderLayer::SliderLayer(std::unique_ptr<render::Image> image) : layer::ImageLayer(std::move(image))
 {
-    mVisible = {0.0f, 0.0f, static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight())};
+    const render::Image* picture = GetImage();
+    mVisible = {0.0f, 0.0f, static_cast<float>(picture->GetWidth()), static_cast<float>(picture->GetHeight())};
 }
 
 void SliderLayer::setVisibleWidth(float width)
@@ -69,12 +70,12 @@ LWResultEnum VesperSlider::init(file::ImageContainer* container, const std::wstr
     {
         if (!renderer)
             return LWResultEnum::Error;
-        render::Image* picture = nullptr;
+        std::unique_ptr<render::Image> picture;
         base::ImageInfo info;
-        result = renderer->LoadImage(barName, container, &picture, &info);
+        result = renderer->LoadImage(barName, container, picture, &info);
         if (Failed(result))
             return result;
-        auto bar = std::make_unique<SliderLayer>(picture);
+        auto bar = std::make_unique<SliderLayer>(std::move(picture));
         mBar = bar.get();
         mBar->SetPosition({info.mRect.x, info.mRect.y, 0.0f});
         mBar->layer::Layer::SetListener(static_cast<widget::WidgetHitTestListener*>(this));

@@ -34,7 +34,7 @@ class SliderLayer : public layer::ImageLayer
 {
 public:
     // Owns the picture; all of it is visible at first.
-    explicit SliderLayer(render::Image* image);
+    explicit SliderLayer(std::unique_ptr<render::Image> image);
 
     void setVisibleWidth(float width);
     const math::RectF& getVisiblePart() const { return mVisible; }

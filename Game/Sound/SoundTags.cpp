@@ -25,8 +25,6 @@ SoundTags::~SoundTags()
 
 void SoundTags::Clear()
 {
-    for (SoundTagEntry* row : mRows)
-        delete row;
     mRows.clear();
 }
 
@@ -59,21 +57,21 @@ bool SoundTags::LoadSheet(const std::wstring& path)
             LW_LOG(L"%s(%d): damaged sound sheet row skipped.\n") << path << lineNumber;
             continue;
         }
-        SoundTagEntry* row = new SoundTagEntry();
+        auto row = std::make_unique<SoundTagEntry>();
         row->tag = base::ToWide(tag, base::TextEncoding::Utf8);
         row->file = base::ToWide(file, base::TextEncoding::Utf8);
         int ignored = 0;
         fields >> row->volume >> row->group >> ignored;
         if (!file.empty())
             row->sound = sound::SoundSystem::Instance()->CreateSound(kSoundFolder + file);
-        mRows.push_back(row);
+        mRows.push_back(std::move(row));
     }
     return true;
 }
 
 bool SoundTags::PlaySound(const std::wstring& tag)
 {
-    for (SoundTagEntry* row : mRows)
+    for (const std::unique_ptr<SoundTagEntry>& row : mRows)
     {
         if (row->tag != tag || row->file.empty())
             continue;

@@ -55,10 +55,10 @@ public:
     // Not owned; while none is set both volumes are 1.0.
     void SetVolumeSource(SoundVolumeSource* source) { mVolumes = source; }
 
-    const std::vector<SoundTagEntry*>& GetRows() const { return mRows; }
+    const std::vector<std::unique_ptr<SoundTagEntry>>& GetRows() const { return mRows; }
 
 private:
-    std::vector<SoundTagEntry*> mRows; // owned, in sheet order
+    std::vector<std::unique_ptr<SoundTagEntry>> mRows; // in sheet order
     SoundVolumeSource* mVolumes = nullptr;
 };
 }

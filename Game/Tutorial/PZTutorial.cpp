@@ -7,6 +7,7 @@
 #include "Core/Layer/ImageLayer.h"
 #include "Core/Layer/TextLayer.h"
 #include "Core/Render/DrawParam.h"
+#include "Core/Render/Image.h"
 #include "Game/Content/LayoutFolder.h"
 #include "Game/Content/LocalStrings.h"
 #include "Game/Content/PZFrameEntry.h"
@@ -66,8 +67,10 @@ void PZTutorial::readScript()
 void PZTutorial::buildSkipButton()
 {
     std::unique_ptr<file::ImageContainer> folder = file::FileManager::Instance()->OpenImageContainer(kSkipLayoutPath);
-    std::unique_ptr<PZFrameEntry> over(folder ? createFrameEntry(*folder, L"button/b4_over") : new PZFrameEntry);
-    std::unique_ptr<PZFrameEntry> normal(folder ? createFrameEntry(*folder, L"button/b4_normal") : new PZFrameEntry);
+    std::unique_ptr<PZFrameEntry> over =
+        folder ? createFrameEntry(*folder, L"button/b4_over") : std::make_unique<PZFrameEntry>();
+    std::unique_ptr<PZFrameEntry> normal =
+        folder ? createFrameEntry(*folder, L"button/b4_normal") : std::make_unique<PZFrameEntry>();
     mSkipButton = std::make_unique<TutorialButton>(*normal, *over, LocalStrings::Instance()->get(L"tutorial_skip_label"),
                                                    [this] {
                                                        mShown = false;
@@ -229,9 +232,9 @@ void PZTutorial::addPlace(const std::wstring& name, const std::wstring& placeNam
         return;
     // A place carries no picture file, so loading one is not even tried.
     const bool hasPicture = info->mInAtlas || mLayout->FileExists(name);
-    if (render::Image* picture = hasPicture ? loadFolderImage(*mLayout, name) : nullptr)
+    if (std::unique_ptr<render::Image> picture = hasPicture ? loadFolderImage(*mLayout, name) : nullptr)
     {
-        auto pictureLayer = std::make_unique<layer::ImageLayer>(picture, true);
+        auto pictureLayer = std::make_unique<layer::ImageLayer>(std::move(picture));
         pictureLayer->SetPosition({info->mRect.x, info->mRect.y, 0.0f});
         mPictureGroup->AddChild(pictureLayer.get());
         mPictureLayers.push_back(std::move(pictureLayer));

@@ -1,6 +1,7 @@
 #include "Game/Tutorial/TutorialButton.h"
 
 #include "Core/Layer/ImageLayer.h"
+#include "Core/Render/Image.h"
 #include "Game/Content/PZFrameEntry.h"
 
 namespace zv
@@ -9,11 +10,17 @@ TutorialButton::TutorialButton(PZFrameEntry& normalFrame, PZFrameEntry& overFram
                                std::function<void()> skip)
     : HUDLayerButton(normalFrame, overFrame, labelText), mSkip(std::move(skip))
 {
-    // The image layers own the pictures from here on.
-    normalLayer->SetTexture(normalImage, normalFrame.mOwnsImage);
-    overLayer->SetTexture(overImage, overFrame.mOwnsImage);
-    normalFrame.mOwnsImage = false;
-    overFrame.mOwnsImage = false;
+    // The image layers own the frames' pictures from here on.
+    takePicture(*normalLayer, normalImage, normalFrame);
+    takePicture(*overLayer, overImage, overFrame);
+}
+
+void TutorialButton::takePicture(layer::ImageLayer& layer, render::Image* image, PZFrameEntry& frame)
+{
+    if (std::unique_ptr<render::Image> owned = frame.releaseImage())
+        layer.SetTexture(std::move(owned));
+    else
+        layer.SetTexture(image, false);
 }
 
 void TutorialButton::onClick(float x, float y)

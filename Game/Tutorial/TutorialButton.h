@@ -20,6 +20,9 @@ public:
     void onClick(float x, float y) override;
 
 private:
+    // The layer owns the picture when the frame did, else only shows it.
+    static void takePicture(layer::ImageLayer& layer, render::Image* image, PZFrameEntry& frame);
+
     std::function<void()> mSkip;
 };
 }

@@ -67,7 +67,7 @@ TEST_F(CreateImageLayerTest, AFailedLoadCreatesNothing)
     EXPECT_EQ(untouched.get(), sentinel);
 
     EXPECT_EQ(mApplication.LoadImage(L"missing", nullptr), nullptr);
-    std::unique_ptr<render::Image> image(mApplication.LoadImage(L"btn", mDocument.get()));
+    std::unique_ptr<render::Image> image = mApplication.LoadImage(L"btn", mDocument.get());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetWidth(), 2);
 }

@@ -30,9 +30,9 @@ public:
 class SizedTextureRender : public FakeRender
 {
 public:
-    LWResultEnum CreateTexture(render::Texture** out) override
+    LWResultEnum CreateTexture(std::unique_ptr<render::Texture>& out) override
     {
-        *out = new SizedTexture(this);
+        out = std::make_unique<SizedTexture>(this);
         return LWResultEnum::Ok;
     }
 };

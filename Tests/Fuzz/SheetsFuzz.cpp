@@ -74,7 +74,7 @@ void SoundSheet(const uint8_t* data, size_t size)
     fuzz::WriteFile("sounds_sheet.csv", data, size);
     zv::SoundTags& tags = *zv::SoundTags::Instance();
     (void)tags.LoadSheet(win32::Utf8ToWide(fuzz::WorkFolder() + "sounds_sheet.csv")); // always true
-    for (const zv::SoundTagEntry* row : tags.GetRows())
+    for (const auto& row : tags.GetRows())
         (void)tags.PlaySound(row->tag); // a row without a sound plays nothing
     tags.Clear();
 }

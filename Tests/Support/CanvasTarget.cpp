@@ -12,9 +12,7 @@ namespace test
 {
 CanvasTarget::CanvasTarget(render::Render& render) : mRender(render)
 {
-    render::RenderTarget* created = nullptr;
-    mCreated = render.CreateRenderTarget(kWidth, kHeight, &created, true);
-    mTarget.reset(created);
+    mCreated = render.CreateRenderTarget(kWidth, kHeight, mTarget, true);
 }
 
 CanvasTarget::~CanvasTarget() = default;

@@ -157,27 +157,27 @@ public:
 
     LWResultEnum PrepareSwitchScreenMode() override { return LWResultEnum::Ok; }
     LWResultEnum SwitchScreenMode(app::RenderInitParam&) override { return LWResultEnum::Ok; }
-    LWResultEnum CreateTexture(Texture** out) override
+    LWResultEnum CreateTexture(std::unique_ptr<Texture>& out) override
     {
-        *out = new FakeTexture(this);
+        out = std::make_unique<FakeTexture>(this);
         return LWResultEnum::Ok;
     }
-    LWResultEnum CreateShaderImpl(const std::string&, const std::string&, ShaderImpl** out) override
+    LWResultEnum CreateShaderImpl(const std::string&, const std::string&, std::unique_ptr<ShaderImpl>& out) override
     {
-        *out = new FakeShaderImpl(this, mCalls);
+        out = std::make_unique<FakeShaderImpl>(this, mCalls);
         return LWResultEnum::Ok;
     }
-    LWResultEnum CreateGeomShader(ShaderImpl** out) override { return CreateShaderImpl("", "", out); }
-    LWResultEnum CreateTexturedMultShader(ShaderImpl** out) override { return CreateShaderImpl("", "", out); }
-    LWResultEnum CreateTexturedTintShader(ShaderImpl** out) override { return CreateShaderImpl("", "", out); }
-    LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool, Buffer** out) override
+    LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) override { return CreateShaderImpl("", "", out); }
+    LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) override { return CreateShaderImpl("", "", out); }
+    LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) override { return CreateShaderImpl("", "", out); }
+    LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool, std::unique_ptr<Buffer>& out) override
     {
-        *out = new FakeBuffer(this, format.mStride, count, format.mId);
+        out = std::make_unique<FakeBuffer>(this, format.mStride, count, format.mId);
         return LWResultEnum::Ok;
     }
-    LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool, Buffer** out) override
+    LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool, std::unique_ptr<Buffer>& out) override
     {
-        *out = new FakeBuffer(this, indexSize, count, 0);
+        out = std::make_unique<FakeBuffer>(this, indexSize, count, 0);
         return LWResultEnum::Ok;
     }
     bool IsDeviceReady() override { return mReady; }

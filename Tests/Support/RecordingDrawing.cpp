@@ -67,9 +67,9 @@ LWResultEnum RecordingFont::DrawText(render::Graphics* context, render::DrawText
     return LWResultEnum::Ok;
 }
 
-LWResultEnum RecordingRender::CreateShaderImpl(const std::string&, const std::string&, render::ShaderImpl** out)
+LWResultEnum RecordingRender::CreateShaderImpl(const std::string&, const std::string&, std::unique_ptr<render::ShaderImpl>& out)
 {
-    *out = new NotingShaderImpl(this, mCalls, mTexture);
+    out = std::make_unique<NotingShaderImpl>(this, mCalls, mTexture);
     return LWResultEnum::Ok;
 }
 

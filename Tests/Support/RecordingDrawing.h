@@ -65,7 +65,7 @@ private:
 class RecordingRender : public render::test::FakeRender
 {
 public:
-    LWResultEnum CreateShaderImpl(const std::string&, const std::string&, render::ShaderImpl** out) override;
+    LWResultEnum CreateShaderImpl(const std::string&, const std::string&, std::unique_ptr<render::ShaderImpl>& out) override;
     LWResultEnum DoSetVertexFormat(uint32_t id) override;
     LWResultEnum DoSetVertexBuffer(render::Buffer* buffer) override;
     LWResultEnum DoDrawIndexedPrimitive(uint32_t type, uint32_t indexSize, uint32_t start, uint32_t count,

@@ -368,51 +368,52 @@ LWResultEnum RenderDX9::SwitchScreenMode(app::RenderInitParam& param)
     return LWResultEnum::Ok;
 }
 
-LWResultEnum RenderDX9::CreateTexture(Texture** out)
+LWResultEnum RenderDX9::CreateTexture(std::unique_ptr<Texture>& out)
 {
-    *out = new TextureDX9(this);
+    out = std::make_unique<TextureDX9>(this);
     return LWResultEnum::Ok;
 }
 
 LWResultEnum RenderDX9::CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
-                                         ShaderImpl** out)
+                                         std::unique_ptr<ShaderImpl>& out)
 {
-    *out = nullptr;
     auto shader = std::make_unique<ShaderImplDX9>(this);
     LWResultEnum r = shader->Create(vertexText, pixelText);
     if (Failed(r))
         return r;
-    *out = shader.release();
+    out = std::move(shader);
     return LWResultEnum::Ok;
 }
 
-LWResultEnum RenderDX9::CreateGeomShader(ShaderImpl** out)
+LWResultEnum RenderDX9::CreateGeomShader(std::unique_ptr<ShaderImpl>& out)
 {
     return CreateShaderImpl(gVertexShaderGeomText, gPixelShaderGeomText, out);
 }
 
-LWResultEnum RenderDX9::CreateTexturedMultShader(ShaderImpl** out)
+LWResultEnum RenderDX9::CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out)
 {
     return CreateShaderImpl(gVertexShaderTexturedMultText, gPixelShaderTexturedMultText, out);
 }
 
-LWResultEnum RenderDX9::CreateTexturedTintShader(ShaderImpl** out)
+LWResultEnum RenderDX9::CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out)
 {
     return CreateShaderImpl(gVertexShaderTexturedTintText, gPixelShaderTexturedTintText, out);
 }
 
-LWResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic, Buffer** out)
+LWResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out)
 {
-    auto* buffer = new VertexBufferImplDX9(this);
-    *out = buffer;
-    return buffer->Create(format, count, dynamic);
+    auto buffer = std::make_unique<VertexBufferImplDX9>(this);
+    VertexBufferImplDX9& created = *buffer;
+    out = std::move(buffer);
+    return created.Create(format, count, dynamic);
 }
 
-LWResultEnum RenderDX9::CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, Buffer** out)
+LWResultEnum RenderDX9::CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out)
 {
-    auto* buffer = new IndexBufferImplDX9(this);
-    *out = buffer;
-    return buffer->Create(indexSize, count, dynamic);
+    auto buffer = std::make_unique<IndexBufferImplDX9>(this);
+    IndexBufferImplDX9& created = *buffer;
+    out = std::move(buffer);
+    return created.Create(indexSize, count, dynamic);
 }
 
 LWResultEnum RenderDX9::DoClear(uint32_t flags, const Color& color, float depth, uint32_t stencil)

@@ -19,15 +19,15 @@ public:
     // Releases the device resources before the window changes.
     LWResultEnum PrepareSwitchScreenMode() override;
     LWResultEnum SwitchScreenMode(app::RenderInitParam& param) override;
-    LWResultEnum CreateTexture(Texture** out) override;
+    LWResultEnum CreateTexture(std::unique_ptr<Texture>& out) override;
     LWResultEnum CreateShaderImpl(const std::string& vertexText, const std::string& pixelText,
-                                  ShaderImpl** out) override;
-    LWResultEnum CreateGeomShader(ShaderImpl** out) override;
-    LWResultEnum CreateTexturedMultShader(ShaderImpl** out) override;
-    LWResultEnum CreateTexturedTintShader(ShaderImpl** out) override;
+                                  std::unique_ptr<ShaderImpl>& out) override;
+    LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) override;
+    LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) override;
+    LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) override;
     LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
-                                    Buffer** out) override;
-    LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, Buffer** out) override;
+                                    std::unique_ptr<Buffer>& out) override;
+    LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out) override;
     // Whether this frame may be drawn; handles loss and restoration.
     bool IsDeviceReady() override;
 

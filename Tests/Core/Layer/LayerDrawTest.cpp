@@ -93,11 +93,11 @@ protected:
         ASSERT_EQ(::test::StartRender(mRender, 32, 32), LWResultEnum::Ok);
     }
 
-    render::Image* LoadTile()
+    std::unique_ptr<render::Image> LoadTile()
     {
         mFolder.Write("tile.png", ::test::EncodePng(2, 2, kPixels));
-        render::Image* image = nullptr;
-        EXPECT_EQ(mRender.LoadImage(L"tile", nullptr, &image), LWResultEnum::Ok);
+        std::unique_ptr<render::Image> image;
+        EXPECT_EQ(mRender.LoadImage(L"tile", nullptr, image), LWResultEnum::Ok);
         return image;
     }
 
@@ -105,9 +105,8 @@ protected:
     // it back; the context must come out as it went in.
     std::vector<uint32_t> DrawTree(Layer& root)
     {
-        render::RenderTarget* created = nullptr;
-        EXPECT_EQ(mRender.CreateRenderTarget(32, 32, &created, true), LWResultEnum::Ok);
-        std::unique_ptr<render::RenderTarget> target(created);
+        std::unique_ptr<render::RenderTarget> target;
+        EXPECT_EQ(mRender.CreateRenderTarget(32, 32, target, true), LWResultEnum::Ok);
         EXPECT_TRUE(mRender.BeginFrame());
         {
             render::Graphics graphics(target.get());
@@ -248,10 +247,11 @@ TEST_F(LayerDrawTest, WorldTransformsFollowEveryChangeAndReparenting)
 // alpha, and filled with its colour in tint mode.
 TEST_F(LayerDrawTest, ImageLayersDrawWhereTheTreePutsThem)
 {
-    render::Image* tile = LoadTile();
+    std::unique_ptr<render::Image> tileImage = LoadTile();
+    render::Image* tile = tileImage.get();
     ASSERT_TRUE(tile);
     Layer root, turned, dimmed;
-    ImageLayer anchored(tile, true), flipped(tile, false), faded(tile, false), tinted(tile, false),
+    ImageLayer anchored(std::move(tileImage)), flipped(tile, false), faded(tile, false), tinted(tile, false),
         under(tile, false), added(tile, false);
     root.SetPosition({4, 4, 0});
     root.AddChild(&anchored);
@@ -327,7 +327,7 @@ TEST_F(LayerDrawTest, ImageHitsFollowTheAlphaMask)
     };
     Layer root;
     layer::RectHitLayer back(0, 0, 32, 32);
-    ImageLayer image(LoadTile(), true);
+    ImageLayer image(LoadTile());
     Recorder listener;
     back.SetListener(&listener);
     image.SetListener(&listener);

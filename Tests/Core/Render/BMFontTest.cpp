@@ -57,7 +57,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 class PageImage : public Image
 {
 public:
-    explicit PageImage(Render* render) : Image(new FakeTexture(render))
+    explicit PageImage(Render* render) : Image(std::make_unique<FakeTexture>(render))
     {
         mWidth = 64;
         mHeight = 32;
@@ -74,12 +74,12 @@ public:
     Render* mFakePages = nullptr;
 
 protected:
-    LWResultEnum LoadPage(const std::wstring& path, Image** out) override
+    LWResultEnum LoadPage(const std::wstring& path, std::unique_ptr<Image>& out) override
     {
         mRequested.push_back(path);
         if (mFailPages)
             return LWResultEnum::Error;
-        *out = mFakePages ? new PageImage(mFakePages) : new Image();
+        out = mFakePages ? std::make_unique<PageImage>(mFakePages) : std::make_unique<Image>();
         return LWResultEnum::Ok;
     }
 };
@@ -397,9 +397,8 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
 
     RenderDX9 render;
     ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
-    RenderTarget* created = nullptr;
-    ASSERT_EQ(render.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
-    std::unique_ptr<RenderTarget> target(created);
+    std::unique_ptr<RenderTarget> target;
+    ASSERT_EQ(render.CreateRenderTarget(16, 8, target, true), LWResultEnum::Ok);
     resource::ResourcePtr handle = resource::ResourceManager::Instance()->Get<BMFont>(L"fonts/tiny");
     BMFont* font = handle.As<BMFont>();
     font->SetRender(&render);

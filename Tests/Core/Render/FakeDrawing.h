@@ -17,7 +17,7 @@ namespace render::test
 class SizedImage : public RenderTarget
 {
 public:
-    SizedImage(Render* render, int width, int height) : RenderTarget(new FakeTexture(render))
+    SizedImage(Render* render, int width, int height) : RenderTarget(std::make_unique<FakeTexture>(render))
     {
         mWidth = width;
         mHeight = height;

@@ -63,23 +63,22 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(::test::StartRender(mRender, 64, 48), LWResultEnum::Ok);
-        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, mTarget, true), LWResultEnum::Ok);
     }
     void TearDown() override
     {
-        delete mTarget;
-        for (Image* image : mImages)
-            delete image;
+        mTarget.reset();
+        mImages.clear();
     }
 
     Image* MakeImage(int width, int height, std::vector<uint32_t> pixels)
     {
-        Texture* texture = nullptr;
-        EXPECT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+        std::unique_ptr<Texture> texture;
+        EXPECT_EQ(mRender.CreateTexture(texture), LWResultEnum::Ok);
         PixelImage data(width, height, std::move(pixels));
         EXPECT_EQ(texture->CreateFromImage(data), LWResultEnum::Ok);
-        mImages.push_back(new Image(texture));
-        return mImages.back();
+        mImages.push_back(std::make_unique<Image>(std::move(texture)));
+        return mImages.back().get();
     }
     Image* Solid(int width, int height, uint32_t color)
     {
@@ -92,7 +91,7 @@ protected:
     std::vector<uint32_t> Draw(F&& draw)
     {
         {
-            Graphics g(mTarget);
+            Graphics g(mTarget.get());
             EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
             draw(g);
         }
@@ -113,8 +112,8 @@ protected:
     }
 
     RenderDX9 mRender;
-    RenderTarget* mTarget = nullptr;
-    std::vector<Image*> mImages;
+    std::unique_ptr<RenderTarget> mTarget;
+    std::vector<std::unique_ptr<Image>> mImages;
 };
 
 TEST_F(GraphicsPixelTest, ImageCoversExactlyItsPixels)

@@ -96,10 +96,10 @@ protected:
     std::unique_ptr<Image> Load(const std::wstring& name, file::ImageContainer* container = nullptr,
                                 base::ImageInfo* info = nullptr)
     {
-        Image* image = nullptr;
-        if (Failed(mRender.LoadImage(name, container, &image, info)))
+        std::unique_ptr<Image> image;
+        if (Failed(mRender.LoadImage(name, container, image, info)))
             return nullptr;
-        return std::unique_ptr<Image>(image);
+        return image;
     }
 
     size_t RegisteredTextures()
@@ -498,9 +498,7 @@ protected:
         mFolder.Write("tile.png", ::test::EncodePng(2, 2, kPixels));
         mTile = Load(L"tile");
         ASSERT_TRUE(mTile);
-        RenderTarget* created = nullptr;
-        ASSERT_EQ(mRender.CreateRenderTarget(16, 8, &created, true), LWResultEnum::Ok);
-        mTarget.reset(created);
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 8, mTarget, true), LWResultEnum::Ok);
     }
 
     // One frame: the target cleared to blue with the 2 x 2 image at (4, 4).
@@ -549,9 +547,8 @@ TEST_F(RenderTargetTest, DrawnIntoAndReadBack)
 // targets and dynamic images exist again, empty, and can be used.
 TEST_F(RenderTargetTest, DeviceLossKeepsImagesUsable)
 {
-    Image* dynamicCreated = nullptr;
-    ASSERT_EQ(mRender.CreateDynamicImage(4, 4, &dynamicCreated), LWResultEnum::Ok);
-    std::unique_ptr<Image> dynamic(dynamicCreated);
+    std::unique_ptr<Image> dynamic;
+    ASSERT_EQ(mRender.CreateDynamicImage(4, 4, dynamic), LWResultEnum::Ok);
 
     mRender.LostDevice();
     EXPECT_EQ(static_cast<TextureDX9*>(mTarget->GetTexture())->GetD3DTexture(), nullptr);
@@ -573,10 +570,10 @@ TEST_F(RenderTargetTest, DeviceLossKeepsImagesUsable)
 
 TEST_F(RenderTargetTest, FailedCreationLeavesNoTexture)
 {
-    RenderTarget* target = nullptr;
-    Image* image = nullptr;
-    EXPECT_EQ(mRender.CreateRenderTarget(0, 0, &target, true), LWResultEnum::Error);
-    EXPECT_EQ(mRender.CreateDynamicImage(0, 8, &image), LWResultEnum::Error);
+    std::unique_ptr<RenderTarget> target;
+    std::unique_ptr<Image> image;
+    EXPECT_EQ(mRender.CreateRenderTarget(0, 0, target, true), LWResultEnum::Error);
+    EXPECT_EQ(mRender.CreateDynamicImage(0, 8, image), LWResultEnum::Error);
     EXPECT_EQ(target, nullptr);
     EXPECT_EQ(image, nullptr);
 }

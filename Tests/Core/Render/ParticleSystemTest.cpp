@@ -466,7 +466,7 @@ protected:
         mFolder.WorkIn();
         mFolder.Write("fx/red.dds", SolidDds(8, 8, 0xFFFF0000));
         ASSERT_EQ(::test::StartRender(mRender, 16, 16), LWResultEnum::Ok);
-        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, mTarget, true), LWResultEnum::Ok);
         delete ParticleSystem::Existing();
         mSystem = ParticleSystem::Instance();
         mSystem->SetFolder("fx/");
@@ -475,7 +475,7 @@ protected:
     {
         mSystem->ReleaseAtlases();
         delete mSystem;
-        delete mTarget;
+        mTarget.reset();
     }
 
     // A file "<name>.ptc" holding one still 6 px particle, emitter <name>, on
@@ -515,7 +515,7 @@ protected:
         emitter->SetPosition({8, 8}, 1);
         emitter->SetState(ParticlePlaying);
         {
-            Graphics g(mTarget);
+            Graphics g(mTarget.get());
             EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
             int drawn = 0;
             g.DrawParticles(emitter.get()).Outputs(&drawn);
@@ -526,7 +526,7 @@ protected:
 
     ::test::TempFolder mFolder;
     RenderDX9 mRender;
-    RenderTarget* mTarget = nullptr;
+    std::unique_ptr<RenderTarget> mTarget;
     ParticleSystem* mSystem = nullptr;
 };
 

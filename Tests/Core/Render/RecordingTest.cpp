@@ -148,8 +148,9 @@ TEST_F(RecordingTest, ClipRectangleCountsOnlyWhileClipping)
 TEST_F(RecordingTest, TargetSwitchReEmitsTheClipState)
 {
     mRender.SetReEmitClip(true); // as the Direct3D 9 renderer does
-    Texture* target = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(&target), LWResultEnum::Ok);
+    std::unique_ptr<Texture> owned;
+    ASSERT_EQ(mRender.CreateTexture(owned), LWResultEnum::Ok);
+    Texture* target = owned.get();
     mState.mClipEnabled = true;
     mState.mClipRect = math::RectF{1.0f, 2.0f, 3.0f, 4.0f};
     Quad();
@@ -169,13 +170,13 @@ TEST_F(RecordingTest, TargetSwitchReEmitsTheClipState)
     expected.Op(OpEnableScissor, uint8_t{1}).Op(OpScissorRect, int32_t{1}, int32_t{2}, int32_t{3}, int32_t{4});
     DrawIndexedArgs(expected, 12, 2, 8, 4);
     EXPECT_EQ(Recorded(), expected.Get());
-    delete target;
 }
 
 TEST_F(RecordingTest, ClearOnANewTargetRecordsTheSwitchFirst)
 {
-    Texture* target = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(&target), LWResultEnum::Ok);
+    std::unique_ptr<Texture> owned;
+    ASSERT_EQ(mRender.CreateTexture(owned), LWResultEnum::Ok);
+    Texture* target = owned.get();
     const Color black(0.0f, 0.0f, 0.0f, 1.0f);
     mState.mTarget = target;
     mRender.SetTarget(mState);
@@ -190,7 +191,6 @@ TEST_F(RecordingTest, ClearOnANewTargetRecordsTheSwitchFirst)
         for (unsigned char byte : clear.Get())
             expected.Add(byte);
     EXPECT_EQ(Recorded(), expected.Get());
-    delete target;
 }
 
 // Contiguous draws of each primitive type: lists merge, strips and fans never do.
@@ -232,8 +232,9 @@ TEST_F(RecordingTest, OnlyListsMerge)
 TEST_F(RecordingTest, ChangedVariableIsSentWithTheNextDraw)
 {
     Quad();
-    Texture* texture = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+    std::unique_ptr<Texture> owned;
+    ASSERT_EQ(mRender.CreateTexture(owned), LWResultEnum::Ok);
+    Texture* texture = owned.get();
     mTextured->SetTexture(texture);
     Quad();
     ASSERT_EQ(mRender.FlushDraw(), LWResultEnum::Ok);
@@ -245,7 +246,6 @@ TEST_F(RecordingTest, ChangedVariableIsSentWithTheNextDraw)
                 uint8_t{1}, texture);
     DrawIndexedArgs(expected, 6, 2, 4, 4);
     EXPECT_EQ(Recorded(), expected.Get());
-    delete texture;
 }
 }
 }

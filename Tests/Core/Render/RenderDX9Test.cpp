@@ -77,14 +77,14 @@ protected:
 
     LWResultEnum Quad()
     {
-        mRender.GetTexturedMultShader()->SetTexture(mTarget);
+        mRender.GetTexturedMultShader()->SetTexture(mTarget.get());
         mState.mBlendMode = BlendAlpha;
         return ::test::DrawImageQuad(mRender, mState);
     }
 
     TestRenderDX9 mRender;
     RenderState mState;
-    Texture* mTarget = nullptr;
+    std::unique_ptr<Texture> mTarget;
 };
 
 TEST_F(RenderDX9Test, StartsAndDrawsFrames)
@@ -93,11 +93,11 @@ TEST_F(RenderDX9Test, StartsAndDrawsFrames)
     EXPECT_EQ(LogCapture::Count(L"Max texture Width: " + std::to_wstring(mRender.GetCaps().mMaxTextureWidth) + L"\n"),
               1u);
     EXPECT_TRUE(mRender.GetCaps().mScissorTest);
-    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(mTarget), LWResultEnum::Ok);
     ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
     for (int frame = 0; frame < 3; ++frame)
         ASSERT_EQ(Frame(), LWResultEnum::Ok) << frame;
-    delete mTarget;
+    mTarget.reset();
 }
 
 // Recorded commands reach the device: a clear and a filled rectangle on a
@@ -105,14 +105,14 @@ TEST_F(RenderDX9Test, StartsAndDrawsFrames)
 TEST_F(RenderDX9Test, ReplayDrawsIntoARenderTarget)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
-    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(mTarget), LWResultEnum::Ok);
     ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
     math::Matrix4 projection;
     ASSERT_EQ(mRender.MakeOrthoProjection(16, 16, true, projection), LWResultEnum::Ok);
 
     ASSERT_TRUE(mRender.BeginFrame());
     ASSERT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
-    mState.mTarget = mTarget;
+    mState.mTarget = mTarget.get();
     mRender.SetTarget(mState);
     ASSERT_EQ(mRender.Clear(ClearTarget, Color(0.0f, 0.0f, 1.0f, 1.0f), 1.0f, 0), LWResultEnum::Ok);
     SVertexGeom* v = nullptr;
@@ -138,7 +138,7 @@ TEST_F(RenderDX9Test, ReplayDrawsIntoARenderTarget)
     ASSERT_EQ(mRender.EndScene(), LWResultEnum::Ok);
     ASSERT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
 
-    IDirect3DSurface9* surface = static_cast<TextureDX9*>(mTarget)->GetSurface();
+    IDirect3DSurface9* surface = static_cast<TextureDX9*>(mTarget.get())->GetSurface();
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     auto pixel = [&](int x, int y) {
@@ -150,7 +150,7 @@ TEST_F(RenderDX9Test, ReplayDrawsIntoARenderTarget)
     EXPECT_EQ(pixel(11, 11), red);
     EXPECT_EQ(pixel(12, 12), 0xFF0000FFu);
     surface->UnlockRect();
-    delete mTarget;
+    mTarget.reset();
 }
 
 // A 2 x 2 image: opaque red, transparent, transparent, opaque blue; the mask
@@ -181,8 +181,8 @@ public:
 TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
-    Texture* texture = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+    std::unique_ptr<Texture> texture;
+    ASSERT_EQ(mRender.CreateTexture(texture), LWResultEnum::Ok);
     TinyImage image;
     ASSERT_EQ(texture->CreateFromImage(image), LWResultEnum::Ok);
     EXPECT_EQ(texture->GetWidth(), 2u);
@@ -193,20 +193,19 @@ TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
     EXPECT_FALSE(texture->HitTest(-1, 1));
     EXPECT_EQ(texture->Lock(nullptr, nullptr, nullptr), LWResultEnum::Error); // only dynamic textures lock
 
-    IDirect3DTexture9* before = static_cast<TextureDX9*>(texture)->GetD3DTexture();
+    IDirect3DTexture9* before = static_cast<TextureDX9*>(texture.get())->GetD3DTexture();
     d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
-    EXPECT_EQ(static_cast<TextureDX9*>(texture)->GetD3DTexture(), before); // managed: kept
-    delete texture;
+    EXPECT_EQ(static_cast<TextureDX9*>(texture.get())->GetD3DTexture(), before); // managed: kept
 }
 
 TEST_F(RenderDX9Test, DynamicTextureLocksWithItsPitch)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
-    Texture* texture = nullptr;
-    ASSERT_EQ(mRender.CreateTexture(&texture), LWResultEnum::Ok);
+    std::unique_ptr<Texture> texture;
+    ASSERT_EQ(mRender.CreateTexture(texture), LWResultEnum::Ok);
     ASSERT_EQ(texture->CreateDynamic(8, 4), LWResultEnum::Ok);
     unsigned count = 0;
     int pitch = 0;
@@ -217,7 +216,6 @@ TEST_F(RenderDX9Test, DynamicTextureLocksWithItsPitch)
     EXPECT_NE(bits, nullptr);
     EXPECT_EQ(texture->Unlock(), LWResultEnum::Ok);
     EXPECT_EQ(texture->Upload(bits), LWResultEnum::Error);
-    delete texture;
 }
 
 // The renderer-failure flag and the message box belong to the card check alone.
@@ -268,7 +266,7 @@ TEST_F(RenderDX9Test, CardCheck)
 TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
-    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(mTarget), LWResultEnum::Ok);
     ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
     ASSERT_EQ(Frame(), LWResultEnum::Ok);
     LogCapture::Clear();
@@ -279,7 +277,7 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
     EXPECT_EQ(mRender.mSleeps, 2);
     EXPECT_TRUE(mRender.IsLost());
     EXPECT_EQ(LogCapture::Records(), std::vector<std::wstring>{L"RenderDX9::LostDevice()\n"});
-    EXPECT_EQ(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr);
+    EXPECT_EQ(static_cast<TextureDX9*>(mTarget.get())->GetD3DTexture(), nullptr);
 
     d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame()); // the reset frame
@@ -287,10 +285,10 @@ TEST_F(RenderDX9Test, LostDeviceIsReleasedOnceThenResetWhenItComesBack)
                                                 L"\tD3D_OK\n", L"RenderDX9::InitDeviceState()\n"};
     EXPECT_EQ(LogCapture::Records(), expected);
     EXPECT_FALSE(mRender.IsLost());
-    EXPECT_NE(static_cast<TextureDX9*>(mTarget)->GetD3DTexture(), nullptr); // re-created empty
+    EXPECT_NE(static_cast<TextureDX9*>(mTarget.get())->GetD3DTexture(), nullptr); // re-created empty
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
     EXPECT_EQ(mRender.mSleeps, 2);
-    delete mTarget;
+    mTarget.reset();
 }
 
 TEST_F(RenderDX9Test, LossDuringAFrameFailsItsPresent)
@@ -379,7 +377,7 @@ private:
 TEST_F(RenderDX9Test, RestoreThatFailsPartWayIsReleasedAndRetried)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
-    ASSERT_EQ(mRender.CreateTexture(&mTarget), LWResultEnum::Ok);
+    ASSERT_EQ(mRender.CreateTexture(mTarget), LWResultEnum::Ok);
     ASSERT_EQ(mTarget->CreateRenderTarget(16, 16), LWResultEnum::Ok);
     // Registered after the caches' dynamic buffers: those are restored before it fails.
     FailingRestoreBuffer failing(&mRender, 1);
@@ -395,8 +393,7 @@ TEST_F(RenderDX9Test, RestoreThatFailsPartWayIsReleasedAndRetried)
     EXPECT_FALSE(mRender.IsLost());
     EXPECT_EQ(LogCapture::Count(L"\tD3D_OK\n"), 2u);
     EXPECT_EQ(Frame(), LWResultEnum::Ok);
-    delete mTarget;
-    mTarget = nullptr;
+    mTarget.reset();
 }
 
 TEST_F(RenderDX9Test, DeactivatedFullScreenIsRestoredWhenTheDeviceReportsOk)

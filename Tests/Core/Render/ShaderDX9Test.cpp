@@ -45,8 +45,8 @@ protected:
 
 TEST_F(ShaderDX9Test, CompileErrorIsLoggedAsABlock)
 {
-    ShaderImpl* impl = nullptr;
-    EXPECT_EQ(mRender.CreateShaderImpl("float4 vertex_shader( : POSITION {", gPixelShaderGeomText, &impl),
+    std::unique_ptr<ShaderImpl> impl;
+    EXPECT_EQ(mRender.CreateShaderImpl("float4 vertex_shader( : POSITION {", gPixelShaderGeomText, impl),
               LWResultEnum::Error);
     EXPECT_EQ(impl, nullptr);
     ASSERT_EQ(LogCapture::HtmlRecords().size(), 1u);
@@ -57,9 +57,9 @@ TEST_F(ShaderDX9Test, CompileErrorIsLoggedAsABlock)
 
 TEST_F(ShaderDX9Test, ConstantRemovedByTheCompilerIsSkipped)
 {
-    ShaderImpl* impl = nullptr;
-    ASSERT_EQ(mRender.CreateShaderImpl(kVertexWithoutProj, gPixelShaderGeomText, &impl), LWResultEnum::Ok);
-    Shader shader(&mRender, impl);
+    std::unique_ptr<ShaderImpl> impl;
+    ASSERT_EQ(mRender.CreateShaderImpl(kVertexWithoutProj, gPixelShaderGeomText, impl), LWResultEnum::Ok);
+    Shader shader(&mRender, std::move(impl));
     ASSERT_EQ(shader.InitVariables(), LWResultEnum::Ok);
     EXPECT_EQ(LogCapture::Records(),
               std::vector<std::wstring>{L"Shader constant 'Proj' is not used by the compiled program; its values are "
@@ -77,7 +77,7 @@ TEST_F(ShaderDX9Test, ConstantRemovedByTheCompilerIsSkipped)
         v[1] = {1, 0, 0, 0xFFFFFFFFu};
         v[2] = {0, 1, 0, 0xFFFFFFFFu};
         RenderState state;
-        state.mShader = impl;
+        state.mShader = shader.GetImpl();
         state.mVertexBuffer = at.mBuffer->GetBuffer();
         mRender.SetState(state);
         ASSERT_EQ(mRender.Draw(PrimitiveTriangleList, at.mStart, 1), LWResultEnum::Ok);
@@ -90,9 +90,9 @@ TEST_F(ShaderDX9Test, ConstantRemovedByTheCompilerIsSkipped)
 
 TEST_F(ShaderDX9Test, TexturedShaderNeedsItsSampler)
 {
-    ShaderImpl* impl = nullptr;
-    ASSERT_EQ(mRender.CreateShaderImpl(gVertexShaderGeomText, gPixelShaderGeomText, &impl), LWResultEnum::Ok);
-    ShaderTextured textured(&mRender, impl);
+    std::unique_ptr<ShaderImpl> impl;
+    ASSERT_EQ(mRender.CreateShaderImpl(gVertexShaderGeomText, gPixelShaderGeomText, impl), LWResultEnum::Ok);
+    ShaderTextured textured(&mRender, std::move(impl));
     EXPECT_EQ(textured.InitVariables(), LWResultEnum::Error);
 }
 

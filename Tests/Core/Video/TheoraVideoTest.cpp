@@ -140,9 +140,10 @@ protected:
     // A frame image over a memory texture; the image owns it.
     MemoryTexture* MakeImage(bool lockable = true, uint32_t width = kWidth, uint32_t height = kHeight)
     {
-        auto* texture = new MemoryTexture(&mRender, width, height, lockable);
-        mImage = std::make_unique<render::Image>(texture);
-        return texture;
+        auto texture = std::make_unique<MemoryTexture>(&mRender, width, height, lockable);
+        MemoryTexture* shown = texture.get();
+        mImage = std::make_unique<render::Image>(std::move(texture));
+        return shown;
     }
 
     // Updates a frame time at a time until the end or a bound; the frames counted.
@@ -478,7 +479,7 @@ TEST(TheoraVideoPackedTest, TheIntroPlaysFromTheDataArchive)
     files->mMounts[L"pz/"] = L"data.dat";
     {
         render::test::FakeRender render;
-        render::Image image(new MemoryTexture(&render, kWidth, kHeight, true));
+        render::Image image(std::make_unique<MemoryTexture>(&render, kWidth, kHeight, true));
         EndCounter listener;
         video::TheoraVideo player(&listener);
         EXPECT_EQ(player.Open(kVideoPath), LWResultEnum::Ok);

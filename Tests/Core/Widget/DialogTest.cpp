@@ -311,7 +311,9 @@ TEST_F(DialogEffectsTest, LoadKeepsDefinitionsAndAssignments)
                    "<Anim name=\"fade\" show_anim_data=\"s\" hide_anim_data=\"h\"/></Data></DialogEffects>"),
               LWResultEnum::Error);
     EXPECT_NE(effects->FindDefinition("late"), nullptr);
-    DialogEffectsDataCreator<DialogAnimEffectsData> creator;
-    EXPECT_FALSE(effects->RegisterCreator("Anim", &creator));
+    std::unique_ptr<DialogEffectsDataCreatorBase> creator =
+        std::make_unique<DialogEffectsDataCreator<DialogAnimEffectsData>>();
+    EXPECT_FALSE(effects->RegisterCreator("Anim", creator));
+    EXPECT_NE(creator, nullptr);
 }
 }

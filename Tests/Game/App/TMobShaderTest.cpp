@@ -50,16 +50,16 @@ protected:
             mFolder.Write(std::string("pz/Shaders/MobShader/DX/") + name,
                           ReadSource(std::string("Content/pz/Shaders/MobShader/DX/") + name));
         ASSERT_EQ(::test::StartRender(mRender, 64, 48), LWResultEnum::Ok);
-        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, &mTarget, true), LWResultEnum::Ok);
-        ASSERT_EQ(mRender.CreateRenderTarget(4, 4, &mSprite, true), LWResultEnum::Ok);
-        render::Graphics sprite(mSprite);
+        ASSERT_EQ(mRender.CreateRenderTarget(16, 16, mTarget, true), LWResultEnum::Ok);
+        ASSERT_EQ(mRender.CreateRenderTarget(4, 4, mSprite, true), LWResultEnum::Ok);
+        render::Graphics sprite(mSprite.get());
         ASSERT_EQ(sprite.Clear(render::ClearTarget, render::Color(0.5f, 1.0f, 1.0f, 1.0f), 1.0f, 0), LWResultEnum::Ok);
     }
     void TearDown() override
     {
         mShader.Release();
-        delete mSprite;
-        delete mTarget;
+        mSprite.reset();
+        mTarget.reset();
         delete file::FileManager::Existing();
     }
 
@@ -69,10 +69,10 @@ protected:
         auto* shader = mShader.As<TMobShader>();
         shader->getColor2()->Set(color2);
         {
-            render::Graphics g(mTarget);
+            render::Graphics g(mTarget.get());
             EXPECT_EQ(g.Clear(render::ClearTarget, render::Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
             g.SetShader(shader);
-            g.DrawImage(mSprite).Translate(6, 6);
+            g.DrawImage(mSprite.get()).Translate(6, 6);
         }
         auto pixels = ::test::ReadSurface(static_cast<render::TextureDX9*>(mTarget->GetTexture())->GetSurface());
         return pixels[8 * 16 + 8];
@@ -80,8 +80,8 @@ protected:
 
     ::test::TempFolder mFolder;
     render::RenderDX9 mRender;
-    render::RenderTarget* mTarget = nullptr;
-    render::RenderTarget* mSprite = nullptr;
+    std::unique_ptr<render::RenderTarget> mTarget;
+    std::unique_ptr<render::RenderTarget> mSprite;
     resource::ResourcePtr mShader;
 };
 

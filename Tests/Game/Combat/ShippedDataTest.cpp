@@ -362,7 +362,7 @@ TEST_F(ShippedPicturesTest, TheSetsAndPicturesTheCodeNamesAreThere)
         }
     }
     for (const wchar_t* shadow : {L"pz/data/ui_parts/shadows/wywern_shadow", L"pz/data/ui_parts/shadows/dragon_shadow"})
-        EXPECT_TRUE(std::unique_ptr<render::Image>(mApplication.LoadImage(shadow, nullptr))) << std::wstring(shadow);
+        EXPECT_TRUE(mApplication.LoadImage(shadow, nullptr)) << std::wstring(shadow);
 
     // Two pictures of one size per spell button.
     zv::PZSpellSheet spells;

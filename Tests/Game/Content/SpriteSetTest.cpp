@@ -49,7 +49,7 @@ TEST_F(SpriteSetTest, StatesComeFromTheLayoutInListOrderAndOtherPicturesByFullNa
     ASSERT_EQ(set->getFrames("").size(), 4u);
     EXPECT_EQ(set->getFrames("")[3]->mName, L"03");
     EXPECT_TRUE(set->getFrames("")[3]->mImage);
-    EXPECT_FALSE(set->getFrames("")[3]->mOwnsImage); // the set deletes the images
+    EXPECT_TRUE(set->getFrames("")[3]->ownsImage());
 
     EXPECT_EQ(set->getFrame("walk", L"walk/02"), set->getFrames("walk")[2]);
     EXPECT_EQ(set->getFrame("walk", L"walk/09"), nullptr);
@@ -214,15 +214,15 @@ TEST_F(SpriteSetTest, SinglePicturesOfAFolderLoadAndPlace)
 {
     std::unique_ptr<file::ImageContainer> folder(file::FileManager::Instance()->OpenImageContainer(L"pz/imp"));
     ASSERT_TRUE(folder);
-    std::unique_ptr<zv::PZFrameEntry> entry(zv::createFrameEntry(*folder, L"03"));
-    EXPECT_TRUE(entry->mOwnsImage);
+    std::unique_ptr<zv::PZFrameEntry> entry = zv::createFrameEntry(*folder, L"03");
+    EXPECT_TRUE(entry->ownsImage());
     ASSERT_TRUE(entry->mImage);
     EXPECT_EQ(entry->mImage->GetHeight(), 40);
     EXPECT_EQ(entry->mLayerOrder, 7);
     EXPECT_EQ(entry->mRect.width, 30.0f);
     EXPECT_EQ(zv::findFolderLayer(*folder, L"ui/immune")->mRect.y, 4.0f);
     EXPECT_EQ(zv::findFolderLayer(*folder, L"none"), nullptr);
-    EXPECT_EQ(std::unique_ptr<zv::PZFrameEntry>(zv::createFrameEntry(*folder, L"none"))->mImage, nullptr);
+    EXPECT_EQ(zv::createFrameEntry(*folder, L"none")->mImage, nullptr);
 
     layer::Layer parent;
     auto* picture = new layer::ImageLayer;

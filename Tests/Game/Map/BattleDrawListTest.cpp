@@ -1,5 +1,7 @@
 #include "Game/Map/BattleDrawList.h"
 
+#include "Core/Render/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,16 +77,16 @@ TEST_F(BattleDrawListTest, AssemblesPictureUnitsAndFlyersInDrawingOrder)
 TEST_F(BattleDrawListTest, PicturePlacedAtItsRectangleAndNeverOwnsImages)
 {
     scenery[0]->mRect = {10.0f, 20.0f, 100.0f, 40.0f};
-    scenery[0]->mOwnsImage = true; // the copy must not delete it
+    scenery[0]->ownImage(std::make_unique<render::Image>()); // the copy must not delete it
     list.assemble(picture);
 
     const zv::PZFrameEntry* ground = list.entries()[2].get();
     ASSERT_EQ(ground->mName, L"ground");
-    EXPECT_FALSE(ground->mOwnsImage);
+    EXPECT_FALSE(ground->ownsImage());
+    EXPECT_EQ(ground->mImage, scenery[0]->mImage);
     const math::Transform2D& placed = ground->mTransform;
     EXPECT_FLOAT_EQ(placed.GetPreTranslation().x + placed.GetPostTranslation().x, 60.0f);
     EXPECT_FLOAT_EQ(placed.GetPreTranslation().y + placed.GetPostTranslation().y, 40.0f);
-    scenery[0]->mOwnsImage = false;
 
     list.clear();
     EXPECT_TRUE(list.entries().empty());

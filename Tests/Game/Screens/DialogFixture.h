@@ -52,17 +52,16 @@ protected:
     // rows from the top.
     std::vector<uint32_t> drawn(widget::Frame& frame)
     {
-        render::RenderTarget* target = nullptr;
-        EXPECT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, &target, true), LWResultEnum::Ok);
+        std::unique_ptr<render::RenderTarget> target;
+        EXPECT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, target, true), LWResultEnum::Ok);
         if (!target)
             return {};
         {
-            render::Graphics graphics(target);
+            render::Graphics graphics(target.get());
             EXPECT_EQ(graphics.Clear(render::ClearTarget, render::Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
             EXPECT_EQ(frame.GetLayer()->Draw(graphics), LWResultEnum::Ok);
         }
         auto pixels = ::test::ReadSurface(static_cast<render::TextureDX9*>(target->GetTexture())->GetSurface());
-        delete target;
         return pixels;
     }
     void click(const math::Point2& at)

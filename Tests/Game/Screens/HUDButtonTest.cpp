@@ -125,8 +125,8 @@ TEST_F(HUDButtonTest, ADisabledButtonIsNeitherDrawnNorHit)
 
 TEST_F(HUDButtonTest, LayerButtonHitsStrictlyInsideAndZoomsAtItsOwnRates)
 {
-    std::unique_ptr<PZFrameEntry> normal(createFrameEntry(*mLayout, L"button/b2_normal"));
-    std::unique_ptr<PZFrameEntry> over(createFrameEntry(*mLayout, L"button/b2_over"));
+    std::unique_ptr<PZFrameEntry> normal = createFrameEntry(*mLayout, L"button/b2_normal");
+    std::unique_ptr<PZFrameEntry> over = createFrameEntry(*mLayout, L"button/b2_over");
     HUDLayerButton button(*normal, *over, L"Skip");
     button.SetPosition({300.0f, 100.0f, 0.0f});
     EXPECT_EQ(button.GetChildren().size(), 3u);

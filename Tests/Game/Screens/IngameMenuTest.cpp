@@ -163,16 +163,15 @@ TEST_F(PauseMenuDialogTest, TheScreensDrawTheirBoardsButtonsAndTexts)
     {
         SCOPED_TRACE(test.file);
         test.screen->update(0.0f);
-        render::RenderTarget* target = nullptr;
-        ASSERT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, &target, true), LWResultEnum::Ok);
+        std::unique_ptr<render::RenderTarget> target;
+        ASSERT_EQ(mGame->GetRender()->CreateRenderTarget(1024, 768, target, true), LWResultEnum::Ok);
         {
-            render::Graphics graphics(target);
+            render::Graphics graphics(target.get());
             ASSERT_EQ(graphics.Clear(render::ClearTarget, render::Color(0, 0, 0, 1), 1.0f, 0), LWResultEnum::Ok);
             test.screen->draw(&graphics);
         }
         const auto pixels =
             ::test::ReadSurface(static_cast<render::TextureDX9*>(target->GetTexture())->GetSurface());
-        delete target;
         ASSERT_EQ(pixels.size(), 1024u * 768u);
         std::ofstream(std::string(LW_BINARY_DIR "/") + test.file, std::ios::binary)
             << ::test::EncodePng(1024, 768, pixels);

@@ -67,9 +67,9 @@ protected:
         class PagelessFont : public render::BMFont
         {
         protected:
-            LWResultEnum LoadPage(const std::wstring&, render::Image** out) override
+            LWResultEnum LoadPage(const std::wstring&, std::unique_ptr<render::Image>& out) override
             {
-                *out = new render::Image();
+                out = std::make_unique<render::Image>();
                 return LWResultEnum::Ok;
             }
         };

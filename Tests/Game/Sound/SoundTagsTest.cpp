@@ -195,7 +195,7 @@ TEST(ShippedSoundData, EverySheetRowPlaysAGeneratedSound)
     zv::SoundTags* tags = zv::SoundTags::Instance();
     tags->LoadSheet(L"pz/sounds_sheet.csv");
     ASSERT_GT(tags->GetRows().size(), 10u);
-    for (zv::SoundTagEntry* row : tags->GetRows())
+    for (const auto& row : tags->GetRows())
     {
         SCOPED_TRACE(base::ToNarrow(row->tag, base::TextEncoding::Utf8));
         ASSERT_TRUE(tags->PlaySound(row->tag));

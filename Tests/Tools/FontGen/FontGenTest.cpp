@@ -74,9 +74,8 @@ TEST_F(FontGenTest, GeneratedFontLoadsMeasuresAndDraws)
     ASSERT_EQ(RunTool(kFace + " " + mFolder / "fonts" + " gen 16 32-126 256"), 0);
     RenderDX9 render;
     ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
-    RenderTarget* created = nullptr;
-    ASSERT_EQ(render.CreateRenderTarget(64, 32, &created, true), LWResultEnum::Ok);
-    std::unique_ptr<RenderTarget> target(created);
+    std::unique_ptr<RenderTarget> target;
+    ASSERT_EQ(render.CreateRenderTarget(64, 32, target, true), LWResultEnum::Ok);
     {
         resource::ResourcePtr handle = resource::ResourceManager::Instance()->Get<BMFont>(L"fonts/gen");
         BMFont* font = handle.As<BMFont>();

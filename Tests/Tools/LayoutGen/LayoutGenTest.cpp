@@ -282,10 +282,9 @@ TEST_F(LayoutGenTest, MuzzlePointsLeadTheShotOutOfTheBarrel)
             tower->FindImageInfo(std::wstring(L"s_point/") + (index < 10 ? L"0" : L"") + std::to_wstring(index));
         ASSERT_TRUE(s);
         const int x = int(base->mRect.x + 96 - base->mRect.x - s->mRect.x), y = int(s->mRect.y);
-        render::Image* loaded = nullptr;
+        std::unique_ptr<render::Image> image;
         const std::wstring name = (frame < 10 ? L"00" : frame < 100 ? L"0" : L"") + std::to_wstring(frame);
-        ASSERT_EQ(render.LoadImage(name, tower.get(), &loaded, nullptr), LWResultEnum::Ok);
-        std::unique_ptr<render::Image> image(loaded);
+        ASSERT_EQ(render.LoadImage(name, tower.get(), image, nullptr), LWResultEnum::Ok);
         if (atlas.empty())
             atlas = ::test::ReadSurface(static_cast<render::TextureDX9*>(image->GetTexture())->GetSurface(), &atlasWidth);
         auto opaqueAt = [&](int px, int py) {
@@ -395,9 +394,8 @@ TEST_F(LayoutGenTest, AtlasRegionsHoldTheSamePixelsAsSeparatePictures)
         if (!units)
             return region;
         EXPECT_EQ(units->FindImageInfo(L"beetle/walk/05")->mInAtlas, inAtlas);
-        render::Image* loaded = nullptr;
-        EXPECT_EQ(render.LoadImage(L"beetle/walk/05", units.get(), &loaded, nullptr), LWResultEnum::Ok);
-        std::unique_ptr<render::Image> image(loaded);
+        std::unique_ptr<render::Image> image;
+        EXPECT_EQ(render.LoadImage(L"beetle/walk/05", units.get(), image, nullptr), LWResultEnum::Ok);
         if (!image)
             return region;
         return RegionTexels(*image);
@@ -436,9 +434,8 @@ TEST_F(LayoutGenTest, TheShippedSidesAndLoadingPictureLoadAsTextures)
             EXPECT_FLOAT_EQ(side->mRect.width, float(c.width));
             EXPECT_FLOAT_EQ(side->mRect.height, float(c.height));
         }
-        render::Image* loaded = nullptr;
-        ASSERT_EQ(render.LoadImage(c.name, c.container, &loaded, nullptr), LWResultEnum::Ok);
-        std::unique_ptr<render::Image> image(loaded);
+        std::unique_ptr<render::Image> image;
+        ASSERT_EQ(render.LoadImage(c.name, c.container, image, nullptr), LWResultEnum::Ok);
         EXPECT_EQ(image->GetWidth(), c.width);
         EXPECT_EQ(image->GetHeight(), c.height);
         const std::vector<uint32_t> texels = RegionTexels(*image);
@@ -474,9 +471,8 @@ TEST_F(LayoutGenTest, LevelPicturesFollowTheirLevelFilesLinks)
 
     render::RenderDX9 render;
     ASSERT_EQ(::test::StartRender(render, 32, 32), LWResultEnum::Ok);
-    render::Image* loaded = nullptr;
-    ASSERT_EQ(render.LoadImage(L"ground", picture.get(), &loaded, nullptr), LWResultEnum::Ok);
-    std::unique_ptr<render::Image> image(loaded);
+    std::unique_ptr<render::Image> image;
+    ASSERT_EQ(render.LoadImage(L"ground", picture.get(), image, nullptr), LWResultEnum::Ok);
     const std::vector<uint32_t> texels = RegionTexels(*image);
     auto channels = [&](int x, int y) {
         const uint32_t t = texels.at(size_t(y) * 1024 + x);

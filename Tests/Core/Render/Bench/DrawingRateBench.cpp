@@ -186,7 +186,7 @@ public:
         mFolder.Write("fonts/bench_0.png", test::EncodePng(16 * kGlyphWidth, 2 * kGlyphHeight, GlyphPage()));
         mFolder.Write("fonts/bench.fnt", GlyphFont());
         return test::StartRender(mRender, kWidth, kHeight) == LWResultEnum::Ok &&
-               mRender.LoadImage(L"img/quad", nullptr, &mImage) == LWResultEnum::Ok;
+               mRender.LoadImage(L"img/quad", nullptr, mImage) == LWResultEnum::Ok;
     }
     ~EngineScene()
     {
@@ -197,7 +197,7 @@ public:
             delete mParticles;
         }
         mFont = resource::ResourcePtr();
-        delete mImage;
+        mImage.reset();
     }
 
     bool LoadParticles(const std::vector<magic::EmitterDef>& emitters)
@@ -247,13 +247,13 @@ public:
     }
 
     uint64_t DrawCalls() const { return d3d9::D3D9DrawCallCount(mRender.GetDevice()); }
-    render::Image* QuadImage() const { return mImage; }
+    render::Image* QuadImage() const { return mImage.get(); }
     const std::vector<std::unique_ptr<render::ParticleEmitter>>& Emitters() const { return mEmitters; }
 
 private:
     test::TempFolder mFolder;
     render::RenderDX9 mRender;
-    render::Image* mImage = nullptr;
+    std::unique_ptr<render::Image> mImage;
     render::ParticleSystem* mParticles = nullptr;
     std::vector<std::unique_ptr<render::ParticleEmitter>> mEmitters;
     resource::ResourcePtr mFont;

@@ -15,7 +15,7 @@ constexpr int kImages = 10000;
 class SizedImage : public render::RenderTarget
 {
 public:
-    explicit SizedImage(render::Render* render) : RenderTarget(new render::test::FakeTexture(render))
+    explicit SizedImage(render::Render* render) : RenderTarget(std::make_unique<render::test::FakeTexture>(render))
     {
         mWidth = 32;
         mHeight = 32;
