@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -124,6 +126,28 @@ TEST_F(TowerTest, TierIsPaidFromTheWalletAndKeepsItsBonus)
     EXPECT_FLOAT_EQ(tower.getBonus().r, 50.0f);
     EXPECT_FLOAT_EQ(tower.getBonus().strength, 5.0f);
     EXPECT_FLOAT_EQ(tower.getRange(), 75.0f);
+}
+
+// A damaged sheet's tier cost or level price (beyond an int, infinite, not
+// a number) is never paid and never cast as it stands.
+TEST_F(TowerTest, ADamagedPriceBuysNoTierAndNoLevel)
+{
+    auto next = std::make_unique<zv::PZProto>();
+    next->levelid = 1;
+    type->children.push_back(std::move(next));
+    type->tierUpdates = 2;
+    zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+    for (float price : {3e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(price);
+        world.wallet = std::numeric_limits<int>::max();
+        type->tierCost = price;
+        tower.buyTier(world.combat);
+        EXPECT_EQ(tower.tierCount, 0);
+        tower.upgrade(world.combat, 1, price);
+        EXPECT_EQ(tower.level, 0);
+        EXPECT_EQ(world.wallet, std::numeric_limits<int>::max());
+    }
 }
 
 TEST_F(TowerTest, UpgradeTextsGuardZeroAndShowTheRateOfFire)
