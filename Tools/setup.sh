@@ -14,7 +14,7 @@ LW_PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
-  xvfb xauth imagemagick x11-utils
+  xvfb xauth imagemagick x11-utils xdotool
   clang libclang-rt-14-dev
 )
 

@@ -12,6 +12,8 @@
 
 namespace video
 {
+TheoraVideo::TheoraVideo(TheoraVideoListener* listener) : mListener(listener) {}
+
 TheoraVideo::~TheoraVideo() = default;
 
 LWResultEnum TheoraVideo::Open(const std::wstring& path)

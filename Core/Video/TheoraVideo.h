@@ -32,7 +32,7 @@ public:
 class TheoraVideo
 {
 public:
-    explicit TheoraVideo(TheoraVideoListener* listener) : mListener(listener) {}
+    explicit TheoraVideo(TheoraVideoListener* listener);
     ~TheoraVideo();
     TheoraVideo(const TheoraVideo&) = delete;
     TheoraVideo& operator=(const TheoraVideo&) = delete;

@@ -76,8 +76,8 @@ LWResultEnum RootBoard::Init(const math::RectF&)
 
     mMap = std::make_unique<PZMap>();
     mMap->setWalletGems(mMap->getProgress().getGems());
-    // The splash screens and the intro lead here; until they exist the game opens on the main menu.
-    mMap->getHud().showMainMenu();
+    // The opening sequence: the logo pictures, the intro video, then the main menu.
+    mMap->getHud().showSplashScreens();
     mModal.reset();
     mBanner.reset();
     return LWResultEnum::Ok;

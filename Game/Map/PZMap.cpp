@@ -89,6 +89,7 @@ PZMap::PZMap() : mProgress(std::make_unique<PlayerProgress>(*this))
     // must come before a level start reads the tutorial's drop override,
     // whose record alone would mark it off.
     (void)getTutorial();
+    updateSpeedButtons();
 }
 
 PZMap::~PZMap()
@@ -175,18 +176,6 @@ void PZMap::gemsChanged(int gems)
     if (mHud)
         mHud->updateGemsText(gems);
 }
-
-void PZMap::onMouseDown(int x, int y) {}
-
-void PZMap::onMouseUp(int x, int y) {}
-
-void PZMap::onMouseMove(int x, int y) {}
-
-void PZMap::onMouseWheel(int delta) {}
-
-void PZMap::onKey(int key) {}
-
-void PZMap::onChar(wchar_t character) {}
 
 void PZMap::pauseOnDeactivate()
 {

@@ -253,10 +253,10 @@ public:
     TowerRingMenu* openTowerMenu(PZTower& tower);
     // The pointer over the menu: the id under it (-1 none) becomes the hovered id.
     int hoverRingMenu(float x, float y);
-    // A release on the menu: the entry under the point acts and the menu
+    // A press on the open menu: the entry under the point acts and the menu
     // closes; a miss closes it too. A tower that cannot be paid for keeps
-    // the menu open.
-    void releaseRingMenu(float x, float y);
+    // the menu open. False (nothing done) when no live menu is open.
+    bool pressRingMenu(float x, float y);
     void closeRingMenu();
     // The open menu or null; advanced (and dropped once dead or off the
     // playing screen) with the unscaled step.
@@ -289,6 +289,35 @@ private:
     // The shared steps of victory and defeat; the window is shown and returned.
     HUDLevelResultWindow& endLevel(bool won);
     std::unique_ptr<TowerRingMenu> mRingMenu;
+
+public:
+    // ---- Screen commands: presses and releases by screen state (PZMapDispatch.cpp) ----
+    // The result of a confirming message box: "restart", "mmenu" or "levels".
+    void onConfirmAction(const std::wstring& action);
+    // Shows the active look of the speed button of the game speed and puts
+    // the button glow on it.
+    void updateSpeedButtons();
+    // The first tower less than 50 px from the point; null when none.
+    PZTower* findTowerAt(float x, float y);
+    // The enemy last pressed on; cleared when it leaves play.
+    PZEnemy* getSelectedEnemy() const { return mSelectedEnemy; }
+    // The gems lying on the field, which a click picks up.
+    PZObjectList& getDroppedItems() { return *mDroppedItems; }
+
+private:
+    // The release handlers of the screen states; each returns true when the
+    // release ends there, without the top window's release and hover clear.
+    bool onPlayingRelease(const std::wstring& name, int x, int y, float mx, float my);
+    bool onPlayingButton(const std::wstring& name);
+    bool onBattlefieldRelease(float mx, float my);
+    bool onLevelResultRelease(const std::wstring& name);
+    bool onMainMenuRelease(const std::wstring& name);
+    bool onNameInputRelease(const std::wstring& name);
+    bool onModalRelease(const std::wstring& name, int x, int y);
+    // A press on a wave hint calls the next wave at once for a gold bonus;
+    // false when the tutorial blocks it.
+    bool forceWave(int x, int y);
+    PZEnemy* mSelectedEnemy = nullptr; // not owned
 
 public:
     // The menus: where the name input goes back to ("mmenu", "shop", empty:

@@ -77,15 +77,16 @@ int PZMap::hoverRingMenu(float x, float y)
     return mRingMenu->hoveredId;
 }
 
-void PZMap::releaseRingMenu(float x, float y)
+bool PZMap::pressRingMenu(float x, float y)
 {
     if (!mRingMenu || !mRingMenu->alive)
-        return;
+        return false;
     const int id = mRingMenu->hitTest(x, y);
     if (id == -1)
         closeRingMenu();
     else
         applyRingMenuEntry(id);
+    return true;
 }
 
 void PZMap::closeRingMenu()

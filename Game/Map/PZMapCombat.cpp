@@ -99,6 +99,7 @@ public:
     PZEnemy* spawnEnemy(PZWaveEntry& entry, int pointId) override { return mMap.spawnEnemy(entry, pointId); }
     void onEnemyReachedGoal(PZEnemy& enemy) override { mMap.onEnemyReachedGoal(enemy); }
     void onEnemyRemoved(PZEnemy& enemy) override { mMap.onEnemyRemoved(enemy); }
+    PZEnemy* selectedEnemy() const override { return mMap.mSelectedEnemy; }
     void spawnChildren(PZEnemy& enemy, int count) override { mMap.spawnChildren(enemy, count); }
 
     int gold() const override { return mMap.mWallet->gold; }
@@ -292,6 +293,7 @@ void PZMap::updateCombat(float scaledStep)
 void PZMap::clearCombatObjects()
 {
     mParticleEffects.clear();
+    mSelectedEnemy = nullptr;
     if (mCombat)
         mCombat->combat.clearLevel();
 }
@@ -385,6 +387,8 @@ void PZMap::onEnemyRemoved(PZEnemy& enemy)
     mSprites->forgetUnit(&enemy);
     for (const std::shared_ptr<PZParticle>& effect : mParticleEffects)
         effect->forgetUnit(&enemy);
+    if (mSelectedEnemy == &enemy)
+        mSelectedEnemy = nullptr;
 }
 
 // The children appear where the carrier is, a tenth of a link apart, and

@@ -26,8 +26,8 @@ widget::FrameManager* frameManager()
 }
 
 // The question whether to leave the level and lose its progress; confirming
-// hands the action on.
-void askToLeaveLevel(const std::wstring& action)
+// hands the action to the battlefield.
+void askToLeaveLevel(PZMap& map, const std::wstring& action)
 {
     widget::FrameManager* manager = frameManager();
     if (!manager)
@@ -35,8 +35,8 @@ void askToLeaveLevel(const std::wstring& action)
         LW_LOG(L"No frame manager to ask '%s' on; the level goes on\n") << action;
         return;
     }
-    // The battlefield's confirmation handler (onConfirmAction) is handed in here.
-    auto box = std::make_unique<TMessageBox>(L"progress_confirm_text", action);
+    auto box = std::make_unique<TMessageBox>(L"progress_confirm_text", action,
+                                             [&map](const std::wstring& confirmed) { map.onConfirmAction(confirmed); });
     if (Failed(box->Init()))
         LW_LOG(L"The message box is shown incomplete\n");
     if (Failed(manager->ShowDialog(box.get(), true)))
@@ -67,12 +67,12 @@ bool PZMap::onPauseMenuRelease(const std::wstring& name)
     }
     if (name == L"restart" || name == L"mmenu")
     {
-        askToLeaveLevel(name);
+        askToLeaveLevel(*this, name);
         return true;
     }
     if (name == L"levels")
     {
-        askToLeaveLevel(name);
+        askToLeaveLevel(*this, name);
         return false;
     }
     if (name == L"options")

@@ -25,6 +25,8 @@
 #include "Game/Screens/HUDShopWindow.h"
 #include "Game/Screens/HUDSpellButton.h"
 #include "Game/Screens/HUDUnlockMessage.h"
+#include "Game/Screens/PZSplashScreens.h"
+#include "Game/Screens/PZVideoIntro.h"
 #include "Game/Screens/ScreenText.h"
 
 #include <algorithm>
@@ -284,6 +286,18 @@ void HUD::showTutorialCancelDialog()
     Game* game = Game::instance();
     if (RootBoard* board = game ? game->getRootBoard() : nullptr)
         board->setModalWindow(std::make_unique<HUDConfirmTutorialCancelDialog>(mMap));
+}
+
+void HUD::showSplashScreens()
+{
+    mMap.setScreenState(ScreenSplash);
+    pendingWindows.push_back(std::make_unique<PZSplashScreens>(*this));
+}
+
+void HUD::showVideoIntro()
+{
+    mMap.setScreenState(ScreenIntroVideo);
+    pendingWindows.push_back(std::make_unique<PZVideoIntro>(*this));
 }
 
 void HUD::refreshTopWindow()

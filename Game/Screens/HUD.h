@@ -67,6 +67,10 @@ public:
     // Queues a window whose screen state the caller set (the pause menu,
     // the level result).
     void showWindow(std::unique_ptr<HUDWindow> window);
+    // The opening sequence: the logo pictures (ScreenSplash), then the
+    // intro video (ScreenIntroVideo).
+    void showSplashScreens();
+    void showVideoIntro();
     // The screen switches of the menus; each queues its window.
     void showMainMenu();                   // ScreenMainMenu
     // ScreenModal; code is the state that confirming restores.

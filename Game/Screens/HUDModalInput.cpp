@@ -144,8 +144,19 @@ void HUDModalInput::confirm()
     HUD& hud = mMap.getHud();
     hud.retireTopWindow();
     mMap.enteredName.clear();
-    if (mMap.nameInputReturn == L"mmenu" || mMap.nameInputReturn == L"shop")
-        mMap.setScreenState(ScreenMainMenu); // back on the menu below, which greets the new name
+    // From the main menu the named player goes on where the menu's button
+    // led; the menu below closes.
+    if (mMap.nameInputReturn == L"mmenu")
+    {
+        hud.closeTopWindow();
+        hud.showEpisodeSelect();
+    }
+    else if (mMap.nameInputReturn == L"shop")
+    {
+        hud.closeTopWindow();
+        hud.showShop(false);
+        shopReturnTo = L"mmenu";
+    }
     else
         mMap.setScreenState(ScreenProfiles);
     hud.refreshTopWindow();

@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <cstdlib>
@@ -27,12 +28,14 @@ namespace
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    // own: a server of its own even when test.sh shares one, for a run
+    // whose input and screen no other game window may cover.
+    explicit VirtualDisplay(bool own = false)
     {
         // test.sh starts one X server for the whole run; its display is used
         // when given, so parallel tests do not start and stop servers of
         // their own.
-        if (const char* shared = getenv("LW_TEST_DISPLAY"); shared && *shared)
+        if (const char* shared = getenv("LW_TEST_DISPLAY"); !own && shared && *shared)
         {
             mDisplay = shared;
             return;
@@ -107,7 +110,8 @@ std::string GameIn(const test::TempFolder& folder)
 // Starts the game with the given arguments, its per-user data under
 // dataHome and its stderr in home/errorsName.
 pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& arguments, const std::string& dataHome,
-                const std::string& errorsName, const std::string& program = BuiltGame())
+                const std::string& errorsName, const std::string& program = BuiltGame(),
+                const VirtualDisplay& display = SharedDisplay())
 {
     std::string errorsPath = home / errorsName;
     SharedDisplay();
@@ -125,8 +129,8 @@ pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& ar
         std::string homeVar = "HOME=" + home.Path();
         std::string dataVar = "XDG_DATA_HOME=" + dataHome;
         std::string runtimeVar = "XDG_RUNTIME_DIR=" + home.Path();
-        std::string displayVar = SharedDisplay().Display().empty() ? "SDL_VIDEODRIVER=offscreen"
-                                                                   : "DISPLAY=" + SharedDisplay().Display();
+        std::string displayVar =
+            display.Display().empty() ? "SDL_VIDEODRIVER=offscreen" : "DISPLAY=" + display.Display();
         const char* envp[] = {homeVar.c_str(),
                               dataVar.c_str(),
                               runtimeVar.c_str(),
@@ -460,5 +464,167 @@ TEST(Startup, TheGameLoadsItsPicturesFontsAndShaderFromTheDefaultData)
         EXPECT_EQ(run.errors.find(fault), std::string::npos) << fault << "\n" << run.errors;
     if (!titles.empty())
         EXPECT_NE(titles.find("\"Mossgate Rampart\""), std::string::npos) << titles;
+}
+}
+
+namespace
+{
+// The game window's screen as xdotool and ImageMagick's import see it:
+// real pointer input and the pixels the X server shows.
+class GameScreen
+{
+public:
+    explicit GameScreen(std::string display) : mDisplay(std::move(display)) {}
+
+    // Finds the window and its canvas; false while there is none.
+    bool Find()
+    {
+        const std::string geometry =
+            Output("xdotool search --name 'Mossgate Rampart' getwindowgeometry --shell 2>/dev/null");
+        auto value = [&geometry](const char* key) {
+            const size_t at = geometry.find(std::string(key) + "=");
+            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(key) + 1);
+        };
+        mX = value("X");
+        mY = value("Y");
+        const int width = value("WIDTH");
+        const int height = value("HEIGHT");
+        if (width <= 0 || height <= 0)
+            return false;
+        // The 1024 x 768 canvas, scaled to fit the window and centred in it.
+        mScale = std::min(width / 1024.0, height / 768.0);
+        mX += static_cast<int>((width - 1024 * mScale) / 2);
+        mY += static_cast<int>((height - 768 * mScale) / 2);
+        return true;
+    }
+    // A press and release at a canvas point. The window is looked up anew
+    // for each point: it may still change to full screen.
+    void Click(int x, int y)
+    {
+        (void)Find();
+        const auto [sx, sy] = ToScreen(x, y);
+        (void)Output("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " click 1");
+    }
+    // The colour shown at a canvas point: r, g, b.
+    std::array<int, 3> Pixel(int x, int y)
+    {
+        (void)Find();
+        const auto [sx, sy] = ToScreen(x, y);
+        const std::string text = Output("import -display " + mDisplay + " -window root -crop 1x1+" +
+                                        std::to_string(sx) + "+" + std::to_string(sy) + " -depth 8 rgb:-");
+        if (text.size() < 3)
+            return {-1, -1, -1};
+        return {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
+                static_cast<unsigned char>(text[2])};
+    }
+    // Polls until test accepts what the screen shows or the time is up.
+    template <class Test>
+    bool WaitFor(Test test, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do
+        {
+            if (test(*this))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+private:
+    std::pair<int, int> ToScreen(int x, int y) const
+    {
+        return {mX + static_cast<int>(x * mScale), mY + static_cast<int>(y * mScale)};
+    }
+    std::string Output(const std::string& command) const
+    {
+        std::string output;
+        if (FILE* pipe = popen(("DISPLAY=" + mDisplay + " " + command).c_str(), "r"))
+        {
+            char buffer[4096];
+            size_t length;
+            while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+                output.append(buffer, length);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+    std::string mDisplay;
+    int mX = 0;
+    int mY = 0;
+    double mScale = 1.0;
+};
+
+// The game opens on the logo pictures; clicks skip them and the intro to the
+// main menu long before they would end by themselves, and the menu's
+// options button opens the options dialog.
+TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
+{
+    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+        GTEST_SKIP() << "needs xdotool and ImageMagick";
+    // Other tests' games may share the common display: this one has its own.
+    const VirtualDisplay display(true);
+    if (display.Display().empty())
+        GTEST_SKIP() << "needs Xvfb";
+    const std::string data = std::string(LW_BINARY_DIR) + "/data";
+    test::TempFolder home;
+    const std::string dataHome = home / "share";
+    const pid_t game = StartGame(home, {"--data_path", data}, dataHome, "stderr.txt", BuiltGame(), display);
+    GameScreen screen(display.Display());
+    bool found = false, splash = false, menu = false, options = false;
+    std::chrono::milliseconds skipped{0};
+    [&] {
+        // A start beside a busy test run can take long.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!found)
+            return;
+        // The first logo's gold shield at the canvas centre, or the second
+        // one's grey-blue slate panel.
+        splash = screen.WaitFor(
+            [](GameScreen& shown) {
+                const auto shield = shown.Pixel(512, 290);
+                const auto panel = shown.Pixel(330, 400);
+                return (shield[0] > 200 && shield[1] > 150 && shield[2] < 120) ||
+                       (panel[0] > 45 && panel[0] < panel[1] && panel[1] < panel[2] && panel[2] - panel[0] < 40);
+            },
+            std::chrono::seconds(20));
+        if (!splash)
+            return;
+        const auto start = std::chrono::steady_clock::now();
+        for (int click = 0; click < 3; ++click) // two pictures, then the intro
+        {
+            screen.Click(20, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        // The menu's moon in its night sky.
+        menu = screen.WaitFor(
+            [](GameScreen& shown) {
+                const auto moon = shown.Pixel(925, 215);
+                return moon[0] > 170 && moon[1] > 170 && moon[2] > 150;
+            },
+            std::chrono::seconds(10));
+        skipped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (!menu)
+            return;
+        screen.Click(512, 470);
+        // The dialog's bark panel over the menu's blue sky.
+        options = screen.WaitFor(
+            [](GameScreen& shown) {
+                const auto panel = shown.Pixel(215, 120);
+                return panel[0] > panel[2] + 20 && panel[1] > panel[2];
+            },
+            std::chrono::seconds(10));
+    }();
+    const RunResult run = WaitForGame(game, home, dataHome, "stderr.txt", true);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_TRUE(found) << "no game window\n" << run.errors;
+    ASSERT_TRUE(splash) << "the first logo did not show";
+    ASSERT_TRUE(menu) << "the main menu did not show";
+    // By themselves the pictures and the intro take over eight seconds.
+    EXPECT_LT(skipped.count(), 6000);
+    EXPECT_TRUE(options) << "the options dialog did not open";
 }
 }

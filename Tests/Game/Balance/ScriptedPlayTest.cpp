@@ -147,7 +147,7 @@ protected:
         const zv::RingMenuItem* item = menu->findItem(id);
         ASSERT_NE(item, nullptr) << id;
         const math::Point2 at = menu->entryPosition(*item, 1.0f);
-        map->releaseRingMenu(at.x, at.y);
+        (void)map->pressRingMenu(at.x, at.y);
     }
 
     // What the level's waves ask of the towers: some fly, some shrug off

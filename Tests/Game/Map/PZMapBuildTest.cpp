@@ -145,26 +145,26 @@ TEST_F(PZMapBuildTest, TheRingMenuBuildsSellsAndBuysSpots)
     math::Point2 at = menu->entryPosition(*menu->entries[0], 1.0f);
     EXPECT_EQ(map->hoverRingMenu(at.x, at.y), zv::kRingBuyId);
     wallet.gems = 4; // one gem short: nothing happens
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_EQ(wallet.gold, 500);
     EXPECT_FALSE(static_cast<zv::PZSpot*>(Spot(1).mAttachment)->bought);
 
     wallet.gems = 5;
     map->openSpotMenu(Spot(1));
     map->update(0.25f);
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_EQ(wallet.gold, 380);
     EXPECT_EQ(wallet.gems, 0);
     EXPECT_TRUE(static_cast<zv::PZSpot*>(Spot(1).mAttachment)->bought);
     EXPECT_TRUE(map->getProgress().isSpotOwned(Spot(1).mName, 0, 0));
 
-    // A release away from the entries closes the menu, which goes once dead.
+    // A press away from the entries closes the menu, which goes once dead.
     menu = map->openSpotMenu(Spot(1));
     EXPECT_EQ(menu->kind, zv::TowerRingMenu::BuildMenu);
     EXPECT_EQ(menu->entries.size(), 2u);
     EXPECT_EQ(map->openSpotMenu(Spot(1)), menu); // the same spot changes nothing
     map->update(0.25f);
-    map->releaseRingMenu(0.0f, 0.0f);
+    (void)map->pressRingMenu(0.0f, 0.0f);
     EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);
     map->update(0.25f);
     map->update(0.01f);
@@ -176,11 +176,11 @@ TEST_F(PZMapBuildTest, TheRingMenuBuildsSellsAndBuysSpots)
     menu->layout();
     at = menu->entryPosition(*menu->findItem(20000), 1.0f);
     wallet.gold = 44;
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_EQ(menu->state, zv::TowerRingMenu::Open);
     EXPECT_TRUE(map->getCombat().towers.empty());
     wallet.gold = 45;
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);
     ASSERT_EQ(map->getCombat().towers.size(), 1u);
     zv::PZTower& tower = *map->getCombat().towers[0];
@@ -194,7 +194,7 @@ TEST_F(PZMapBuildTest, TheRingMenuBuildsSellsAndBuysSpots)
     map->update(0.25f);
     menu->layout();
     at = menu->entryPosition(*menu->findItem(zv::kRingSellId), 1.0f);
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_TRUE(map->getCombat().towers.empty());
     EXPECT_TRUE(Spot(1).mVisible);
     EXPECT_EQ(wallet.gold, 22);
@@ -214,7 +214,7 @@ TEST_F(PZMapBuildTest, ARefusedUpgradeKeepsTheBoughtTiers)
     map->update(0.25f);
     menu->layout();
     const math::Point2 at = menu->entryPosition(*menu->findItem(10001), 1.0f);
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     EXPECT_EQ(tower->level, 0);
     EXPECT_EQ(tower->tierCount, 1);
     EXPECT_EQ(menu->state, zv::TowerRingMenu::Closing);

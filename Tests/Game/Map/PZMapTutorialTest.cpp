@@ -51,7 +51,7 @@ TEST_F(PZMapTutorialTest, TheFirstStepsFollowTheBattlefieldFromTheSpotToTheTower
     map->update(0.25f); // the menu opens; the paused battle does not move
     menu->layout();
     const math::Point2 at = menu->entryPosition(*menu->findItem(20000), 1.0f);
-    map->releaseRingMenu(at.x, at.y);
+    (void)map->pressRingMenu(at.x, at.y);
     ASSERT_EQ(map->getCombat().towers.size(), 1u);
     EXPECT_EQ(State(1), TutorialStepDone);
     EXPECT_EQ(State(2), TutorialStepActive);

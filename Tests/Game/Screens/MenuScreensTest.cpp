@@ -200,29 +200,43 @@ TEST_F(MenuScreensTest, RenamingStartsWithTheCurrentNameAndOkDisabled)
 
 // The input's ok closes the input from inside its own click: the window
 // must leave the stack at once and live until the update pass is over.
-TEST_F(MenuScreensTest, ConfirmingANewNameCreatesTheProfileAndGreetsIt)
+// A name typed after the menu's Play or Shop creates the profile and goes on
+// where the button led; the menu below closes.
+TEST_F(MenuScreensTest, ConfirmingANewNameCreatesTheProfileAndGoesOnWhereTheMenuLed)
 {
+    const struct
+    {
+        const wchar_t* from;
+        const wchar_t* name;
+        ScreenState state;
+    } cases[] = {{L"mmenu", L"Cyd", ScreenEpisodeSelect}, {L"shop", L"Dot", ScreenShop}};
     HUD& hud = map->getHud();
-    hud.showMainMenu();
-    hud.update(0.0f);
-    map->setScreenState(ScreenNewProfileName);
-    hud.showNameInput();
-    hud.update(0.0f);
-    ASSERT_EQ(hud.windows.size(), 2u);
-    auto* input = dynamic_cast<HUDModalInput*>(hud.topWindow());
-    ASSERT_NE(input, nullptr);
-    input->name.clear();
-    type(*input, L"Cyd");
-    const math::Point2 ok = centreOf(*input->overButtons[HUDModalMessage::kOk]);
-    EXPECT_EQ(hud.onClick(static_cast<int>(ok.x), static_cast<int>(ok.y)), L"ok");
-    EXPECT_EQ(map->getProgress().getCurrentProfileName(), L"Cyd");
-    EXPECT_TRUE(map->enteredName.empty());
-    ASSERT_EQ(hud.windows.size(), 1u);
-    EXPECT_NE(dynamic_cast<HUDMainMenu*>(hud.topWindow()), nullptr);
-    EXPECT_EQ(map->getScreenState(), ScreenMainMenu);
-    EXPECT_EQ(*hud.topWindow()->findText(L"greet"), L"Welcome,\u00A0Cyd! (click to change)");
-    hud.update(0.0f);
-    EXPECT_TRUE(hud.retiredWindows.empty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::wstring(c.from));
+        hud.closeAllWindows();
+        hud.showMainMenu();
+        hud.update(0.0f);
+        map->nameInputReturn = c.from;
+        map->setScreenState(ScreenNewProfileName);
+        hud.showNameInput();
+        hud.update(0.0f);
+        ASSERT_EQ(hud.windows.size(), 2u);
+        auto* input = dynamic_cast<HUDModalInput*>(hud.topWindow());
+        ASSERT_NE(input, nullptr);
+        input->name.clear();
+        type(*input, c.name);
+        const math::Point2 ok = centreOf(*input->overButtons[HUDModalMessage::kOk]);
+        EXPECT_EQ(hud.onClick(static_cast<int>(ok.x), static_cast<int>(ok.y)), L"ok");
+        EXPECT_EQ(map->getProgress().getCurrentProfileName(), c.name);
+        EXPECT_TRUE(map->enteredName.empty());
+        EXPECT_TRUE(hud.windows.empty()) << "the input and the menu are gone";
+        EXPECT_EQ(map->getScreenState(), c.state);
+        hud.update(0.0f);
+        EXPECT_TRUE(hud.retiredWindows.empty());
+        ASSERT_EQ(hud.windows.size(), 1u);
+    }
+    EXPECT_EQ(shopReturnTo, L"mmenu");
 }
 
 TEST_F(MenuScreensTest, CancellingARenameGoesBackToTheProfiles)
