@@ -192,7 +192,7 @@ void PZMap::sellTower(PZTower& tower)
     if (level.parent != -1)
         if (const PZProto* parent = mProtoStore ? mProtoStore->findById(level.parent) : nullptr)
             paid = saturatingSum(paid, truncatedInt(parent->cost));
-    mWallet->addMoney(truncatedInt(std::floor(static_cast<double>(paid) * mSellFactor)));
+    mWallet->addMoney(truncatedInt(std::floor(static_cast<float>(paid) * mSellFactor)));
     mHud->updateGoldText(mWallet->gold);
 
     PZCombat& combat = getCombat();

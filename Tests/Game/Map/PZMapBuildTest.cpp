@@ -104,8 +104,8 @@ TEST_F(PZMapBuildTest, ADamagedSheetsPriceNeitherOverflowsNorBuildsForFree)
         float cost;
         bool builds;
         int goldAfterBuild;
-        int refund; // for both levels of 10001 at that cost
-    } cases[] = {{3e9f, false, 1000, 1073741823}, {kInf, false, 1000, 1073741823}, {kNan, false, 1000, 0},
+        int refund; // for both levels of 10001 at that cost, figured in floats as the game does
+    } cases[] = {{3e9f, false, 1000, 1073741824}, {kInf, false, 1000, 1073741824}, {kNan, false, 1000, 0},
                  {-3e9f, true, kMax, -1073741824}};
     for (const auto& c : cases)
     {
