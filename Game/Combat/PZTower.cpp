@@ -442,8 +442,9 @@ void PZTower::payIncome(PZCombat& combat)
         return;
     CombatHost& host = combat.host;
     host.playSound(L"tower" + std::to_wstring(mLevelRow->id) + L"shot");
+    // Held to the int range: a damaged level's spot factor may be beyond it, or not a number.
     const int amount =
-        static_cast<int>(host.upgradedGoldIncome(mLevelRow->id, static_cast<float>(mLevelRow->goldIncome)) * spot.incomeMult);
+        truncatedInt(host.upgradedGoldIncome(mLevelRow->id, static_cast<float>(mLevelRow->goldIncome)) * spot.incomeMult);
     host.addMoney(amount);
     host.floatingText(4, position.x, position.y, L"+" + std::to_wstring(amount), 0.0f);
     state = Firing;

@@ -220,4 +220,30 @@ TEST_F(TowerTest, GoldTowerPaysItsIncomeTimesTheSpotFactor)
     ASSERT_FALSE(world.texts.empty());
     EXPECT_EQ(world.texts.back().text, L"+15");
 }
+
+// A damaged level's spot factor (beyond an int, not a number) pays an
+// income held to the int range.
+TEST_F(TowerTest, ADamagedSpotFactorPaysAnIncomeHeldToTheIntRange)
+{
+    type->strength = -1.0f;
+    type->goldIncome = 10;
+    type->cooldown = 1.0f;
+    const struct
+    {
+        float factor;
+        const wchar_t* text;
+    } cases[] = {{1e30f, L"+2147483647"}, {-1e30f, L"+-2147483648"}, {std::numeric_limits<float>::quiet_NaN(), L"+0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        world.combat.clearLevel();
+        world.texts.clear();
+        world.wallet = 0;
+        zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+        tower.spot.incomeMult = c.factor;
+        world.run(1.05f, 0.1f); // one payment
+        ASSERT_FALSE(world.texts.empty());
+        EXPECT_EQ(world.texts.back().text, c.text);
+    }
+}
 }
