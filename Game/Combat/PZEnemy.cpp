@@ -11,6 +11,7 @@
 #include "Game/Combat/PZTower.h"
 #include "Game/Combat/PZWaveManager.h"
 #include "Game/Content/PZSpriteSet.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,8 +255,9 @@ void PZEnemy::die(PZCombat& combat)
     state = Dying;
     host.playSound(L"enemy" + std::to_wstring(proto.id) + L"die");
     const float cost = proto.cost;
-    const int reward = static_cast<int>(std::ceil(host.killRewardFactor() * cost) +
-                                        static_cast<float>(static_cast<int>(cost * getKillBonus(combat) + 0.5f)) + cost);
+    // Held to the int range: a damaged sheet's cost may be beyond it, or not a number.
+    const int reward = truncatedInt(std::ceil(host.killRewardFactor() * cost) +
+                                    static_cast<float>(truncatedInt(cost * getKillBonus(combat) + 0.5f)) + cost);
     host.onEnemyKilled(reward, aim.x, aim.y - 50.0f);
     host.floatingText(4, aim.x, aim.y, L"+ " + std::to_wstring(reward), 0.0f);
     animationTime = 0.0f;

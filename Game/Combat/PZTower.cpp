@@ -14,6 +14,7 @@
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Content/PZSpriteSet.h"
+#include "Game/Content/WholeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -441,8 +442,9 @@ void PZTower::payIncome(PZCombat& combat)
         return;
     CombatHost& host = combat.host;
     host.playSound(L"tower" + std::to_wstring(mLevelRow->id) + L"shot");
+    // Held to the int range: a damaged level's spot factor may be beyond it, or not a number.
     const int amount =
-        static_cast<int>(host.upgradedGoldIncome(mLevelRow->id, static_cast<float>(mLevelRow->goldIncome)) * spot.incomeMult);
+        truncatedInt(host.upgradedGoldIncome(mLevelRow->id, static_cast<float>(mLevelRow->goldIncome)) * spot.incomeMult);
     host.addMoney(amount);
     host.floatingText(4, position.x, position.y, L"+" + std::to_wstring(amount), 0.0f);
     state = Firing;
@@ -452,9 +454,10 @@ void PZTower::upgrade(PZCombat& combat, int newLevel, float price)
 {
     const PZProto* next = getProto(newLevel);
     CombatHost& host = combat.host;
-    if (!next || price > static_cast<float>(host.gold()))
+    // A damaged sheet's price that is not a number cannot be paid either.
+    if (!next || !(price <= static_cast<float>(host.gold())))
         return;
-    if (!host.spendMoney(static_cast<int>(std::floor(price))))
+    if (!host.spendMoney(truncatedInt(std::floor(price))))
         return;
     const PZProto& old = *mLevelRow;
     std::wstring text;
@@ -493,8 +496,8 @@ void PZTower::upgrade(PZCombat& combat, int newLevel, float price)
 
 void PZTower::buyTier(PZCombat& combat)
 {
-    const int price = static_cast<int>(mType->tierCost);
-    if (static_cast<float>(combat.host.gold()) < mType->tierCost || !combat.host.spendMoney(price))
+    const int price = truncatedInt(mType->tierCost);
+    if (!(mType->tierCost <= static_cast<float>(combat.host.gold())) || !combat.host.spendMoney(price))
         return;
     ++tierCount;
     if (tierCount > mType->tierUpdates)

@@ -4,6 +4,7 @@
 #include "Game/Combat/PZProtoStore.h"
 #include "Game/Combat/PZTower.h"
 #include "Game/Content/PZFrameEntry.h"
+#include "Game/Content/WholeNumbers.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Progress/PlayerProgress.h"
@@ -162,9 +163,10 @@ PZTower* PZMap::buildTower(const PZProto& type, PZFrameEntry& spotFrame)
 {
     const std::unique_ptr<PZProto> upgraded = mUpgrades->createUpgradedProto(*mProtoStore, type.id);
     const float price = upgraded ? upgraded->cost : type.cost;
-    if (price > static_cast<float>(mWallet->gold))
+    // A damaged sheet's price that is not a number cannot be paid either.
+    if (!(price <= static_cast<float>(mWallet->gold)))
         return nullptr;
-    mWallet->spendMoney(static_cast<int>(price));
+    mWallet->spendMoney(truncatedInt(price));
     mHud->updateGoldText(mWallet->gold);
     spotFrame.mVisible = false;
 
@@ -186,11 +188,11 @@ void PZMap::sellTower(PZTower& tower)
 {
     // Only the current level and the one before it are refunded.
     const PZProto& level = tower.currentLevel();
-    int paid = static_cast<int>(level.cost);
+    int paid = truncatedInt(level.cost);
     if (level.parent != -1)
         if (const PZProto* parent = mProtoStore ? mProtoStore->findById(level.parent) : nullptr)
-            paid += static_cast<int>(parent->cost);
-    mWallet->addMoney(static_cast<int>(std::floor(static_cast<float>(paid) * mSellFactor)));
+            paid = saturatingSum(paid, truncatedInt(parent->cost));
+    mWallet->addMoney(truncatedInt(std::floor(static_cast<float>(paid) * mSellFactor)));
     mHud->updateGoldText(mWallet->gold);
 
     PZCombat& combat = getCombat();

@@ -18,6 +18,7 @@
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
 #include "Game/Content/PZSprite.h"
+#include "Game/Content/WholeNumbers.h"
 #include "Game/Map/PZParticle.h"
 #include "Game/Map/PZSpot.h"
 #include "Game/Map/RouteSearch.h"
@@ -29,6 +30,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace zv
@@ -463,7 +466,12 @@ void PZMap::buildPresetTowers()
         if (!type)
             continue; // an unknown id is logged by the level load
         const std::unique_ptr<PZProto> upgraded = mUpgrades->createUpgradedProto(*mProtoStore, towerId);
-        const int price = static_cast<int>(upgraded ? upgraded->cost : type->cost);
+        // Held to what the wallet can credit and take back whole, so that a
+        // damaged sheet's huge price still leaves the gold as it was.
+        const int64_t gold = mWallet->gold;
+        const int price = static_cast<int>(std::clamp<int64_t>(truncatedInt(upgraded ? upgraded->cost : type->cost),
+                                                               std::numeric_limits<int>::min() - gold,
+                                                               std::numeric_limits<int>::max() - gold));
         mWallet->addMoney(price);
         mWallet->spendMoney(price);
 

@@ -138,6 +138,10 @@ bool RouteTable::readEntries(base::Stream& stream, const RouteGraph& graph)
                 if (!reader.read(extras[i]) || !reader.read(sample.normalX) || !reader.read(sample.normalY) ||
                     !reader.read(sample.x) || !reader.read(sample.y))
                     return false;
+                // The walkers step along the samples: a point that is not finite would carry them off.
+                if (!std::isfinite(sample.normalX) || !std::isfinite(sample.normalY) || !std::isfinite(sample.x) ||
+                    !std::isfinite(sample.y))
+                    return false;
             }
             entry->tableB[track] = std::move(samples);
             entry->sampleExtras[track] = std::move(extras);

@@ -50,8 +50,9 @@ public:
     const RouteSamples* findRouteVariants(const PZLink* link, int track) const;
 
     // Replaces the table by a route cache. Every count, size and link index
-    // is checked against the file and the graph; on any fault (a truncated
-    // or padded file among them) the table is left empty and false returned.
+    // is checked against the file and the graph, and every sample must be
+    // finite; on any fault (a truncated or padded file among them) the table
+    // is left empty and false returned.
     bool readCache(base::Stream& stream, const RouteGraph& graph);
     // Writes the table in the route cache format (4-byte little-endian
     // fields, no header).

@@ -20,6 +20,17 @@ void appendIds(const std::string& field, std::vector<int>& ids)
         if (item != "\r")
             ids.push_back(std::atoi(item.c_str()));
 }
+
+// The value of (episode, level); null when the table has none.
+template <class Value>
+const Value* find(const std::map<int, std::map<int, Value>>& lists, int episode, int level)
+{
+    const auto levels = lists.find(episode);
+    if (levels == lists.end())
+        return nullptr;
+    const auto value = levels->second.find(level);
+    return value == levels->second.end() ? nullptr : &value->second;
+}
 }
 
 UnlockTable::UnlockTable(const std::wstring& path)
@@ -41,7 +52,6 @@ void UnlockTable::parse(const std::string& text)
 {
     int episode = 0;
     int level = 0;
-    std::vector<int> cumulative;
     size_t start = 0;
     while (start < text.size())
     {
@@ -63,36 +73,29 @@ void UnlockTable::parse(const std::string& text)
         std::vector<int> row;
         if (fields.size() > 2)
             appendIds(fields[2], row);
-        cumulative.insert(cumulative.end(), row.begin(), row.end());
-        mRows[episode][level] = row;
-        mCumulative[episode][level] = cumulative;
+        mAllIds.insert(mAllIds.end(), row.begin(), row.end());
+        mCumulativeLength[episode][level] = mAllIds.size();
+        mRows[episode][level] = std::move(row);
     }
-}
-
-const std::vector<int>& UnlockTable::find(const LevelLists& lists, int episode, int level)
-{
-    static const std::vector<int> kNone;
-    const auto levels = lists.find(episode);
-    if (levels == lists.end())
-        return kNone;
-    const auto ids = levels->second.find(level);
-    return ids == levels->second.end() ? kNone : ids->second;
 }
 
 bool UnlockTable::isUnlockedAt(int episode, int level, int id) const
 {
-    const std::vector<int>& ids = find(mCumulative, episode, level);
+    const std::span<const int> ids = getCumulativeUnlocks(episode, level);
     return std::any_of(ids.begin(), ids.end(), [id](int unlocked) { return unlocked == id || unlocked == -1; });
 }
 
 const std::vector<int>& UnlockTable::getRowUnlocks(int episode, int level) const
 {
-    return find(mRows, episode, level);
+    static const std::vector<int> kNone;
+    const std::vector<int>* row = find(mRows, episode, level);
+    return row ? *row : kNone;
 }
 
-const std::vector<int>& UnlockTable::getCumulativeUnlocks(int episode, int level) const
+std::span<const int> UnlockTable::getCumulativeUnlocks(int episode, int level) const
 {
-    return find(mCumulative, episode, level);
+    const size_t* length = find(mCumulativeLength, episode, level);
+    return length ? std::span(mAllIds).first(*length) : std::span<const int>();
 }
 
 void UnlockTable::getLevelUnlocks(int episode, int level, GameMode mode, std::vector<int>& list) const

@@ -5,10 +5,14 @@
 // its ids from that level on: a level's cumulative list holds every id of
 // the lines up to and including its own, its row list only its own ids. A
 // list holding -1 accepts every id; a level without a line has empty lists.
+// The cumulative lists are the beginnings of one list of every id in file
+// order, so a long file costs memory in proportion to its length.
 
 #include "Game/Progress/GameMode.h"
 
+#include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,7 @@ public:
     bool isUnlockedAt(int episode, int level, int id) const;
     // The ids of the level's own line; empty without one.
     const std::vector<int>& getRowUnlocks(int episode, int level) const;
-    const std::vector<int>& getCumulativeUnlocks(int episode, int level) const;
+    std::span<const int> getCumulativeUnlocks(int episode, int level) const;
     // What the level-start notice announces: the level's row list; in
     // hardcore the table is not used, and only the first level announces
     // the hardcore ids 36, 37 and 38 (other levels leave list as it is).
@@ -39,10 +43,10 @@ private:
     UnlockTable() = default;
     void parse(const std::string& text);
 
-    using LevelLists = std::map<int, std::map<int, std::vector<int>>>;
-    static const std::vector<int>& find(const LevelLists& lists, int episode, int level);
-
-    LevelLists mCumulative;
-    LevelLists mRows;
+    // Every id of the file in file order; a level's cumulative list is
+    // its first mCumulativeLength[episode][level] ids.
+    std::vector<int> mAllIds;
+    std::map<int, std::map<int, size_t>> mCumulativeLength;
+    std::map<int, std::map<int, std::vector<int>>> mRows;
 };
 }

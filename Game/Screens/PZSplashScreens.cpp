@@ -46,11 +46,11 @@ float PZSplashScreens::Entry::blackAlpha() const
     return 0.0f;
 }
 
-PZSplashScreens::PZSplashScreens(HUD& hud) : mHud(hud)
+PZSplashScreens::PZSplashScreens(HUD& hud, const std::wstring& listPath) : mHud(hud)
 {
-    const std::vector<std::wstring> names = parseList(file::ReadTextFile(kListPath));
+    const std::vector<std::wstring> names = parseList(file::ReadTextFile(listPath));
     if (names.empty())
-        LW_LOG(L"%s(0): missing or lists no pictures; the splash screens are skipped\n") << kListPath;
+        LW_LOG(L"%s(0): missing or lists no pictures; the splash screens are skipped\n") << listPath;
     for (const std::wstring& name : names)
     {
         Entry& entry = entries.emplace_back();

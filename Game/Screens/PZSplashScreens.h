@@ -46,8 +46,9 @@ public:
         float time = 0.0f;
     };
 
-    // Reads the list; a missing or empty list is logged and gives no entries.
-    explicit PZSplashScreens(HUD& hud);
+    // Reads the list (the game's own unless a path is given: the fuzz
+    // target's); a missing or empty list is logged and gives no entries.
+    explicit PZSplashScreens(HUD& hud, const std::wstring& listPath = kListPath);
     ~PZSplashScreens() override;
 
     // The picture names of a list text: blanks removed, the second

@@ -30,11 +30,11 @@ std::unique_ptr<layer::Layer> overlayGroup()
 }
 }
 
-PZTutorial::PZTutorial(TutorialHost& host)
+PZTutorial::PZTutorial(TutorialHost& host, const std::wstring& scriptPath)
     : mHost(host), mLayout(file::FileManager::Instance()->OpenImageContainer(kLayoutPath))
 {
     mEnabled = mHost.isTutorialAvailable();
-    readScript();
+    readScript(scriptPath);
     mPictureGroup = overlayGroup();
     mTextGroup = overlayGroup();
     resetUnfinishedSteps();
@@ -46,14 +46,14 @@ PZTutorial::~PZTutorial()
     hideStep();
 }
 
-void PZTutorial::readScript()
+void PZTutorial::readScript(const std::wstring& path)
 {
-    const std::string text = file::readFileToString(kScriptPath);
-    const bool read = !text.empty() && readTutorialScript(text, kScriptPath, [](const std::wstring& key) {
+    const std::string text = file::readFileToString(path);
+    const bool read = !text.empty() && readTutorialScript(text, path, [](const std::wstring& key) {
         return LocalStrings::Instance()->get(key);
     }, mSteps);
     if (text.empty())
-        LW_LOG(L"%s(0): missing or unreadable; the tutorial has no steps\n") << kScriptPath;
+        LW_LOG(L"%s(0): missing or unreadable; the tutorial has no steps\n") << path;
     if (!read)
     {
         // Off for this run only: the profile keeps its own setting.

@@ -40,7 +40,8 @@ public:
     // Opens the layout, reads the script (a missing or damaged one is logged
     // and leaves the tutorial without steps and off), takes the states from
     // the profile, resets the unfinished steps and builds the skip button.
-    explicit PZTutorial(TutorialHost& host);
+    // The script is the game's own unless a path is given (the fuzz target's).
+    explicit PZTutorial(TutorialHost& host, const std::wstring& scriptPath = kScriptPath);
     ~PZTutorial();
     PZTutorial(const PZTutorial&) = delete;
     PZTutorial& operator=(const PZTutorial&) = delete;
@@ -84,7 +85,7 @@ public:
     TutorialButton& getSkipButton() const { return *mSkipButton; }
 
 private:
-    void readScript();
+    void readScript(const std::wstring& path);
     void buildSkipButton();
     // The step's state becomes 0 (unless it is done).
     void restart(int id);

@@ -284,6 +284,8 @@ int main(int argc, char** argv)
     SeedFile(data / "pz/unlocks.csv", "Sheets", "\4");
     SeedFile(data / "pz/spells_sheet.csv", "Sheets", "\5");
     SeedFile(data / "pz/upgrades.xml", "Upgrades");
+    SeedFile(data / "pz/tutorial.xml", "Tutorial");
+    SeedFile(data / "logo/logo.ini", "Splash");
     SeedProfiles();
     SeedLayers();
     SeedPsd();

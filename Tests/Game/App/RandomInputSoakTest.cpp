@@ -4,7 +4,8 @@
 // It must never fault or stop answering, and the players' store must read
 // back whole after every save and after the run, as the next start reads it.
 //
-// LW_SOAK_EVENTS (default 1500) and LW_SOAK_SEED (default 1) make the run
+// LW_SOAK_EVENTS (default 3000: with seed 1 it reaches the battlefield
+// in play and its pause menu) and LW_SOAK_SEED (default 1) make the run
 // longer or another one: LW_SOAK_EVENTS=200000 ctest -R Soak.
 
 #include "Tests/Game/App/GameFixture.h"
@@ -114,7 +115,7 @@ protected:
 
 TEST_F(RandomInputSoakTest, RandomInputNeverFaultsNorDamagesTheStore)
 {
-    const unsigned events = EnvNumber("LW_SOAK_EVENTS", 1500);
+    const unsigned events = EnvNumber("LW_SOAK_EVENTS", 3000);
     RandomInput input(EnvNumber("LW_SOAK_SEED", 1));
     const std::vector<int> keys = SoakKeys();
     math::Point2 at{512.0f, 384.0f};

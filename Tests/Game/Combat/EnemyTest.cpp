@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -63,6 +64,30 @@ TEST_F(EnemyTest, KillRewardAddsUpgradeFactorAndGoldTowers)
         world.killFactor = c.factor;
         if (c.goldTower)
             world.buildTower(gold, {0.0f, 50.0f});
+        world.spawnAt(5, {0.0f, 0.0f}).health = 0.0f;
+        step();
+        ASSERT_EQ(world.rewards.size(), 1u);
+        EXPECT_EQ(world.rewards[0], c.reward);
+    }
+}
+
+TEST_F(EnemyTest, ADamagedCostGivesARewardHeldToTheIntRange)
+{
+    const struct
+    {
+        float cost;
+        int reward;
+    } cases[] = {{3e9f, std::numeric_limits<int>::max()},
+                 {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+                 {-3e9f, std::numeric_limits<int>::min()},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cost);
+        world.combat.clearLevel();
+        world.rewards.clear();
+        world.killFactor = 0.5f;
+        world.store.findById(5)->cost = c.cost;
         world.spawnAt(5, {0.0f, 0.0f}).health = 0.0f;
         step();
         ASSERT_EQ(world.rewards.size(), 1u);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace
 {
@@ -126,6 +128,28 @@ TEST_F(TowerTest, TierIsPaidFromTheWalletAndKeepsItsBonus)
     EXPECT_FLOAT_EQ(tower.getRange(), 75.0f);
 }
 
+// A damaged sheet's tier cost or level price (beyond an int, infinite, not
+// a number) is never paid and never cast as it stands.
+TEST_F(TowerTest, ADamagedPriceBuysNoTierAndNoLevel)
+{
+    auto next = std::make_unique<zv::PZProto>();
+    next->levelid = 1;
+    type->children.push_back(std::move(next));
+    type->tierUpdates = 2;
+    zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+    for (float price : {3e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(price);
+        world.wallet = std::numeric_limits<int>::max();
+        type->tierCost = price;
+        tower.buyTier(world.combat);
+        EXPECT_EQ(tower.tierCount, 0);
+        tower.upgrade(world.combat, 1, price);
+        EXPECT_EQ(tower.level, 0);
+        EXPECT_EQ(world.wallet, std::numeric_limits<int>::max());
+    }
+}
+
 TEST_F(TowerTest, UpgradeTextsGuardZeroAndShowTheRateOfFire)
 {
     auto next = std::make_unique<zv::PZProto>();
@@ -195,5 +219,31 @@ TEST_F(TowerTest, GoldTowerPaysItsIncomeTimesTheSpotFactor)
     EXPECT_EQ(world.wallet, 30); // twice 15
     ASSERT_FALSE(world.texts.empty());
     EXPECT_EQ(world.texts.back().text, L"+15");
+}
+
+// A damaged level's spot factor (beyond an int, not a number) pays an
+// income held to the int range.
+TEST_F(TowerTest, ADamagedSpotFactorPaysAnIncomeHeldToTheIntRange)
+{
+    type->strength = -1.0f;
+    type->goldIncome = 10;
+    type->cooldown = 1.0f;
+    const struct
+    {
+        float factor;
+        const wchar_t* text;
+    } cases[] = {{1e30f, L"+2147483647"}, {-1e30f, L"+-2147483648"}, {std::numeric_limits<float>::quiet_NaN(), L"+0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        world.combat.clearLevel();
+        world.texts.clear();
+        world.wallet = 0;
+        zv::PZTower& tower = world.buildTower(*type, {0.0f, 0.0f});
+        tower.spot.incomeMult = c.factor;
+        world.run(1.05f, 0.1f); // one payment
+        ASSERT_FALSE(world.texts.empty());
+        EXPECT_EQ(world.texts.back().text, c.text);
+    }
 }
 }

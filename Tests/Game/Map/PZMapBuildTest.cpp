@@ -90,6 +90,48 @@ TEST_F(PZMapBuildTest, BuildingPaysAndHidesTheSpotAndSellingRefundsHalfOfTheLast
     EXPECT_TRUE(Spot(0).mVisible);
 }
 
+// A damaged sheet's price (beyond an int, infinite, not a number) is never
+// cast as it stands: building refuses what cannot be paid, and selling
+// refunds what the wallet can hold.
+TEST_F(PZMapBuildTest, ADamagedSheetsPriceNeitherOverflowsNorBuildsForFree)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    zv::PlayerWallet& wallet = map->getWallet();
+    const struct
+    {
+        float cost;
+        bool builds;
+        int goldAfterBuild;
+        int refund; // for both levels of 10001 at that cost, figured in floats as the game does
+    } cases[] = {{3e9f, false, 1000, 1073741824}, {kInf, false, 1000, 1073741824}, {kNan, false, 1000, 0},
+                 {-3e9f, true, kMax, -1073741824}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.cost);
+        map->getProtoStore()->findById(20000)->cost = c.cost;
+        wallet.gold = 1000;
+        zv::PZTower* built = map->buildTower(Row(20000), Spot(0));
+        EXPECT_EQ(built != nullptr, c.builds);
+        EXPECT_EQ(wallet.gold, c.goldAfterBuild);
+        if (built)
+            map->sellTower(*built);
+        Spot(0).mVisible = true;
+
+        map->getProtoStore()->findById(10000)->cost = 50.0f;
+        map->getProtoStore()->findById(10001)->cost = 75.0f;
+        wallet.gold = 500;
+        zv::PZTower* tower = map->buildTower(Row(10001), Spot(0));
+        ASSERT_NE(tower, nullptr);
+        map->getProtoStore()->findById(10000)->cost = c.cost;
+        map->getProtoStore()->findById(10001)->cost = c.cost;
+        map->sellTower(*tower);
+        EXPECT_EQ(wallet.gold, 425 + c.refund);
+        Spot(0).mVisible = true;
+    }
+}
+
 TEST_F(PZMapBuildTest, TheRingMenuBuildsSellsAndBuysSpots)
 {
     zv::PlayerWallet& wallet = map->getWallet();

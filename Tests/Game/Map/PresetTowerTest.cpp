@@ -35,6 +35,21 @@ std::string shippedTowerRows()
     return header + "\n" + row + "\n";
 }
 
+// The same with the row's cost field replaced.
+std::string shippedTowerRowsCosting(const std::string& cost)
+{
+    std::string rows = shippedTowerRows();
+    const size_t headEnd = rows.find('\n');
+    // The cost is the 15th field in both lines.
+    const auto fieldStart = [&](size_t from) {
+        for (int field = 0; field < 14; ++field)
+            from = rows.find(';', from) + 1;
+        return from;
+    };
+    const size_t start = fieldStart(headEnd + 1);
+    return rows.replace(start, rows.find(';', start) - start, cost);
+}
+
 class PresetTowerTest : public zv::test::MapTest
 {
 protected:
@@ -72,6 +87,21 @@ TEST_F(PresetTowerTest, ThePresetTowerStandsAtNoCostWithOrWithoutACheaperPrice)
         const auto priced = map->getUpgradeCatalogue().createUpgradedProto(*map->getProtoStore(), 10000);
         ASSERT_NE(priced, nullptr);
         EXPECT_EQ(priced->cost, owned == 0 ? 56.0f : 70.0f);
+    }
+}
+
+// A damaged sheet's price beyond an int, infinite or not a number still
+// leaves the gold as it was.
+TEST_F(PresetTowerTest, ADamagedPriceLeavesTheGoldAsItWas)
+{
+    for (const char* cost : {"3e9", "1e300", "-3e9", "inf", "nan"})
+    {
+        SCOPED_TRACE(cost);
+        mFolder.Write("pz/towers_sheet.csv", shippedTowerRowsCosting(cost));
+        map = std::make_unique<zv::PZMap>(); // the sheets are read at its start
+        ASSERT_EQ(Play(zv::GameModeNormal, 0, 0), LWResultEnum::Ok);
+        ASSERT_EQ(map->getCombat().towers.size(), 1u);
+        EXPECT_EQ(map->getWallet().gold, 100);
     }
 }
 }

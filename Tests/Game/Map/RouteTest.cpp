@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <tinyxml2.h>
 
@@ -178,9 +179,13 @@ TEST_F(RouteGraphFixture, TheCacheReadsBackWhatWasWrittenAndATruncatedOneIsDropp
     EXPECT_FALSE(read.readCache(padded, mGraph));
 }
 
-TEST_F(RouteGraphFixture, ACacheWithABadCountOrLinkIndexIsDropped)
+TEST_F(RouteGraphFixture, ACacheWithABadCountLinkIndexOrSampleIsDropped)
 {
     load(kDiamond);
+    // A sample is a cache word, then the normal and the point as floats.
+    const int32_t kInf = std::bit_cast<int32_t>(std::numeric_limits<float>::infinity());
+    const int32_t kMinusInf = std::bit_cast<int32_t>(-std::numeric_limits<float>::infinity());
+    const int32_t kNan = std::bit_cast<int32_t>(std::numeric_limits<float>::quiet_NaN());
     const struct
     {
         const char* what;
@@ -191,6 +196,10 @@ TEST_F(RouteGraphFixture, ACacheWithABadCountOrLinkIndexIsDropped)
         {"negative entry count", {-1}},
         {"huge sample count", {1, 0, 0, 1, 0, 0x7fffffff}},
         {"negative pair count", {1, 0, -2, 0}},
+        {"infinite x", {1, 0, 0, 1, 0, 1, 0, 0, 0, kInf, 0}},
+        {"infinite normal", {1, 0, 0, 1, 0, 1, 0, kMinusInf, 0, 0, 0}},
+        {"y not a number", {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, kNan}},
+        {"normal not a number", {1, 0, 0, 1, 0, 1, 0, 0, kNan, 0, 0}},
     };
     for (const auto& c : cases)
     {
@@ -200,6 +209,11 @@ TEST_F(RouteGraphFixture, ACacheWithABadCountOrLinkIndexIsDropped)
         EXPECT_FALSE(table.readCache(stream, mGraph));
         EXPECT_TRUE(table.entries().empty());
     }
+    // The same files with a finite sample, and without one, are read.
+    const std::vector<int32_t> finite = {1, 0, 0, 1, 0, 1, 0, 0, 0, std::bit_cast<int32_t>(5.0f), 0};
+    base::MemoryStream sampled(finite.data(), static_cast<unsigned>(finite.size() * 4));
+    zv::RouteTable read;
+    EXPECT_TRUE(read.readCache(sampled, mGraph));
     const std::vector<int32_t> empty = {1, 4, 0, 0};
     base::MemoryStream stream(empty.data(), 16);
     zv::RouteTable table;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <vector>
 
 namespace
@@ -38,7 +39,8 @@ TEST(UnlockTableTest, LinesUnlockFromTheirLevelOn)
     {
         SCOPED_TRACE(c.label);
         const zv::UnlockTable table = zv::UnlockTable::fromText(c.text);
-        EXPECT_EQ(table.getCumulativeUnlocks(c.episode, c.level), c.cumulative);
+        const std::span<const int> cumulative = table.getCumulativeUnlocks(c.episode, c.level);
+        EXPECT_EQ(Ids(cumulative.begin(), cumulative.end()), c.cumulative);
         EXPECT_EQ(table.getRowUnlocks(c.episode, c.level), c.row);
         for (int id : c.cumulative)
             EXPECT_TRUE(table.isUnlockedAt(c.episode, c.level, id)) << id;
