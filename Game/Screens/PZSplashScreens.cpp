@@ -56,7 +56,7 @@ PZSplashScreens::PZSplashScreens(HUD& hud, const std::wstring& listPath) : mHud(
         Entry& entry = entries.emplace_back();
         const std::wstring path = L"logo/" + name;
         if (framework::gGameApplication)
-            entry.picture.reset(framework::gGameApplication->LoadImage(path, nullptr));
+            entry.picture = framework::gGameApplication->LoadImage(path, nullptr);
         if (!entry.picture)
             LW_LOG(L"%s(0): the splash picture cannot be loaded; only its fades are shown\n") << path;
     }

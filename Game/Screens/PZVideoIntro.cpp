@@ -25,15 +25,13 @@ void PZVideoIntro::start()
         return;
     }
     render::Render* renderer = framework::gGameApplication ? framework::gGameApplication->GetRender() : nullptr;
-    render::Image* image = nullptr;
     if (!renderer || Failed(renderer->CreateDynamicImage(static_cast<uint32_t>(mPlayer->GetWidth()),
-                                                         static_cast<uint32_t>(mPlayer->GetHeight()), &image)))
+                                                         static_cast<uint32_t>(mPlayer->GetHeight()), mFrameImage)))
     {
         LW_LOG(L"%s(0): no image for the intro video's frames; the main menu follows\n") << kVideoPath;
         stop();
         return;
     }
-    mFrameImage.reset(image);
     SoundTags::Instance()->PlayMusic(kSoundPath);
 }
 
