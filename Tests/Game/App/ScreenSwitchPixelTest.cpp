@@ -10,7 +10,6 @@
 #include "Game/Tutorial/PZTutorial.h"
 #include "Tests/Game/App/GameFixture.h"
 #include "Tests/Support/CanvasTarget.h"
-#include "Tests/Support/DataRoot.h"
 
 #include <memory>
 #include <vector>
@@ -19,25 +18,14 @@ namespace zv::test
 {
 namespace
 {
-class ScreenSwitchPixelTest : public GameTest
+class ScreenSwitchPixelTest : public GameOnDataTest
 {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        mDataRoot = std::make_unique<::test::WorkInDataRoot>();
-        delete file::FileManager::Existing(); // the data root is the working folder
-        mDevice = true;
-        Start();
+        GameOnDataTest::SetUp();
         mGame->UseDisplay(1920, 1080);
     }
-    void TearDown() override
-    {
-        mDataRoot.reset();
-        GameTest::TearDown();
-    }
-
-    std::unique_ptr<::test::WorkInDataRoot> mDataRoot;
 };
 
 TEST_F(ScreenSwitchPixelTest, TheBattleLooksTheSameAfterSwitchingToFullScreenAndBack)
