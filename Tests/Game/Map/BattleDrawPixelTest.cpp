@@ -2,6 +2,10 @@
 // a build spot and enemies walking the road; the unlock message and the
 // spell buttons over it, and what a cast spell leaves with the shipped
 // particle file.
+//
+// Sections: the level with a tower and enemies (ring menu, range disc);
+// shadows and held enemies; beams; the debug overlays; shell trails; the
+// build menu's range; the unlock message and spell buttons; spell casts.
 
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"

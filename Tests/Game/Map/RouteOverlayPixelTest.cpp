@@ -108,7 +108,7 @@ TEST_F(RouteOverlayPixelTest, TheRoutesPulseOverTheGroundOnlyWhileASpellIsArmed)
     EXPECT_GT(weakest, 10);
     EXPECT_LT(weakest, Difference(At(strongest, road), At(plain, road)));
 
-    // Disarmed (or with only a ring menu open) the ground shows as before.
+    // Disarmed, the ground shows as before.
     map->disarmSpell();
     EXPECT_EQ(At(DrawFrame(), road), At(plain, road));
 }
