@@ -33,10 +33,15 @@ public:
     Render* GetRender() const { return mRender; }
     uint32_t GetWidth() const { return mWidth; }
     uint32_t GetHeight() const { return mHeight; }
+    // How many times the device storage was made: a render target or a
+    // dynamic texture comes back empty after a device reset, so whoever
+    // drew into it once redraws when the count moves on.
+    uint32_t GetStorageCount() const { return mStorageCount; }
 
 protected:
     Render* mRender;
     uint32_t mWidth = 0;
     uint32_t mHeight = 0;
+    uint32_t mStorageCount = 0;
 };
 }

@@ -1,6 +1,7 @@
 #include "Game/Combat/PZDrawLists.h"
 
 #include "Core/Render/Graphics.h"
+#include "Game/App/TMobShader.h"
 
 #include <algorithm>
 
@@ -32,6 +33,11 @@ void drawFrameEntry(render::Graphics& graphics, const PZFrameEntry& entry)
         return;
     graphics.SetColor(entry.mColor);
     graphics.SetShader(entry.mShader);
+    // The enemy shader takes the entry's four parameters as its "color2";
+    // an unchanged value is not sent again.
+    if (auto* mob = dynamic_cast<TMobShader*>(entry.mShader); mob && mob->getColor2())
+        mob->getColor2()->Set(math::Point4{entry.mShaderParams[0], entry.mShaderParams[1], entry.mShaderParams[2],
+                                           entry.mShaderParams[3]});
     if (entry.mAdditive)
         graphics.SetBlendMode(2);
     graphics.DrawImage(entry.mImage)

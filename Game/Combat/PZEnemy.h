@@ -18,6 +18,7 @@ namespace render
 {
 class Graphics;
 class Image;
+class ShaderTextured;
 }
 
 namespace zv
@@ -88,9 +89,10 @@ public:
     // Drawing (PZEnemyDraw.cpp): hands the body frame to the ground or the
     // flying sprites, and its shadow picture (null for none) to their
     // shadows; an enemy held by a beam shows a frame picked by random01 so
-    // that it shakes. The rectangle of the frame drawn last, centred on its
-    // middle (empty before the first draw).
-    void draw(PZDrawLists& lists, render::Image* shadowImage, float random01);
+    // that it shakes. The body carries the enemy shader (null: drawn
+    // untinted) with the unit's fillColor as its "color2". The rectangle of
+    // the frame drawn last, centred on its middle (empty before the first draw).
+    void draw(PZDrawLists& lists, render::Image* shadowImage, float random01, render::ShaderTextured* bodyShader);
     math::RectF getDrawRect() const;
     // The health bar over the enemy while it shows: the bar picture in red,
     // then in green cut to the health left.

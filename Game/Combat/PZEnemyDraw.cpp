@@ -47,7 +47,7 @@ math::Point2 frameCentre(const PZSpriteSet& set, const PZFrameEntry& frame, math
 }
 }
 
-void PZEnemy::draw(PZDrawLists& lists, render::Image* shadowImage, float random01)
+void PZEnemy::draw(PZDrawLists& lists, render::Image* shadowImage, float random01, render::ShaderTextured* bodyShader)
 {
     const PZSpriteSet* set = getProto().spriteSet;
     if (!set)
@@ -73,11 +73,15 @@ void PZEnemy::draw(PZDrawLists& lists, render::Image* shadowImage, float random0
 
     const float opacity = visibility * fade;
     std::unique_ptr<PZFrameEntry> body = copyForDraw(frame);
-    const uint32_t fill = getUnitRow().fillColor;
-    body->mColor = render::Color(static_cast<float>((fill >> 16) & 0xFF) / 255.0f,
-                                 static_cast<float>((fill >> 8) & 0xFF) / 255.0f,
-                                 static_cast<float>(fill & 0xFF) / 255.0f,
-                                 static_cast<float>(fill >> 24) / 255.0f * opacity);
+    // The tint goes to the shader as (r, g, b, strength); the vertex colour
+    // only fades the body.
+    const uint32_t fill = getProto().fillColor;
+    body->mColor = render::Color(1.0f, 1.0f, 1.0f, opacity);
+    body->mShader = bodyShader;
+    body->mShaderParams[0] = static_cast<float>((fill >> 16) & 0xFF) / 255.0f;
+    body->mShaderParams[1] = static_cast<float>((fill >> 8) & 0xFF) / 255.0f;
+    body->mShaderParams[2] = static_cast<float>(fill & 0xFF) / 255.0f;
+    body->mShaderParams[3] = static_cast<float>(fill >> 24) / 255.0f;
     body->mMirrored = !facingLeft;
     const math::Point2 centre = frameCentre(*set, frame, aim, fall, facingLeft);
     body->mTransform.Reset();

@@ -2,6 +2,7 @@
 
 #include "Core/Render/Graphics.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace zv
@@ -38,14 +39,17 @@ void BattleDrawList::assemble(const std::vector<PZFrameEntry*>& scenery)
         (drawnAboveWalkers(*frame) ? mEntries : under).push_back(std::move(copy));
     }
     mEntries.insert(mEntries.begin(), std::make_move_iterator(under.rbegin()), std::make_move_iterator(under.rend()));
+    mGroundEnd = under.size();
 
     moveAll(mUnits.flyingShadows);
     moveAll(mUnits.flyingSprites);
 }
 
-void BattleDrawList::prepend(std::unique_ptr<PZFrameEntry> frame)
+void BattleDrawList::insertOverGround(std::unique_ptr<PZFrameEntry> frame)
 {
-    mEntries.insert(mEntries.begin(), std::move(frame));
+    const size_t at = std::min(mGroundEnd, mEntries.size());
+    mEntries.insert(mEntries.begin() + static_cast<std::ptrdiff_t>(at), std::move(frame));
+    ++mGroundEnd;
 }
 
 void BattleDrawList::appendEmitter(render::ParticleEmitter* emitter)
@@ -74,6 +78,7 @@ void BattleDrawList::draw(render::Graphics& graphics) const
 void BattleDrawList::clear()
 {
     mEntries.clear();
+    mGroundEnd = 0;
     mUnits.clear();
 }
 }

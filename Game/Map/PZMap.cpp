@@ -1,5 +1,6 @@
 #include "Game/Map/PZMap.h"
 
+#include "Core/Render/Image.h"
 #include "Core/Render/ParticleEmitter.h"
 #include "Core/Render/ParticleSystem.h"
 #include "Game/App/Game.h"

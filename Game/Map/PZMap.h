@@ -6,6 +6,7 @@
 // exit; the rest of the game reaches it through Game::getMap.
 
 #include "Core/Base/Result.h"
+#include "Core/Math/Rect.h"
 #include "Game/Combat/UpgradeCatalogue.h"
 #include "Game/Map/AmbientEffect.h"
 #include "Game/Map/BattleDrawList.h"
@@ -28,6 +29,7 @@ namespace render
 class Graphics;
 class Image;
 class ParticleEmitter;
+class RenderTarget;
 }
 
 namespace tinyxml2
@@ -497,6 +499,27 @@ private:
     std::unique_ptr<WaveHintList> mWaveHints;
     std::vector<std::unique_ptr<AmbientEffect>> mAmbientEffects;
     std::vector<std::shared_ptr<PZParticle>> mParticleEffects;
+
+    // ---- The route overlay (PZMapDraw.cpp) ----
+public:
+    // At the end of every level read: a target of the game canvas with the
+    // level's links painted in "ui/brush"; it pulses over the ground while a
+    // spell is armed. No target without a renderer.
+    void createPreRenderTarget();
+    const render::RenderTarget* getPreRenderTarget() const { return mPreRenderTarget.get(); }
+
+private:
+    // Paints the links into the target when it has not been painted since
+    // its storage was made (a device reset empties it); false without one.
+    bool paintPreRenderTarget();
+    // One stamp of the image every 25 px along every link, from its start.
+    void drawRouteOverlay(render::Graphics& graphics, render::Image* brush);
+    void drawLinkStrip(const PZLink& link, render::Graphics& graphics, render::Image* image);
+    // The overlay's entry for this frame's draw list.
+    void addRouteOverlay();
+    math::Rect mGameRect{0, 0, 1024, 768}; // the canvas when the target was made
+    std::unique_ptr<render::RenderTarget> mPreRenderTarget;
+    uint32_t mPaintedStorage = 0; // the target's storage count when it was painted
 
     // ---- The tutorial (PZMapTutorial.cpp) ----
 public:

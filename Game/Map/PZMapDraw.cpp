@@ -1,17 +1,22 @@
 // The battlefield's frame drawing: the battle through the draw list (ground,
 // picture, flyers, effects) with the overlays and bullets on top, then the
-// floating texts, sprites, HUD, ring-menu layers and glows.
+// floating texts, sprites, HUD, ring-menu layers and glows; and the level's
+// routes painted once into a target for the armed spell's overlay.
 
 #include "Core/Base/Log.h"
 #include "Core/Math/Math.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/Render.h"
+#include "Core/Render/Texture.h"
 #include "Framework/GameApplication.h"
 #include "Game/App/Game.h"
 #include "Game/App/RootBoard.h"
+#include "Game/App/TMobShader.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZEnemy.h"
 #include "Game/Combat/PZTower.h"
+#include "Game/Content/Geometry.h"
 #include "Game/Content/PZEmitter.h"
 #include "Game/Content/PZObjectList.h"
 #include "Game/Content/PZResources.h"
@@ -24,6 +29,8 @@
 #include "Game/Screens/HUD.h"
 #include "Game/Screens/HUDLevelName.h"
 #include "Game/Screens/ScreenFonts.h"
+
+#include <cmath>
 
 namespace zv
 {
@@ -193,12 +200,16 @@ void PZMap::drawBattle(render::Graphics& graphics)
 {
     graphics.SetBlendMode(1);
     PZCombat& combat = getCombat();
+    Game* game = Game::instance();
+    render::ShaderTextured* mobShader = game ? game->getMobShader().As<TMobShader>() : nullptr;
     for (const std::unique_ptr<PZTower>& tower : combat.towers)
         tower->draw(mDrawList.units());
     for (const std::unique_ptr<PZEnemy>& enemy : combat.waves.enemies)
         if (enemy->alive)
-            enemy->draw(mDrawList.units(), shadowImage(enemy->shadow), math::Random(0));
+            enemy->draw(mDrawList.units(), shadowImage(enemy->shadow), math::Random(0), mobShader);
     mDrawList.assemble(mScenery->drawnFrames());
+    if (mArmedSpell)
+        addRouteOverlay();
     for (PZEmitter* effect : mBattleEffects)
         if (effect->mEmitter)
             mDrawList.appendEmitter(effect->mEmitter.get());
@@ -228,5 +239,92 @@ void PZMap::drawBattle(render::Graphics& graphics)
 
     graphics.SetColor(render::Color(1.0f, 1.0f, 1.0f, 1.0f));
     combat.bullets.draw(graphics);
+}
+
+// ---- The route overlay ----
+
+void PZMap::createPreRenderTarget()
+{
+    mPreRenderTarget.reset();
+    mPaintedStorage = 0;
+    render::Render* render = framework::gGameApplication ? framework::gGameApplication->GetRender() : nullptr;
+    if (!render)
+        return;
+    // An application that has laid out no screen yet draws the plain canvas.
+    const math::RectF& canvas = framework::gGameApplication->GetCanvasRect();
+    if (canvas.width > 0.0f && canvas.height > 0.0f)
+        mGameRect = {static_cast<int>(canvas.x), static_cast<int>(canvas.y), static_cast<int>(canvas.width),
+                     static_cast<int>(canvas.height)};
+    std::unique_ptr<render::RenderTarget> target;
+    if (Failed(render->CreateRenderTarget(static_cast<uint32_t>(mGameRect.width),
+                                          static_cast<uint32_t>(mGameRect.height), target, true)))
+    {
+        LW_LOG(L"The route overlay's target cannot be made: an armed spell shows no routes.\n");
+        return;
+    }
+    mPreRenderTarget = std::move(target);
+    (void)paintPreRenderTarget(); // false only without a target, which is there
+}
+
+bool PZMap::paintPreRenderTarget()
+{
+    if (!mPreRenderTarget)
+        return false;
+    const uint32_t storage = mPreRenderTarget->GetTexture()->GetStorageCount();
+    if (storage == mPaintedStorage)
+        return true;
+    // Inside a frame this joins the frame's commands; at load time the
+    // context replays its own scene.
+    render::Graphics graphics(mPreRenderTarget.get());
+    if (Failed(graphics.Clear(render::ClearTarget, render::Color(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0)))
+    {
+        LW_LOG(L"The route overlay's target cannot be cleared: no routes are painted.\n");
+        return false;
+    }
+    math::Transform3D shift;
+    shift.Translate(static_cast<float>(-mGameRect.x), 0.0f, 0.0f);
+    graphics.SetTransform(&shift);
+    render::Image* brush = uiImage("ui/brush");
+    if (!brush)
+        LW_LOG(L"the route brush ui/brush is missing from pz/ui: the routes are not painted.\n");
+    drawRouteOverlay(graphics, brush);
+    graphics.SetTransform(nullptr);
+    mPaintedStorage = storage;
+    return true;
+}
+
+void PZMap::drawRouteOverlay(render::Graphics& graphics, render::Image* brush)
+{
+    if (!brush)
+        return;
+    for (const std::unique_ptr<PZLink>& link : mRouteGraph.links)
+        drawLinkStrip(*link, graphics, brush);
+}
+
+void PZMap::drawLinkStrip(const PZLink& link, render::Graphics& graphics, render::Image* image)
+{
+    math::Point2 start, anchor, end;
+    if (!mRouteGraph.getCurve(link, start, anchor, end))
+        return;
+    graphics.SetBlendMode(2);
+    for (float t = 0.0f; t < 1.0f; t = mRouteGraph.getLinkParamAtDistance(link, t, 25.0f, 0.0f))
+    {
+        math::Point2 at;
+        bezierPoint(at, start, anchor, end, t);
+        graphics.DrawImage(image).Anchor(render::AnchorCenter, render::AnchorMiddle).Translate(at.x, at.y);
+    }
+    graphics.SetBlendMode(1);
+}
+
+void PZMap::addRouteOverlay()
+{
+    if (!paintPreRenderTarget())
+        return;
+    auto entry = std::make_unique<PZFrameEntry>();
+    entry->mImage = mPreRenderTarget.get();
+    const float pulse = 0.2f + 0.2f * (std::sin(5.0f * mBattlefieldTime) + 1.0f) / 2.0f;
+    entry->mColor = render::Color(0.804f, 0.75f, 0.171f, pulse);
+    entry->mTransform.Translate(512.0f, 384.0f - static_cast<float>(mGameRect.y));
+    mDrawList.insertOverGround(std::move(entry));
 }
 }

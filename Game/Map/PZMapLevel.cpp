@@ -173,6 +173,7 @@ LWResultEnum PZMap::loadLevelXml(const std::wstring& path)
     buildPresetTowers();
     mScenery->sortFrames();
     createAmbientEffects();
+    createPreRenderTarget();
     mScreenState = ScreenPlaying;
     return LWResultEnum::Ok;
 }

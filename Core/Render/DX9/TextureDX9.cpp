@@ -74,7 +74,10 @@ LWResultEnum TextureDX9::CreateDefaultPoolTexture()
     const DWORD usage = mRenderTarget ? D3DUSAGE_RENDERTARGET : D3DUSAGE_DYNAMIC;
     HRESULT hr = mRenderDX9->GetDevice()->CreateTexture(mWidth, mHeight, 1, usage, D3DFMT_A8R8G8B8,
                                                         D3DPOOL_DEFAULT, &mTexture, nullptr);
-    return FAILED(hr) ? LWResultEnum::Error : LWResultEnum::Ok;
+    if (FAILED(hr))
+        return LWResultEnum::Error;
+    ++mStorageCount;
+    return LWResultEnum::Ok;
 }
 
 LWResultEnum TextureDX9::CreateRenderTarget(uint32_t width, uint32_t height)

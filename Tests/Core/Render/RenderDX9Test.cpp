@@ -5,6 +5,7 @@
 #include "Core/Render/BufferDoubleCache.h"
 #include "Core/Render/DX9/RenderDX9.h"
 #include "Core/Render/DX9/TextureDX9.h"
+#include "Core/Render/Image.h"
 #include "Core/Render/Shader.h"
 #include "Platform/Win32/Process.h"
 
@@ -178,6 +179,8 @@ public:
     }
 };
 
+// A loaded texture lives through device loss; a render target comes back
+// empty, and its storage count tells its owner to draw it again.
 TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
 {
     ASSERT_EQ(Start(), LWResultEnum::Ok);
@@ -193,12 +196,19 @@ TEST_F(RenderDX9Test, LoadedTextureKeepsItsMaskAndSurvivesLoss)
     EXPECT_FALSE(texture->HitTest(-1, 1));
     EXPECT_EQ(texture->Lock(nullptr, nullptr, nullptr), LWResultEnum::Error); // only dynamic textures lock
 
+    std::unique_ptr<RenderTarget> target;
+    ASSERT_EQ(mRender.CreateRenderTarget(4, 4, target, true), LWResultEnum::Ok);
+    const uint32_t targetStorage = target->GetTexture()->GetStorageCount();
+    EXPECT_EQ(targetStorage, 1u);
+
     IDirect3DTexture9* before = static_cast<TextureDX9*>(texture.get())->GetD3DTexture();
     d3d9::D3D9LoseDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     d3d9::D3D9RegainDevice(mRender.GetDevice());
     EXPECT_FALSE(mRender.BeginFrame());
     EXPECT_EQ(static_cast<TextureDX9*>(texture.get())->GetD3DTexture(), before); // managed: kept
+    EXPECT_EQ(texture->GetStorageCount(), 0u);
+    EXPECT_EQ(target->GetTexture()->GetStorageCount(), targetStorage + 1);
 }
 
 TEST_F(RenderDX9Test, DynamicTextureLocksWithItsPitch)

@@ -15,6 +15,7 @@
 #include "Game/Content/LocalStrings.h"
 #include "Game/Map/PZMap.h"
 #include "Platform/Win32/Utf8.h"
+#include "Tests/Support/DataRoot.h"
 #include "Tests/Support/Displays.h"
 #include "Tests/Support/FakeRender.h"
 #include "Tests/Support/FileReplaceCounter.h"
@@ -179,5 +180,26 @@ protected:
     bool mDevice = false;
     std::unique_ptr<::test::FileReplaceCounter> mSaves;
     std::unique_ptr<TestGame> mGame;
+};
+
+// The game started on a real device over the build's own data root.
+class GameOnDataTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        mDataRoot = std::make_unique<::test::WorkInDataRoot>();
+        delete file::FileManager::Existing(); // the data root is the working folder
+        mDevice = true;
+        Start();
+    }
+    void TearDown() override
+    {
+        mDataRoot.reset();
+        GameTest::TearDown();
+    }
+
+    std::unique_ptr<::test::WorkInDataRoot> mDataRoot;
 };
 }

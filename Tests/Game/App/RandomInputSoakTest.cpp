@@ -9,7 +9,6 @@
 // longer or another one: LW_SOAK_EVENTS=200000 ctest -R Soak.
 
 #include "Tests/Game/App/GameFixture.h"
-#include "Tests/Support/DataRoot.h"
 
 #include <tinyxml2.h>
 
@@ -69,23 +68,14 @@ private:
     std::mt19937 mNumbers;
 };
 
-class RandomInputSoakTest : public GameTest
+class RandomInputSoakTest : public GameOnDataTest
 {
 protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        mDataRoot = std::make_unique<::test::WorkInDataRoot>();
-        delete file::FileManager::Existing(); // the data root is the working folder
-        mDevice = true;
-        Start();
+        GameOnDataTest::SetUp();
         ASSERT_TRUE(mGame->GetRender()->IsDeviceReady()); // else the frames draw nothing
         ASSERT_EQ(mGame->GetFrameManager()->Update(0.0f), LWResultEnum::Ok);
-    }
-    void TearDown() override
-    {
-        mDataRoot.reset();
-        GameTest::TearDown();
     }
 
     // The saved store parses and holds a current profile that it has.
@@ -109,8 +99,6 @@ protected:
         if (mSaves->Take() > 0)
             ExpectStoreReadsBack("after a save during the run");
     }
-
-    std::unique_ptr<::test::WorkInDataRoot> mDataRoot;
 };
 
 TEST_F(RandomInputSoakTest, RandomInputNeverFaultsNorDamagesTheStore)

@@ -74,6 +74,17 @@ TEST_F(BattleDrawListTest, AssemblesPictureUnitsAndFlyersInDrawingOrder)
     EXPECT_TRUE(list.units().flyingSprites.empty());
 }
 
+TEST_F(BattleDrawListTest, TheRouteOverlayLiesRightOverThePictureUnderEverythingElse)
+{
+    list.assemble(picture);
+    list.insertOverGround(entry(L"routes", 0.0f));
+    const std::vector<std::wstring> drawn = names(list);
+    ASSERT_EQ(drawn.size(), 15u);
+    EXPECT_EQ(drawn[2], L"ground");
+    EXPECT_EQ(drawn[3], L"routes");
+    EXPECT_EQ(drawn[4], L"corpseHigh");
+}
+
 TEST_F(BattleDrawListTest, PicturePlacedAtItsRectangleAndNeverOwnsImages)
 {
     scenery[0]->mRect = {10.0f, 20.0f, 100.0f, 40.0f};

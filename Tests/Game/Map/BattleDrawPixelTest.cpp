@@ -2,6 +2,10 @@
 // a build spot and enemies walking the road; the unlock message and the
 // spell buttons over it, and what a cast spell leaves with the shipped
 // particle file.
+//
+// Sections: the level with a tower and enemies (ring menu, range disc);
+// shadows and held enemies; beams; the debug overlays; shell trails; the
+// build menu's range; the unlock message and spell buttons; spell casts.
 
 #include "Core/Render/BMFont.h"
 #include "Core/Render/Graphics.h"
@@ -26,9 +30,7 @@
 #include "Game/Screens/HUDSpellButton.h"
 #include "Game/Screens/ScreenFonts.h"
 #include "Game/Tutorial/PZTutorial.h"
-#include "Tests/Game/Map/MapFixture.h"
-#include "Tests/Support/CanvasTarget.h"
-#include "Tests/Support/ImageApplication.h"
+#include "Tests/Game/Map/BattleDrawFixture.h"
 #include "Tests/Support/ImageFiles.h"
 
 #include <fstream>
@@ -37,53 +39,6 @@ namespace zv::test
 {
 namespace
 {
-class BattleDrawPixelTest : public MapTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(mDevice.mStarted, LWResultEnum::Ok);
-        Open(LW_BINARY_DIR "/data");
-        // A player who skipped the tutorial: its steps would pause the battle.
-        map->getTutorial().cancel();
-        ASSERT_EQ(mCanvas.mCreated, LWResultEnum::Ok);
-        // The root board's fonts, as the game has them loaded.
-        for (ScreenFont which : {ScreenFontLabel, ScreenFontDefault})
-        {
-            mFonts.push_back(screenFont(which));
-            auto* font = mFonts.back().As<render::BMFont>();
-            font->SetRender(mDevice.GetRender());
-            ASSERT_EQ(font->Load(), LWResultEnum::Ok);
-        }
-    }
-    void TearDown() override
-    {
-        mFonts.clear();
-        MapTest::TearDown();
-        // The atlases go while the device lives.
-        if (render::ParticleSystem* particles = render::ParticleSystem::Existing())
-            particles->ReleaseAtlases();
-    }
-
-    // The game's particle file, as the root board loads it.
-    void LoadParticles()
-    {
-        render::ParticleSystem* particles = render::ParticleSystem::Instance();
-        particles->SetFolder("pz/fx/");
-        particles->Load("fx2.ptc", mDevice.GetRender());
-        ASSERT_GT(particles->GetTemplateCount(), 0u);
-    }
-
-    std::vector<uint32_t> DrawFrame()
-    {
-        return mCanvas.Draw([&](render::Graphics& graphics) { map->draw(&graphics); });
-    }
-
-    ::test::ImageApplication mDevice{1024, 768};
-    ::test::CanvasTarget mCanvas{*mDevice.GetRender()};
-    std::vector<resource::ResourcePtr> mFonts;
-};
-
 TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
 {
     ASSERT_EQ(Play(GameModeNormal, 0, 0), LWResultEnum::Ok);
@@ -245,7 +200,7 @@ TEST_F(BattleDrawPixelTest, AWalkerCastsItsShadowAtItsFeetAndShakesWhileHeld)
         SCOPED_TRACE(c.random);
         enemy.animationTime = 0.7f;
         PZDrawLists lists;
-        enemy.draw(lists, nullptr, c.random);
+        enemy.draw(lists, nullptr, c.random, nullptr);
         ASSERT_EQ(lists.groundSprites.size(), 1u);
         EXPECT_EQ(lists.groundSprites.front()->mImage, death[c.frame]->mImage);
         EXPECT_EQ(enemy.animationTime, 0.0f);
