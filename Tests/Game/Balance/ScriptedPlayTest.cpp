@@ -474,9 +474,9 @@ TEST_F(ShippedLevelTest, TheCasesAreTheLevelsOfTheSetupSheet)
     EXPECT_EQ(cases, listed);
 }
 
-// A newcomer's first tower, of either base type the first level offers, on
-// the spot the tutorial points at, kills in the first wave alone: the
-// cheap dart half of it, the slow splash artillery at least one.
+// A newcomer's first tower on the spot the tutorial points at kills in the
+// first wave alone: the cheap dart the first level offers half of it, the
+// slow splash artillery (opened at the second level) at least one.
 TEST_F(ShippedLevelTest, AFirstTowerOnTheTutorialSpotKillsInTheFirstWave)
 {
     const struct

@@ -155,14 +155,19 @@ TEST_F(ShippedUpgradesTest, EveryUnlockIsARealRowWithItsNotice)
     unlocks.getLevelUnlocks(0, 0, zv::GameModeHardcore, hardcore);
     for (int id : hardcore)
         EXPECT_TRUE(HasString("unlock_" + std::to_string(id))) << "hardcore notice " << id;
-    // The first level offers two towers and a spell; by the end of the first
-    // episode every tower level and three spells are open.
-    EXPECT_TRUE(unlocks.isUnlockedAt(0, 0, 10000));
-    EXPECT_TRUE(unlocks.isUnlockedAt(0, 0, 3001));
+    // The first level offers the dart tower with its next level and a spell
+    // (what the tutorial builds, raises and casts); every base tower and its
+    // levels open within the first episode, the branches by the third level
+    // of the second.
+    for (int id : {20000, 20001, 3001})
+        EXPECT_TRUE(unlocks.isUnlockedAt(0, 0, id)) << id;
     for (const auto& type : mStore->protos())
         if (type->type == 1)
+        {
+            EXPECT_TRUE(unlocks.isUnlockedAt(0, 4, type->id)) << type->id;
             for (const auto& level : type->children)
-                EXPECT_TRUE(unlocks.isUnlockedAt(0, 4, level->id)) << level->id;
+                EXPECT_TRUE(unlocks.isUnlockedAt(1, 2, level->id)) << level->id;
+        }
     for (int spell = 3001; spell <= 3005; ++spell)
         EXPECT_TRUE(unlocks.isUnlockedAt(1, 1, spell)) << spell;
 }
@@ -185,6 +190,6 @@ TEST_F(ShippedUpgradesTest, EveryLevelOfTheEpisodeTableHasItsUnlockLine)
         if (std::sscanf(line.c_str(), "%d;%d;%d", &episode, &normal, &hardcore) != 3)
             continue; // a header or an empty line
         for (int level = 0; level < std::max(normal, hardcore); ++level)
-            EXPECT_TRUE(unlocks.isUnlockedAt(episode, level, 10000)) << episode << ", " << level;
+            EXPECT_TRUE(unlocks.isUnlockedAt(episode, level, 20000)) << episode << ", " << level;
     }
 }

@@ -46,7 +46,7 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
     const std::vector<uint32_t> empty = DrawFrame();
 
     PZSpot& spot = *map->getSpots().spots.front();
-    const PZProto* type = map->getProtoStore()->findById(10000);
+    const PZProto* type = map->getProtoStore()->findById(20000);
     ASSERT_NE(type, nullptr);
     auto tower = std::make_unique<PZTower>();
     tower->position = tower->anchor = {spot.x, spot.y};

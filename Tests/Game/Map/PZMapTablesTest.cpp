@@ -36,13 +36,14 @@ TEST_F(PZMapTablesTest, UnlocksFollowTheLevelBeingPlayed)
 {
     zv::PZMap& map = *mMap;
     map.setGameMode(zv::GameModeNormal);
-    EXPECT_TRUE(map.isUnlockedAtCurrentLevel(10000));
-    EXPECT_FALSE(map.isUnlockedAtCurrentLevel(30000));
+    EXPECT_TRUE(map.isUnlockedAtCurrentLevel(20000));
+    EXPECT_FALSE(map.isUnlockedAtCurrentLevel(10000));
     map.setLevel(1);
-    EXPECT_TRUE(map.isUnlockedAtCurrentLevel(30000));
+    EXPECT_TRUE(map.isUnlockedAtCurrentLevel(10000));
+    EXPECT_TRUE(map.isUnlockedAtCurrentLevel(20000));
     std::vector<int> notice;
     map.getCurrentLevelUnlocks(notice);
-    EXPECT_EQ(notice, (std::vector<int>{30000, 30001, 10002, 20002}));
+    EXPECT_EQ(notice, (std::vector<int>{10000, 10001, 20002}));
 
     map.setLevel(0);
     map.setGameMode(zv::GameModeHardcore);
@@ -64,6 +65,7 @@ TEST_F(PZMapTablesTest, BoughtUpgradesApplyExceptInHardcore)
     progress.setUpgradeLevel(14, 0);  // start gold
     progress.setUpgradeLevel(12, 40); // more than the steps: the last applies
 
+    map.setLevel(1); // where the artillery is open
     zv::PZProto level;
     level.id = 10001;
     level.strength = 20.0f;

@@ -57,7 +57,7 @@ TEST_F(EpisodeSelectTest, TheFirstPlateIsOpenAndTheSecondLockedUntilItsStars)
     EXPECT_EQ(first.lock, nullptr);
     EXPECT_EQ(first.badge, screen.newFrame.get()) << "no level seen yet";
     EXPECT_EQ(second.lock, screen.lockFrame.get());
-    EXPECT_EQ(second.text, L"Need\n10\nstars");
+    EXPECT_EQ(second.text, L"10\nstars");
     EXPECT_EQ(*screen.findText(L"levelName"), L"The Mossgate Road");
     EXPECT_EQ(*screen.findText(L"stars"), L"0/180");
     EXPECT_EQ(*screen.findText(L"caption"), L"Episodes");
