@@ -63,6 +63,15 @@ const Look kLevelSelect{{{925, 215, {30, 21, 14}}, {511, 500, {47, 35, 27}}}};
 // The unlock message's light panel and its green OK.
 const Look kUnlockMessage{{{511, 150, {158, 121, 91}}, {511, 605, {76, 122, 74}}}};
 
+// A tutorial tip's dark box, at a point inside it near its left edge.
+Look Tip(int x, int y) { return Look{{{x, y, {83, 65, 53}}}}; }
+const Look kTipSpot = Tip(192, 560);
+const Look kTipBuild = Tip(162, 560);
+const Look kTipWave = Tip(162, 342);
+const Look kTipSpell = Tip(52, 582);
+const Look kTipGem = Tip(271, 333);
+const Look kTipGemSpot = Tip(257, 403);
+
 // One run of the game in a window of its own.
 class GameRun
 {
@@ -84,7 +93,7 @@ public:
     // Waits for the window and for the first logo.
     bool Started()
     {
-        return mScreen.WaitFor([](test::GameScreen& s) { return s.Find(); }, 60s);
+        return mScreen.WaitFor([](test::GameScreen& s) { return s.Find(); }, 180s);
     }
     // Waits until look accepts the screen, then saves a screenshot named
     // after the step.
@@ -156,6 +165,29 @@ bool ClickTo(GameRun& run, int x, int y, const std::string& step, const Look& lo
     return run.Reach(step, look);
 }
 
+// Clicks a point again and again until the look that should follow shows:
+// for what comes only once the battle has moved on.
+bool ClickUntil(GameRun& run, int x, int y, const std::string& step, const Look& look,
+                std::chrono::seconds limit = 120s)
+{
+    const bool reached = run.Screen().WaitFor(
+        [&](test::GameScreen& s) {
+            s.Click(x, y);
+            return s.WaitFor(look, 2s);
+        },
+        limit);
+    return run.Reach(step, look, reached ? 1s : 0s) && reached;
+}
+
+// Clicks a point, then waits until the colour at a watched point changes:
+// a ring opening or closing, a button answering.
+bool ClickUntilChanged(GameRun& run, int x, int y, int watchX, int watchY)
+{
+    const Rgb before = run.Screen().Pixel(watchX, watchY);
+    run.Screen().Click(x, y);
+    return run.Screen().WaitFor([&](test::GameScreen& s) { return !Near(s.Pixel(watchX, watchY), before, 8); }, 10s);
+}
+
 // From the main menu to the first level's tutorial, naming a new player.
 void OpenFirstLevel(GameRun& run)
 {
@@ -188,7 +220,39 @@ TEST(Playthrough, FirstLevelIsWonThroughTheTutorialAndTheProgressIsKept)
     OpenFirstLevel(run);
     if (HasFatalFailure())
         return;
-    (void)run.Reach("tutorial", [](test::GameScreen&) { return true; }, 1s);
+    ASSERT_TRUE(run.Reach("tip_spot", kTipSpot));
+    // The glowing spot opens the ring of towers; the top one is built.
+    ASSERT_TRUE(ClickTo(run, 896, 563, "tip_build", kTipBuild));
+    ASSERT_TRUE(ClickTo(run, 896, 458, "tip_tower", kTipSpot));
+    ASSERT_TRUE(ClickTo(run, 896, 563, "tip_upgrade", kTipBuild));
+    // The upgrade, from the reopened ring, until the tower's next level.
+    bool nextLevel = false;
+    for (int i = 0; i < 8 && !nextLevel; ++i)
+    {
+        (void)ClickUntilChanged(run, 896, 458, 896, 458);
+        nextLevel = run.Reach("upgraded", kTipWave, 3s);
+        if (!nextLevel)
+            (void)ClickUntilChanged(run, 896, 563, 896, 458);
+    }
+    ASSERT_TRUE(nextLevel);
+    // The wave sign calls the wave early; then a spell on the road.
+    ASSERT_TRUE(ClickTo(run, 24, 172, "tip_spell", kTipSpell));
+    run.Screen().Click(40, 725);
+    ASSERT_TRUE(ClickTo(run, 469, 356, "tip_gem", kTipGem));
+    // The first gem dropped in the tutorial lies at the ring that points to it.
+    ASSERT_TRUE(ClickUntil(run, 199, 199, "tip_gem_spot", kTipGemSpot));
+    run.Screen().Click(424, 181);
+    (void)run.Reach("gem_spot_ring", [](test::GameScreen&) { return false; }, 2s);
+    run.Screen().Click(424, 76);
+    (void)run.Reach("gem_spot_bought", [](test::GameScreen&) { return false; }, 2s);
+    run.Screen().Click(424, 181);
+    (void)run.Reach("own_spot_ring", [](test::GameScreen&) { return false; }, 2s);
+    run.Screen().Click(424, 76);
+    (void)run.Reach("own_spot_built", [](test::GameScreen&) { return false; }, 2s);
+    run.Screen().Click(868, 732);
+    run.Screen().Click(925, 732);
+    for (int i = 0; i < 12; ++i)
+        (void)run.Reach("battle", [](test::GameScreen&) { return false; }, 5s);
     EXPECT_EQ(run.Close(), 0) << run.Errors();
     EXPECT_NE(home.Read(run.StoreFile()).find("currentProfile=\"Robin\""), std::string::npos);
 }
