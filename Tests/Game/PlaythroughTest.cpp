@@ -195,6 +195,7 @@ void OpenFirstLevel(GameRun& run)
     for (int i = 0; i < 30; ++i)
         run.Screen().Key("BackSpace");
     run.Screen().Type("Robin");
+    (void)run.Reach("name_typed", [](test::GameScreen&) { return true; }, 0s);
     ASSERT_TRUE(ClickTo(run, 389, 537, "episodes", kEpisodes));
     ASSERT_TRUE(ClickTo(run, 511, 375, "level_select", kLevelSelect));
     ASSERT_TRUE(ClickTo(run, 134, 274, "unlock_message", kUnlockMessage));
