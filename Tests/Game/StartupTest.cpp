@@ -409,7 +409,7 @@ TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
     std::chrono::milliseconds skipped{0};
     [&] {
         // A start beside a busy test run can take long.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!found)

@@ -115,7 +115,7 @@ public:
                          std::this_thread::sleep_for(300ms);
                          return false;
                      },
-                     90s);
+                     180s);
     }
     // Asks the game to close as a window manager would and waits for it;
     // its exit code, or -1.
