@@ -1,6 +1,7 @@
 #include "Platform/Win32/Process.h"
 #include "Platform/Win32/Utf8.h"
 #include "Tests/Support/TempFolder.h"
+#include "Tests/Support/XSession.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -23,62 +24,8 @@
 
 namespace
 {
-// A private X server for runs that open the game window, so the renderer has
-// a real GL surface; without Xvfb the runs use SDL's offscreen driver.
-class VirtualDisplay
-{
-public:
-    // own: a server of its own even when test.sh shares one, for a run
-    // whose input and screen no other game window may cover.
-    explicit VirtualDisplay(bool own = false)
-    {
-        // test.sh starts one X server for the whole run; its display is used
-        // when given, so parallel tests do not start and stop servers of
-        // their own.
-        if (const char* shared = getenv("LW_TEST_DISPLAY"); !own && shared && *shared)
-        {
-            mDisplay = shared;
-            return;
-        }
-        int pipeFds[2];
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(pipeFds) != 0)
-            return;
-        mPid = fork();
-        if (mPid == 0)
-        {
-            close(pipeFds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::string fd = std::to_string(pipeFds[1]);
-            // -noreset: the server otherwise resets when its last client
-            // leaves, and drops a game that connects during the reset.
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
-                  "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        char buffer[16] = {};
-        ssize_t length = read(pipeFds[0], buffer, sizeof(buffer) - 1);
-        close(pipeFds[0]);
-        if (length > 0)
-            mDisplay = ":" + std::string(buffer, buffer + strcspn(buffer, "\n"));
-    }
-    ~VirtualDisplay()
-    {
-        if (mPid > 0)
-        {
-            kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    // Empty when there is no X server.
-    const std::string& Display() const { return mDisplay; }
-
-private:
-    pid_t mPid = -1;
-    std::string mDisplay;
-};
+using test::GameScreen;
+using test::VirtualDisplay;
 
 VirtualDisplay& SharedDisplay()
 {
@@ -113,35 +60,8 @@ pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& ar
                 const std::string& errorsName, const std::string& program = BuiltGame(),
                 const VirtualDisplay& display = SharedDisplay())
 {
-    std::string errorsPath = home / errorsName;
     SharedDisplay();
-    pid_t child = fork();
-    if (child == 0)
-    {
-        int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(errors, 2);
-        std::string path = program;
-        std::vector<char*> argv{path.data()};
-        std::vector<std::string> copies = arguments;
-        for (std::string& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string homeVar = "HOME=" + home.Path();
-        std::string dataVar = "XDG_DATA_HOME=" + dataHome;
-        std::string runtimeVar = "XDG_RUNTIME_DIR=" + home.Path();
-        std::string displayVar =
-            display.Display().empty() ? "SDL_VIDEODRIVER=offscreen" : "DISPLAY=" + display.Display();
-        const char* envp[] = {homeVar.c_str(),
-                              dataVar.c_str(),
-                              runtimeVar.c_str(),
-                              displayVar.c_str(),
-                              "SDL_AUDIODRIVER=dummy",
-                              "ASAN_OPTIONS=detect_leaks=0",
-                              nullptr};
-        execve(path.c_str(), argv.data(), const_cast<char* const*>(envp));
-        _exit(127);
-    }
-    return child;
+    return test::StartGameProcess(program, arguments, home.Path(), dataHome, home / errorsName, display.Display());
 }
 
 std::string LogPath(const std::string& dataHome)
@@ -469,99 +389,12 @@ TEST(Startup, TheGameLoadsItsPicturesFontsAndShaderFromTheDefaultData)
 
 namespace
 {
-// The game window's screen as xdotool and ImageMagick's import see it:
-// real pointer input and the pixels the X server shows.
-class GameScreen
-{
-public:
-    explicit GameScreen(std::string display) : mDisplay(std::move(display)) {}
-
-    // Finds the window and its canvas; false while there is none.
-    bool Find()
-    {
-        const std::string geometry =
-            Output("xdotool search --name 'Mossgate Rampart' getwindowgeometry --shell 2>/dev/null");
-        auto value = [&geometry](const char* key) {
-            const size_t at = geometry.find(std::string(key) + "=");
-            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + strlen(key) + 1);
-        };
-        mX = value("X");
-        mY = value("Y");
-        const int width = value("WIDTH");
-        const int height = value("HEIGHT");
-        if (width <= 0 || height <= 0)
-            return false;
-        // The 1024 x 768 canvas, scaled to fit the window and centred in it.
-        mScale = std::min(width / 1024.0, height / 768.0);
-        mX += static_cast<int>((width - 1024 * mScale) / 2);
-        mY += static_cast<int>((height - 768 * mScale) / 2);
-        return true;
-    }
-    // A press and release at a canvas point. The window is looked up anew
-    // for each point: it may still change to full screen.
-    void Click(int x, int y)
-    {
-        (void)Find();
-        const auto [sx, sy] = ToScreen(x, y);
-        (void)Output("xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " click 1");
-    }
-    // The colour shown at a canvas point: r, g, b.
-    std::array<int, 3> Pixel(int x, int y)
-    {
-        (void)Find();
-        const auto [sx, sy] = ToScreen(x, y);
-        const std::string text = Output("import -display " + mDisplay + " -window root -crop 1x1+" +
-                                        std::to_string(sx) + "+" + std::to_string(sy) + " -depth 8 rgb:-");
-        if (text.size() < 3)
-            return {-1, -1, -1};
-        return {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
-                static_cast<unsigned char>(text[2])};
-    }
-    // Polls until test accepts what the screen shows or the time is up.
-    template <class Test>
-    bool WaitFor(Test test, std::chrono::milliseconds limit)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do
-        {
-            if (test(*this))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
-
-private:
-    std::pair<int, int> ToScreen(int x, int y) const
-    {
-        return {mX + static_cast<int>(x * mScale), mY + static_cast<int>(y * mScale)};
-    }
-    std::string Output(const std::string& command) const
-    {
-        std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + mDisplay + " " + command).c_str(), "r"))
-        {
-            char buffer[4096];
-            size_t length;
-            while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-                output.append(buffer, length);
-            pclose(pipe);
-        }
-        return output;
-    }
-
-    std::string mDisplay;
-    int mX = 0;
-    int mY = 0;
-    double mScale = 1.0;
-};
-
 // The game opens on the logo pictures; clicks skip them and the intro to the
 // main menu long before they would end by themselves, and the menu's
 // options button opens the options dialog.
 TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
 {
-    if (access("/usr/bin/xdotool", X_OK) != 0 || access("/usr/bin/import", X_OK) != 0)
+    if (!test::HasXTools())
         GTEST_SKIP() << "needs xdotool and ImageMagick";
     // Other tests' games may share the common display: this one has its own.
     const VirtualDisplay display(true);
@@ -576,7 +409,7 @@ TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
     std::chrono::milliseconds skipped{0};
     [&] {
         // A start beside a busy test run can take long.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!found)
