@@ -117,6 +117,8 @@ public:
     void pauseOnDeactivate();
     // Speed 0 and the pause menu.
     void openIngameMenu();
+    // The options dialog over whatever screen is up (main menu, pause menu).
+    void showOptionsDialog();
 
     ScreenState getScreenState() const { return mScreenState; }
     void setScreenState(ScreenState state) { mScreenState = state; }

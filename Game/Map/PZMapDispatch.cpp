@@ -8,9 +8,7 @@
 
 #include "Core/Base/Log.h"
 #include "Core/Render/ParticleEmitter.h"
-#include "Core/Widget/FrameManager.h"
 #include "Framework/GameApplication.h"
-#include "Game/App/Game.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZDrop.h"
 #include "Game/Combat/PZTower.h"
@@ -22,7 +20,6 @@
 #include "Game/Progress/PlayerProgress.h"
 #include "Game/Screens/FloatingText.h"
 #include "Game/Screens/HUD.h"
-#include "Game/Screens/OptionsDialog.h"
 #include "Game/Screens/ScreenText.h"
 #include "Game/Sound/SoundTags.h"
 
@@ -36,11 +33,6 @@ namespace
 constexpr float kTowerHitDistance = 50.0f;
 // A forced wave pays this much gold per second it was early.
 constexpr float kForcedWaveGoldPerSecond = 2.0f;
-
-void playClick()
-{
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
-}
 
 bool hasName(const PlayerProgress& progress)
 {
@@ -94,7 +86,7 @@ bool PZMap::forceWave(int x, int y)
     if (mHud->blockUI != 0 && mHud->blockUI != 3)
         return false;
     tutorialEvent(L"wave_forced");
-    playClick();
+    SoundTags::PlayClick();
     PZWaveManager& waves = getCombat().waves;
     WaveHintList& hints = getWaveHints();
     const int bonus = std::max(0, static_cast<int>(kForcedWaveGoldPerSecond * (hints.hintTime - waves.time)));
@@ -201,12 +193,12 @@ bool PZMap::onPlayingRelease(const std::wstring& name, int x, int y, float mx, f
     {
         mWallet->addGems(1);
         gem->setState(PZTowerSpecial::Collected);
-        playClick();
+        SoundTags::PlayClick();
         return true;
     }
     if (!name.empty())
     {
-        playClick();
+        SoundTags::PlayClick();
         if (onPlayingButton(name))
             return true;
     }
@@ -369,12 +361,7 @@ bool PZMap::onMainMenuRelease(const std::wstring& name)
             framework::gGameApplication->Finish();
     }
     else if (name == L"options")
-    {
-        Game* game = Game::instance();
-        widget::FrameManager* manager = game ? game->GetFrameManager() : nullptr;
-        if (manager && Failed(OptionsDialog::show(*manager)))
-            LW_LOG(L"The options dialog could not be shown\n");
-    }
+        showOptionsDialog();
     else if (name == L"profile")
     {
         mHud->closeTopWindow();

@@ -48,6 +48,13 @@ void askToLeaveLevel(PZMap& map, const std::wstring& action)
 }
 }
 
+void PZMap::showOptionsDialog()
+{
+    widget::FrameManager* manager = frameManager();
+    if (!manager || Failed(OptionsDialog::show(*manager)))
+        LW_LOG(L"The options dialog could not be shown\n");
+}
+
 void PZMap::openIngameMenu()
 {
     mGameSpeed = 0.0f;
@@ -77,9 +84,7 @@ bool PZMap::onPauseMenuRelease(const std::wstring& name)
     }
     if (name == L"options")
     {
-        widget::FrameManager* manager = frameManager();
-        if (!manager || Failed(OptionsDialog::show(*manager)))
-            LW_LOG(L"The options dialog could not be shown\n");
+        showOptionsDialog();
         return true;
     }
     return false;

@@ -54,7 +54,7 @@ void PZMap::createSpellButtons()
 void PZMap::armSpell(HUDSpellButton& button)
 {
     mArmedSpell = &button;
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
+    SoundTags::PlayClick();
     if (mSpellGlow)
         mSpellGlow->SetPosition({button.centreX, button.centreY}, 1);
 }

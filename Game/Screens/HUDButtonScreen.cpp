@@ -83,7 +83,7 @@ std::wstring HUDButtonScreen::onClick(int x, int y)
     for (const auto& button : overButtons)
         if (button->contains(x, y))
         {
-            (void)SoundTags::Instance()->PlaySound(L"simple"); // a click without its sound still acts
+            SoundTags::PlayClick();
             return button->name;
         }
     return std::wstring();

@@ -239,7 +239,7 @@ void HUDLevelSelect::onMouseDown(int x, int y)
     const GameMode mode = static_cast<GameMode>(index);
     mMap.setGameMode(mode);
     mMap.getProgress().setMode(mode);
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
+    SoundTags::PlayClick();
     buildPlates();
 }
 

@@ -42,11 +42,6 @@ constexpr int kListBottom = 610;
 const render::Color kUnaffordable{0.94f, 0.44f, 0.44f, 1.0f};
 const render::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-void playClick()
-{
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
-}
-
 std::wstring upgradeKey(int id, const std::wstring& suffix)
 {
     return L"upgrade_" + decimalText(id) + suffix;
@@ -246,7 +241,7 @@ void ShopItemPlate::onMouseUp(int x, int y)
 {
     if (!hitsBuyButton(x, y))
         return;
-    playClick();
+    SoundTags::PlayClick();
     (void)buy(); // a refused buy only plays the click
 }
 
@@ -398,7 +393,7 @@ void HUDShopWindow::onMouseDown(int x, int y)
         if (index != -1)
         {
             currentTab = index;
-            playClick();
+            SoundTags::PlayClick();
             showTab(index);
         }
     }

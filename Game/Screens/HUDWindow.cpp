@@ -217,7 +217,7 @@ std::wstring HUDWindow::onClick(int x, int y)
     {
         if (!button->mVisible || !holds(button->mRect, x, y))
             continue;
-        (void)SoundTags::Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
+        SoundTags::PlayClick();
         return button->mName;
     }
     return {};

@@ -237,7 +237,7 @@ LWResultEnum OptionsDialog::stepVolume(VesperSlider* slider, float volume, float
 
 LWResultEnum OptionsDialog::OnClick(widget::Button* button)
 {
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a click without its sound still acts
+    SoundTags::PlayClick();
     sound::SoundSystem* sound = sound::SoundSystem::Instance();
     if (button == mClose || button == mOk)
         return EndDialog(true);

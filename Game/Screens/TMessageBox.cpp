@@ -63,7 +63,7 @@ LWResultEnum TMessageBox::Init()
 
 LWResultEnum TMessageBox::OnClick(widget::Button* button)
 {
-    (void)SoundTags::Instance()->PlaySound(L"simple"); // a click without its sound still acts
+    SoundTags::PlayClick();
     if (button != mFirst && button != mSecond)
         return LWResultEnum::Ok;
     const bool confirmed = button == mSecond;

@@ -91,4 +91,9 @@ void SoundTags::PlayMusic(const std::wstring& path)
     system->PlayMusicList({base::ToNarrow(path, base::TextEncoding::Utf8)});
     system->SetMusicVolume(mVolumes ? mVolumes->getMusicVolume() : 1.0f);
 }
+
+void SoundTags::PlayClick()
+{
+    (void)Instance()->PlaySound(L"simple"); // a sheet without the sound plays nothing
+}
 }

@@ -57,6 +57,10 @@ public:
 
     const std::vector<std::unique_ptr<SoundTagEntry>>& GetRows() const { return mRows; }
 
+    // The "simple" click every button and screen plays; a sheet without
+    // the sound plays nothing.
+    static void PlayClick();
+
 private:
     std::vector<std::unique_ptr<SoundTagEntry>> mRows; // in sheet order
     SoundVolumeSource* mVolumes = nullptr;
