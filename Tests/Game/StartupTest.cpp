@@ -392,9 +392,7 @@ namespace
 // The game opens on the logo pictures; clicks skip them and the intro to the
 // main menu long before they would end by themselves, and the menu's
 // options button opens the options dialog.
-// Disabled: in some runs the game window never shows to xdotool although the
-// game has made its device; until that is found the test cannot gate a run.
-TEST(Startup, DISABLED_ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
+TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
 {
     if (!test::HasXTools())
         GTEST_SKIP() << "needs xdotool and ImageMagick";

@@ -1,6 +1,7 @@
 #include "Tests/Support/XSession.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,11 +40,22 @@ VirtualDisplay::VirtualDisplay(bool own)
         _exit(127);
     }
     close(pipeFds[1]);
-    char buffer[16] = {};
-    ssize_t length = read(pipeFds[0], buffer, sizeof(buffer) - 1);
+    // Xvfb writes the number and its newline separately, and dies when the
+    // newline finds the pipe closed: read up to the newline.
+    std::string number;
+    char c = 0;
+    ssize_t length;
+    while ((length = read(pipeFds[0], &c, 1)) != 0 && number.size() < 16)
+    {
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length < 0 || c == '\n')
+            break;
+        number += c;
+    }
     close(pipeFds[0]);
-    if (length > 0)
-        mDisplay = ":" + std::string(buffer, buffer + strcspn(buffer, "\n"));
+    if (c == '\n' && !number.empty())
+        mDisplay = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay()
