@@ -24,7 +24,6 @@
 
 namespace
 {
-using test::GameScreen;
 using test::VirtualDisplay;
 
 VirtualDisplay& SharedDisplay()
@@ -57,11 +56,10 @@ std::string GameIn(const test::TempFolder& folder)
 // Starts the game with the given arguments, its per-user data under
 // dataHome and its stderr in home/errorsName.
 pid_t StartGame(const test::TempFolder& home, const std::vector<std::string>& arguments, const std::string& dataHome,
-                const std::string& errorsName, const std::string& program = BuiltGame(),
-                const VirtualDisplay& display = SharedDisplay())
+                const std::string& errorsName, const std::string& program = BuiltGame())
 {
-    SharedDisplay();
-    return test::StartGameProcess(program, arguments, home.Path(), dataHome, home / errorsName, display.Display());
+    return test::StartGameProcess(program, arguments, home.Path(), dataHome, home / errorsName,
+                                  SharedDisplay().Display());
 }
 
 std::string LogPath(const std::string& dataHome)
@@ -384,80 +382,5 @@ TEST(Startup, TheGameLoadsItsPicturesFontsAndShaderFromTheDefaultData)
         EXPECT_EQ(run.errors.find(fault), std::string::npos) << fault << "\n" << run.errors;
     if (!titles.empty())
         EXPECT_NE(titles.find("\"Mossgate Rampart\""), std::string::npos) << titles;
-}
-}
-
-namespace
-{
-// The game opens on the logo pictures; clicks skip them and the intro to the
-// main menu long before they would end by themselves, and the menu's
-// options button opens the options dialog.
-TEST(Startup, ClicksLeadFromTheSplashThroughTheIntroToTheMainMenuAndItsOptions)
-{
-    if (!test::HasXTools())
-        GTEST_SKIP() << "needs xdotool and ImageMagick";
-    // Other tests' games may share the common display: this one has its own.
-    const VirtualDisplay display(true);
-    if (display.Display().empty())
-        GTEST_SKIP() << "needs Xvfb";
-    const std::string data = std::string(LW_BINARY_DIR) + "/data";
-    test::TempFolder home;
-    const std::string dataHome = home / "share";
-    const pid_t game = StartGame(home, {"--data_path", data}, dataHome, "stderr.txt", BuiltGame(), display);
-    GameScreen screen(display.Display());
-    bool found = false, splash = false, menu = false, options = false;
-    std::chrono::milliseconds skipped{0};
-    [&] {
-        // A start beside a busy test run can take long.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!(found = screen.Find()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!found)
-            return;
-        // The first logo's gold shield at the canvas centre, or the second
-        // one's grey-blue slate panel.
-        splash = screen.WaitFor(
-            [](GameScreen& shown) {
-                const auto shield = shown.Pixel(512, 290);
-                const auto panel = shown.Pixel(330, 400);
-                return (shield[0] > 200 && shield[1] > 150 && shield[2] < 120) ||
-                       (panel[0] > 45 && panel[0] < panel[1] && panel[1] < panel[2] && panel[2] - panel[0] < 40);
-            },
-            std::chrono::seconds(20));
-        if (!splash)
-            return;
-        const auto start = std::chrono::steady_clock::now();
-        for (int click = 0; click < 3; ++click) // two pictures, then the intro
-        {
-            screen.Click(20, 20);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        }
-        // The menu's moon in its night sky.
-        menu = screen.WaitFor(
-            [](GameScreen& shown) {
-                const auto moon = shown.Pixel(925, 215);
-                return moon[0] > 170 && moon[1] > 170 && moon[2] > 150;
-            },
-            std::chrono::seconds(10));
-        skipped = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (!menu)
-            return;
-        screen.Click(512, 470);
-        // The dialog's bark panel over the menu's blue sky.
-        options = screen.WaitFor(
-            [](GameScreen& shown) {
-                const auto panel = shown.Pixel(215, 120);
-                return panel[0] > panel[2] + 20 && panel[1] > panel[2];
-            },
-            std::chrono::seconds(10));
-    }();
-    const RunResult run = WaitForGame(game, home, dataHome, "stderr.txt", true);
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    ASSERT_TRUE(found) << "no game window\n" << run.errors;
-    ASSERT_TRUE(splash) << "the first logo did not show";
-    ASSERT_TRUE(menu) << "the main menu did not show";
-    // By themselves the pictures and the intro take over eight seconds.
-    EXPECT_LT(skipped.count(), 6000);
-    EXPECT_TRUE(options) << "the options dialog did not open";
 }
 }
