@@ -81,6 +81,22 @@ protected:
         mImages.push_back(std::make_unique<Image>(std::move(texture)));
         return mImages.back().get();
     }
+    // 8 x 8 texels of varied colour and alpha.
+    Image* PatternImage()
+    {
+        std::vector<uint32_t> texels(64);
+        for (uint32_t i = 0; i < texels.size(); ++i)
+            texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
+        return MakeImage(8, 8, texels);
+    }
+    // Moving a quad off the z = 0 plane keeps its pixels, but it is filtered
+    // and drawn as a quad.
+    static math::Transform3D OffPlane()
+    {
+        math::Transform3D offPlane;
+        offPlane.Translate(0, 0, 0.25f);
+        return offPlane;
+    }
     Image* Solid(int width, int height, uint32_t color)
     {
         return MakeImage(width, height, std::vector<uint32_t>(size_t(width) * height, color));
@@ -186,13 +202,8 @@ TEST_F(GraphicsPixelTest, TexelsLandOnTheirPixelsAndFlip)
 
 TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
 {
-    std::vector<uint32_t> texels(64);
-    for (uint32_t i = 0; i < texels.size(); ++i)
-        texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
-    Image* image = MakeImage(8, 8, texels);
-    // Moving the quad off the z = 0 plane keeps its pixels and its filtering.
-    math::Transform3D offPlane;
-    offPlane.Translate(0, 0, 0.25f);
+    Image* image = PatternImage();
+    const math::Transform3D offPlane = OffPlane();
     struct Case
     {
         const char* name;
@@ -233,12 +244,8 @@ TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
 // round).
 TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
 {
-    std::vector<uint32_t> texels(64);
-    for (uint32_t i = 0; i < texels.size(); ++i)
-        texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
-    Image* image = MakeImage(8, 8, texels);
-    math::Transform3D offPlane;
-    offPlane.Translate(0, 0, 0.25f);
+    Image* image = PatternImage();
+    const math::Transform3D offPlane = OffPlane();
     struct Case
     {
         const char* name;
@@ -291,7 +298,8 @@ TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
                 c.draw(g, 64, 48);
             });
         };
-        for (const auto& draw : {std::function<std::vector<uint32_t>(bool)>(onTarget), std::function<std::vector<uint32_t>(bool)>(onBackBuffer)})
+        using Drawing = std::function<std::vector<uint32_t>(bool moved)>;
+        for (const Drawing& draw : {Drawing(onTarget), Drawing(onBackBuffer)})
         {
             const std::vector<uint32_t> drawn = draw(false);
             EXPECT_EQ(LastDrawWasSprite(), c.sprite);
