@@ -57,9 +57,10 @@ std::string SpriteFragmentText(const ShaderBlob& pixel)
     return {};
 }
 
-unsigned CompileFragment(const std::string& text)
+// The OpenGL shader of one stage's text, or 0 (logged) when it does not compile.
+unsigned CompileGlsl(ShaderStage stage, const std::string& text, const char* what)
 {
-    const unsigned shader = glCreateShader(GL_FRAGMENT_SHADER);
+    const unsigned shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -67,7 +68,7 @@ unsigned CompileFragment(const std::string& text)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE)
         return shader;
-    D3D9Log("D3D9: GLSL sprite pixel program does not compile:\n%s\n", ShaderLog(shader).c_str());
+    D3D9Log("D3D9: GLSL %s program does not compile:\n%s\n", what, ShaderLog(shader).c_str());
     glDeleteShader(shader);
     return 0;
 }
@@ -105,21 +106,8 @@ HRESULT CompileShaderBlob(const DWORD* function, ShaderStage stage, ShaderBlob& 
     const size_t size = function ? ShaderBlobByteSize(function) : 0;
     if (size == 0 || !DeserializeShaderBlob(function, size, blob) || blob.stage != stage)
         return D3DERR_INVALIDCALL;
-    shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* source = blob.glsl.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE)
-    {
-        D3D9Log("D3D9: GLSL %s program does not compile:\n%s\n", stage == ShaderStage::Vertex ? "vertex" : "pixel",
-            ShaderLog(shader).c_str());
-        glDeleteShader(shader);
-        shader = 0;
-        return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
+    shader = CompileGlsl(stage, blob.glsl, stage == ShaderStage::Vertex ? "vertex" : "pixel");
+    return shader ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 bool LinkShaderProgram(
@@ -134,7 +122,7 @@ bool LinkShaderProgram(
         const std::string text = SpriteFragmentText(ps);
         if (!text.empty())
         {
-            program.spriteFragment = CompileFragment(text);
+            program.spriteFragment = CompileGlsl(ShaderStage::Pixel, text, "sprite pixel");
             if (!program.spriteFragment)
                 return false;
             fragment = program.spriteFragment;
