@@ -241,58 +241,72 @@ bool Graphics::LandsOnWholePixels(const SVertex2D* v, const Texture& texture) co
            std::fabs(t0 - std::round(t0)) < 1e-3f;
 }
 
-bool Graphics::FitsSprite(const SVertex2D* quad) const
+bool Graphics::FitsSprite(const SVertex2D* quad, const Texture& texture) const
 {
     // Sprites replace the built-in multiply shader only. A point is clipped
     // whole when its centre leaves the target, so its square must lie on it.
-    if (mShaderMode != ShaderModeMultiply || mTexturedShader != mRender->GetTexturedMultShader())
+    if (mMaxSpriteSize <= 0.0f || mShaderMode != ShaderModeMultiply ||
+        mTexturedShader != mRender->GetTexturedMultShader())
         return false;
     const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
     const float side = std::max(width, height);
     return side <= mMaxSpriteSize && 2.0f * std::min(width, height) >= side && left >= 0.0f && top >= 0.0f &&
-           left + side <= mTargetWidth && top + side <= mTargetHeight;
+           left + side <= mTargetWidth && top + side <= mTargetHeight && LandsOnWholePixels(quad, texture);
 }
 
-LWResultEnum Graphics::DrawSprite(const SVertex2D* quad, Texture& texture)
+LWResultEnum Graphics::DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture)
 {
-    SVertexSprite* sprite = nullptr;
+    SVertexSprite* sprites = nullptr;
     BufferLocation<VertexBuffer<SVertexSprite>> at;
-    LWResultEnum r = mRender->GetVertexCache<SVertexSprite>()->Allocate(1, &sprite, at);
+    LWResultEnum r = mRender->GetVertexCache<SVertexSprite>()->Allocate(count, &sprites, at);
     if (Failed(r))
         return r;
-    const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
-    const float side = std::max(width, height);
-    *sprite = SVertexSprite{left + 0.5f * side,
-                            top + 0.5f * side,
-                            0.0f,
-                            1.0f,
-                            quad[0].diffuse,
-                            quad[0].u,
-                            quad[0].v,
-                            (quad[2].u - quad[0].u) * side / width,
-                            (quad[2].v - quad[0].v) * side / height,
-                            width / side,
-                            height / side,
-                            side};
-    ApplyHalfPixel(sprite, VertexFormat::Get(SVertexSprite::FormatId), 1);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SVertex2D* quad = quads + 4 * i;
+        const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
+        const float side = std::max(width, height);
+        sprites[i] = SVertexSprite{left + 0.5f * side,
+                                   top + 0.5f * side,
+                                   0.0f,
+                                   1.0f,
+                                   quad[0].diffuse,
+                                   quad[0].u,
+                                   quad[0].v,
+                                   (quad[2].u - quad[0].u) * side / width,
+                                   (quad[2].v - quad[0].v) * side / height,
+                                   width / side,
+                                   height / side,
+                                   side};
+    }
+    ApplyHalfPixel(sprites, VertexFormat::Get(SVertexSprite::FormatId), count);
     ShaderTextured& shader = *mRender->GetTexturedSpriteShader();
     mState.mVertexBuffer = at.mBuffer->GetBuffer();
     mState.mPointSampling = true;
     shader.SetTexture(&texture);
-    return Submit(shader, PrimitivePointList, false, at.mStart, 1, at.mStart, 1);
+    return Submit(shader, PrimitivePointList, false, at.mStart, count, at.mStart, count);
 }
 
 LWResultEnum Graphics::DrawImageQuad(const SVertex2D* quad, Texture* texture)
 {
-    const bool exact = texture && LandsOnWholePixels(quad, *texture);
-    if (exact && mMaxSpriteSize > 0.0f && FitsSprite(quad))
-        return DrawSprite(quad, *texture);
+    if (texture && FitsSprite(quad, *texture))
+        return DrawSprites(quad, 1, *texture);
     QuadBatch batch;
     LWResultEnum r = AllocateQuads(1, batch);
     if (Failed(r))
         return r;
     std::copy(quad, quad + 4, batch.mVertices);
-    return DrawQuads(batch, texture, exact);
+    return DrawQuads(batch, texture, texture && LandsOnWholePixels(quad, *texture));
+}
+
+LWResultEnum Graphics::DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture)
+{
+    bool sprites = texture && batch.mQuadCount > 0;
+    for (uint32_t q = 0; sprites && q < batch.mQuadCount; ++q)
+        sprites = FitsSprite(batch.mVertices + 4 * q, *texture);
+    if (sprites)
+        return DrawSprites(batch.mVertices, batch.mQuadCount, *texture);
+    return DrawQuads(batch, texture);
 }
 
 LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling)

@@ -129,17 +129,23 @@ public:
     // that lands on whole pixels is point sampled, and drawn as a point
     // sprite where that draws the same pixels: a quarter of the vertices.
     LWResultEnum DrawImageQuad(const SVertex2D* quad, Texture* texture);
+    // The quads of a batch (corners as above) with the textured shader: as
+    // point sprites when every one of them would draw the same pixels so,
+    // else as filtered quads. The batch's own vertices are then left unused.
+    LWResultEnum DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture);
     // Hands the state to the renderer and records a draw of the shader's
     // vertices (and indices when the state has an index buffer).
     LWResultEnum Submit(Shader& shader, uint32_t type, bool indexed, uint32_t start, uint32_t count,
                         uint32_t minVertex, uint32_t vertexCount);
 
 private:
-    // Whether the whole square of the quad's sprite lies on the target and
-    // the sprite shader draws what the current textured shader would.
     void TakeTargetSize(uint32_t width, uint32_t height);
-    bool FitsSprite(const SVertex2D* quad) const;
-    LWResultEnum DrawSprite(const SVertex2D* quad, Texture& texture);
+    // Whether the quad lands on whole pixels, the whole square of its sprite
+    // lies on the target, and the sprite shader draws what the current
+    // textured shader would.
+    bool FitsSprite(const SVertex2D* quad, const Texture& texture) const;
+    // The quads, each fitting its sprite, as point sprites in one draw.
+    LWResultEnum DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture);
     DrawTransform2DParam<DrawImageParam> Stretched(Image* image, const math::RectF& source,
                                                    const math::RectF& destination);
     DrawUntransformedParam<DrawTextParam> Text(const std::wstring& text, const TextFormat& format);

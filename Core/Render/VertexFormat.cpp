@@ -59,7 +59,8 @@ VertexFormat MakeVertexGeom()
 
 VertexFormat MakeVertexSprite()
 {
-    // One vertex a quad: as many quads as the image cache holds.
+    // One vertex a quad: as many quads as the image cache holds, an overflow
+    // buffer taking a whole batch of quads.
     VertexFormat f(sizeof(SVertexSprite), 10240, 2560);
     f.AddElement(VertexElementKind::Position, "pos", 4, 16, 0);
     f.AddElement(VertexElementKind::Diffuse, "diff", 1, 4, 16);
