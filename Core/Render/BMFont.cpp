@@ -363,7 +363,7 @@ LWResultEnum BMFont::DrawLayout(Graphics& context, const DrawTextParam* transfor
             transformer->TransformVertices(batch.mVertices, format, vertexCount);
         else
             context.ApplyWorldTransform(batch.mVertices, format, vertexCount);
-        result = context.DrawQuads(batch, page->GetTexture());
+        result = context.DrawQuadsOrSprites(batch, page->GetTexture());
     };
     // The next batch of the open run, from glyph `taken` on.
     auto openBatch = [&]() {

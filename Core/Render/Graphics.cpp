@@ -6,6 +6,7 @@
 #include "Core/Render/Texture.h"
 #include "Core/Render/VertexFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -70,6 +71,10 @@ bool IsPixelProjection(Render& render, const math::Matrix4& projection, uint32_t
     return std::memcmp(ortho.m, projection.m, sizeof ortho.m) == 0;
 }
 
+// Larger squares gain little over two triangles and waste more fill when the
+// quad is not square.
+constexpr float kLargestSprite = 256.0f;
+
 math::RectF WholeImage(const Image* image)
 {
     if (!image)
@@ -88,6 +93,7 @@ Graphics::Graphics(Render* render)
     mState.mBlendMode = BlendAlpha;
     mCanvasIsPixels =
         IsPixelProjection(*render, render->GetProjection(), render->GetBackBufferWidth(), render->GetBackBufferHeight());
+    TakeTargetSize(render->GetBackBufferWidth(), render->GetBackBufferHeight());
 }
 
 Graphics::Graphics(RenderTarget* target)
@@ -102,6 +108,7 @@ Graphics::Graphics(RenderTarget* target)
     mState.mBlendMode = BlendAlpha;
     mCanvasIsPixels = IsPixelProjection(*mRender, target->GetProjection(), target->GetTexture()->GetWidth(),
                                         target->GetTexture()->GetHeight());
+    TakeTargetSize(target->GetTexture()->GetWidth(), target->GetTexture()->GetHeight());
     if (!mRender->IsSceneOpen())
     {
         // A constructor cannot report; a scene that did not open fails the
@@ -109,6 +116,14 @@ Graphics::Graphics(RenderTarget* target)
         (void)mRender->BeginScene();
         mOwnsScene = true;
     }
+}
+
+void Graphics::TakeTargetSize(uint32_t width, uint32_t height)
+{
+    mTargetWidth = float(width);
+    mTargetHeight = float(height);
+    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader())
+        mMaxSpriteSize = std::min(mRender->GetCaps().mMaxSpriteSize, kLargestSprite);
 }
 
 Graphics::~Graphics()
@@ -224,6 +239,74 @@ bool Graphics::LandsOnWholePixels(const SVertex2D* v, const Texture& texture) co
            std::fabs(std::fabs(u1 - u0) - (right - left)) < 1e-3f &&
            std::fabs(std::fabs(t1 - t0) - (bottom - top)) < 1e-3f && std::fabs(u0 - std::round(u0)) < 1e-3f &&
            std::fabs(t0 - std::round(t0)) < 1e-3f;
+}
+
+bool Graphics::FitsSprite(const SVertex2D* quad, const Texture& texture) const
+{
+    // Sprites replace the built-in multiply shader only. A point is clipped
+    // whole when its centre leaves the target, so its square must lie on it.
+    if (mMaxSpriteSize <= 0.0f || mShaderMode != ShaderModeMultiply ||
+        mTexturedShader != mRender->GetTexturedMultShader())
+        return false;
+    const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
+    const float side = std::max(width, height);
+    return side <= mMaxSpriteSize && 2.0f * std::min(width, height) >= side && left >= 0.0f && top >= 0.0f &&
+           left + side <= mTargetWidth && top + side <= mTargetHeight && LandsOnWholePixels(quad, texture);
+}
+
+LWResultEnum Graphics::DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture)
+{
+    SVertexSprite* sprites = nullptr;
+    BufferLocation<VertexBuffer<SVertexSprite>> at;
+    LWResultEnum r = mRender->GetVertexCache<SVertexSprite>()->Allocate(count, &sprites, at);
+    if (Failed(r))
+        return r;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SVertex2D* quad = quads + 4 * i;
+        const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
+        const float side = std::max(width, height);
+        sprites[i] = SVertexSprite{left + 0.5f * side,
+                                   top + 0.5f * side,
+                                   0.0f,
+                                   1.0f,
+                                   quad[0].diffuse,
+                                   quad[0].u,
+                                   quad[0].v,
+                                   (quad[2].u - quad[0].u) * side / width,
+                                   (quad[2].v - quad[0].v) * side / height,
+                                   width / side,
+                                   height / side,
+                                   side};
+    }
+    ApplyHalfPixel(sprites, VertexFormat::Get(SVertexSprite::FormatId), count);
+    ShaderTextured& shader = *mRender->GetTexturedSpriteShader();
+    mState.mVertexBuffer = at.mBuffer->GetBuffer();
+    mState.mPointSampling = true;
+    shader.SetTexture(&texture);
+    return Submit(shader, PrimitivePointList, false, at.mStart, count, at.mStart, count);
+}
+
+LWResultEnum Graphics::DrawImageQuad(const SVertex2D* quad, Texture* texture)
+{
+    if (texture && FitsSprite(quad, *texture))
+        return DrawSprites(quad, 1, *texture);
+    QuadBatch batch;
+    LWResultEnum r = AllocateQuads(1, batch);
+    if (Failed(r))
+        return r;
+    std::copy(quad, quad + 4, batch.mVertices);
+    return DrawQuads(batch, texture, texture && LandsOnWholePixels(quad, *texture));
+}
+
+LWResultEnum Graphics::DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture)
+{
+    bool sprites = texture && batch.mQuadCount > 0;
+    for (uint32_t q = 0; sprites && q < batch.mQuadCount; ++q)
+        sprites = FitsSprite(batch.mVertices + 4 * q, *texture);
+    if (sprites)
+        return DrawSprites(batch.mVertices, batch.mQuadCount, *texture);
+    return DrawQuads(batch, texture);
 }
 
 LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling)
@@ -380,10 +463,6 @@ LWResultEnum DrawImageParam::Execute(const DrawParam& param)
 {
     if (!mGraphics || !mImage)
         return LWResultEnum::Error;
-    QuadBatch batch;
-    LWResultEnum r = mGraphics->AllocateQuads(1, batch);
-    if (Failed(r))
-        return r;
 
     const float w = mSource.width;
     const float h = mSource.height;
@@ -402,19 +481,19 @@ LWResultEnum DrawImageParam::Execute(const DrawParam& param)
 
     const uint32_t diffuse = mGraphics->GetColor().ToARGB();
     const uint32_t specular = mGraphics->GetTintSpecular();
-    SVertex2D* v = batch.mVertices;
+    SVertex2D v[4];
     v[0] = {x0, y0, 0.0f, 1.0f, diffuse, specular, u0, v0};
     v[1] = {x0 + w, y0, 0.0f, 1.0f, diffuse, specular, u1, v0};
     v[2] = {x0 + w, y0 + h, 0.0f, 1.0f, diffuse, specular, u1, v1};
     v[3] = {x0, y0 + h, 0.0f, 1.0f, diffuse, specular, u0, v1};
 
     const VertexFormat& format = VertexFormat::Get(SVertex2D::FormatId);
-    if (Failed(r = mImage->MapToAtlas(v, 4, 0, format)))
+    LWResultEnum r = mImage->MapToAtlas(v, 4, 0, format);
+    if (Failed(r))
         return r;
     param.TransformVertices(v, format, 4);
     mGraphics->ApplyWorldTransform(v, format, 4);
-    Texture* texture = mImage->GetTexture();
-    return mGraphics->DrawQuads(batch, texture, texture && mGraphics->LandsOnWholePixels(v, *texture));
+    return mGraphics->DrawImageQuad(v, mImage->GetTexture());
 }
 
 LWResultEnum DrawCustomParam::Execute(const DrawParam& param)

@@ -125,12 +125,27 @@ public:
     // texture one to one on whole pixels of the target, drawn by a built-in
     // shader: then point sampling draws exactly the pixels filtering would.
     bool LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const;
+    // Draws one image quad (corners as above) with the textured shader. One
+    // that lands on whole pixels is point sampled, and drawn as a point
+    // sprite where that draws the same pixels: a quarter of the vertices.
+    LWResultEnum DrawImageQuad(const SVertex2D* quad, Texture* texture);
+    // The quads of a batch (corners as above) with the textured shader: as
+    // point sprites when every one of them would draw the same pixels so,
+    // else as filtered quads. The batch's own vertices are then left unused.
+    LWResultEnum DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture);
     // Hands the state to the renderer and records a draw of the shader's
     // vertices (and indices when the state has an index buffer).
     LWResultEnum Submit(Shader& shader, uint32_t type, bool indexed, uint32_t start, uint32_t count,
                         uint32_t minVertex, uint32_t vertexCount);
 
 private:
+    void TakeTargetSize(uint32_t width, uint32_t height);
+    // Whether the quad lands on whole pixels, the whole square of its sprite
+    // lies on the target, and the sprite shader draws what the current
+    // textured shader would.
+    bool FitsSprite(const SVertex2D* quad, const Texture& texture) const;
+    // The quads, each fitting its sprite, as point sprites in one draw.
+    LWResultEnum DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture);
     DrawTransform2DParam<DrawImageParam> Stretched(Image* image, const math::RectF& source,
                                                    const math::RectF& destination);
     DrawUntransformedParam<DrawTextParam> Text(const std::wstring& text, const TextFormat& format);
@@ -150,5 +165,10 @@ private:
     bool mOwnsScene = false;
     // The projection maps canvas units onto the target's pixels one to one.
     bool mCanvasIsPixels = false;
+    // The target's size in pixels, and the largest sprite drawn on it (0:
+    // images are drawn as quads only).
+    float mTargetWidth = 0.0f;
+    float mTargetHeight = 0.0f;
+    float mMaxSpriteSize = 0.0f;
 };
 }

@@ -113,7 +113,15 @@ LWResultEnum Render::CreateBuiltInShaders()
     if (Failed(r = CreateTexturedTintShader(impl)))
         return r;
     mTexturedTintShader = std::make_unique<ShaderTextured>(this, std::move(impl));
-    return mTexturedTintShader->InitVariables();
+    if (Failed(r = mTexturedTintShader->InitVariables()))
+        return r;
+
+    if (Failed(r = CreateTexturedSpriteShader(impl)))
+        return r;
+    if (!impl || mCaps.mMaxSpriteSize < 1.0f)
+        return LWResultEnum::Ok;
+    mTexturedSpriteShader = std::make_unique<ShaderTextured>(this, std::move(impl));
+    return mTexturedSpriteShader->InitVariables();
 }
 
 LWResultEnum Render::CreateQuadIndices()
@@ -195,6 +203,7 @@ void Render::ReleaseResources()
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);
+    DeleteShader(mTexturedSpriteShader);
 }
 
 LWResultEnum Render::MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out)

@@ -90,6 +90,8 @@ struct RenderCaps
     bool mAnisotropicMin = false;
     bool mAnisotropicMag = false;
     bool mIndex32 = true;
+    // The largest point sprite in pixels; below 1, none are drawn.
+    float mMaxSpriteSize = 0.0f;
 };
 
 using IndexCache16 = BufferDoubleCache<IndexBuffer<unsigned short>>;
@@ -122,6 +124,9 @@ public:
     virtual LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) = 0;
+    // The image shader over point sprites (SVertexSprite); a device without
+    // one leaves out empty and draws every image as a quad.
+    virtual LWResultEnum CreateTexturedSpriteShader(std::unique_ptr<ShaderImpl>& out) { return LWResultEnum::Ok; }
     virtual LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
                                             std::unique_ptr<Buffer>& out) = 0;
     virtual LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic,
@@ -199,6 +204,8 @@ public:
     Shader* GetGeomShader() const { return mGeomShader.get(); }
     ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader.get(); }
     ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader.get(); }
+    // Null when the device draws no sprites.
+    ShaderTextured* GetTexturedSpriteShader() const { return mTexturedSpriteShader.get(); }
 
     // The cache of vertex type V (null for a format without cache).
     template <class V>
@@ -291,6 +298,7 @@ private:
     std::unique_ptr<Shader> mGeomShader;
     std::unique_ptr<ShaderTextured> mTexturedMultShader;
     std::unique_ptr<ShaderTextured> mTexturedTintShader;
+    std::unique_ptr<ShaderTextured> mTexturedSpriteShader;
     std::vector<std::unique_ptr<BufferDoubleCacheBase>> mVertexCaches;
     std::unique_ptr<IndexCache16> mIndexCache16;
     std::unique_ptr<IndexCache32> mIndexCache32;

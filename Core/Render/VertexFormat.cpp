@@ -57,6 +57,19 @@ VertexFormat MakeVertexGeom()
     return f;
 }
 
+VertexFormat MakeVertexSprite()
+{
+    // One vertex a quad: as many quads as the image cache holds, an overflow
+    // buffer taking a whole batch of quads.
+    VertexFormat f(sizeof(SVertexSprite), 10240, 2560);
+    f.AddElement(VertexElementKind::Position, "pos", 4, 16, 0);
+    f.AddElement(VertexElementKind::Diffuse, "diff", 1, 4, 16);
+    f.AddElement(VertexElementKind::TexCoord, "rect", 4, 16, 20);
+    f.AddElement(VertexElementKind::TexCoord, "limit", 3, 12, 36);
+    f.Finish();
+    return f;
+}
+
 VertexFormat MakeVertexRT()
 {
     VertexFormat f(sizeof(SVertexRT), 0, 0);
@@ -67,12 +80,15 @@ VertexFormat MakeVertexRT()
 }
 }
 
-static_assert(sizeof(SVertex2D) == 32 && sizeof(SVertexGeom) == 16 && sizeof(SVertexRT) == 24);
+static_assert(sizeof(SVertex2D) == 32 && sizeof(SVertexGeom) == 16 && sizeof(SVertexRT) == 24 &&
+              sizeof(SVertexSprite) == 48);
 
-// Registration order gives the ids: 2D 0, geometry 1, render-target copy 2.
+// Registration order gives the ids: 2D 0, geometry 1, render-target copy 2,
+// sprite 3.
 const unsigned SVertex2D::FormatId = Register<SVertex2D>(MakeVertex2D());
 const unsigned SVertexGeom::FormatId = Register<SVertexGeom>(MakeVertexGeom());
 const unsigned SVertexRT::FormatId = Register<SVertexRT>(MakeVertexRT());
+const unsigned SVertexSprite::FormatId = Register<SVertexSprite>(MakeVertexSprite());
 
 VertexFormat::VertexFormat(uint32_t stride, uint32_t primaryCacheSize, uint32_t overflowCacheSize)
     : mPrimaryCacheSize(primaryCacheSize), mOverflowCacheSize(overflowCacheSize), mStride(stride)

@@ -93,6 +93,21 @@ struct SVertexGeom
     static const unsigned FormatId;
 };
 
+// One image quad drawn as a point sprite: the quad's square is centred on
+// (x, y), `size` pixels wide; texture coordinates are (u, v) at its top-left
+// corner plus (du, dv) across the square, and the sprite coordinates below
+// (limitS, limitT) are the quad (a quad narrower than its square leaves the
+// rest of it undrawn).
+struct SVertexSprite
+{
+    float x, y, z, w;
+    uint32_t diffuse;
+    float u, v, du, dv;
+    float limitS, limitT, size;
+
+    static const unsigned FormatId;
+};
+
 // Render-target copy vertex (no cache).
 struct SVertexRT
 {

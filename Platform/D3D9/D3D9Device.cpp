@@ -136,7 +136,7 @@ D3D9Device::~D3D9Device()
         MakeCurrent();
         UnbindAll();
         for (auto& entry : mPrograms)
-            glDeleteProgram(entry.second.program);
+            DeleteShaderProgram(entry.second);
         mPrograms.clear();
         glDeleteSamplers(D3D9_SAMPLER_STAGES, mSamplers);
         glDeleteVertexArrays(1, &mVertexArray);
@@ -258,14 +258,14 @@ void D3D9Device::ForgetPrograms(const void* shader)
 {
     for (auto it = mPrograms.begin(); it != mPrograms.end();)
     {
-        if (it->first.first != shader && it->first.second != shader)
+        if (std::get<0>(it->first) != shader && std::get<1>(it->first) != shader)
         {
             ++it;
             continue;
         }
         if (mCurrentProgram == &it->second)
             mCurrentProgram = nullptr;
-        glDeleteProgram(it->second.program);
+        DeleteShaderProgram(it->second);
         it = mPrograms.erase(it);
     }
 }
@@ -336,6 +336,9 @@ void D3D9Device::ResetStates()
     mRenderStates[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
     mRenderStates[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
     mRenderStates[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+    const float pointSize = 1.0f;
+    std::memcpy(&mRenderStates[D3DRS_POINTSIZE], &pointSize, sizeof pointSize);
+    mRenderStates[D3DRS_POINTSPRITEENABLE] = FALSE;
     mRenderStates[D3DRS_COLORWRITEENABLE] = 0xF;
     mRenderStates[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     mRenderStates[D3DRS_SCISSORTESTENABLE] = FALSE;

@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct D3D9AdapterInfo
 {
     DWORD maxTextureSize = 0;
     DWORD maxAnisotropy = 1;
+    float maxPointSize = 1.0f;
     bool blockCompression = false;
     D3DDISPLAYMODE displayMode{};
 };
@@ -167,11 +169,15 @@ private:
     void ApplySamplers();
     void ApplyTextures();
     bool ApplyVertexInput();
-    D3D9Program* UseProgram();
+    // Point sprites draw with a variant of the pair whose pixel shader reads
+    // the sprite coordinate as its first texture coordinate.
+    D3D9Program* UseProgram(bool sprites);
+    // Point size from the vertex shader when it writes one, else the state's.
+    void ApplyPointSize(const D3D9Program& program);
     UINT StreamStride() const { return mStreamStride ? mStreamStride : mLayout.stride; }
     // Checks the draw and sends the state; *draw says whether to draw (a lost
     // device and a tolerated draw without shaders succeed drawing nothing).
-    HRESULT PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw);
+    HRESULT PrepareDraw(D3DPRIMITIVETYPE type, UINT vertexCount, UINT firstVertex, bool indexed, bool* draw);
 
     D3D9AdapterInfo mAdapter;
     HWND mWindow;
@@ -216,9 +222,11 @@ private:
     // OpenGL objects and what has been sent to them.
     unsigned mVertexArray = 0;
     unsigned mSamplers[D3D9_SAMPLER_STAGES]{};
-    std::map<std::pair<const void*, const void*>, D3D9Program> mPrograms;
+    // Keyed by vertex shader, pixel shader and the sprite variant.
+    using ProgramKey = std::tuple<const void*, const void*, bool>;
+    std::map<ProgramKey, D3D9Program> mPrograms;
     D3D9Program* mCurrentProgram = nullptr;
-    std::pair<const void*, const void*> mCurrentProgramShaders;
+    ProgramKey mCurrentProgramShaders;
     uint64_t mFixupVersion = 1;
     bool mTargetDirty = true;
     bool mRasterDirty = true;

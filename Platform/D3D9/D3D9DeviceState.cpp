@@ -127,6 +127,8 @@ bool IsKnownRenderState(DWORD state)
     case D3DRS_DIFFUSEMATERIALSOURCE:
     case D3DRS_SPECULARMATERIALSOURCE:
     case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_POINTSIZE:
+    case D3DRS_POINTSPRITEENABLE:
     case D3DRS_COLORWRITEENABLE:
     case D3DRS_BLENDOP:
     case D3DRS_SCISSORTESTENABLE:
@@ -325,6 +327,9 @@ void D3D9Device::ApplyTarget()
     glViewport(GLint(mViewport.X), TargetRow(LONG(mViewport.Y), LONG(mViewport.Y + mViewport.Height)),
         GLsizei(mViewport.Width), GLsizei(mViewport.Height));
     glDepthRange(mViewport.MinZ, mViewport.MaxZ);
+    // Sprite coordinates start at the picture's top row, which is OpenGL's
+    // last row unless the target is top-first.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, TargetTopFirst() ? GL_LOWER_LEFT : GL_UPPER_LEFT);
     mTargetDirty = false;
     mRasterDirty = true;  // depth testing depends on the target having depth
 }
@@ -469,16 +474,16 @@ bool D3D9Device::ApplyVertexInput()
     return true;
 }
 
-D3D9Program* D3D9Device::UseProgram()
+D3D9Program* D3D9Device::UseProgram(bool sprites)
 {
-    const auto key = std::make_pair<const void*, const void*>(mVertexShader, mPixelShader);
+    const ProgramKey key{mVertexShader, mPixelShader, sprites};
     if (!mCurrentProgram || mCurrentProgramShaders != key)
     {
         auto found = mPrograms.find(key);
         if (found == mPrograms.end())
         {
             D3D9Program linked;
-            if (!LinkShaderProgram(*mVertexShader, *mPixelShader, linked))
+            if (!LinkShaderProgram(*mVertexShader, *mPixelShader, sprites, linked))
                 return nullptr;
             found = mPrograms.emplace(key, linked).first;
         }
@@ -508,7 +513,20 @@ D3D9Program* D3D9Device::UseProgram()
     return program;
 }
 
-HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed, bool* draw)
+void D3D9Device::ApplyPointSize(const D3D9Program& program)
+{
+    if (program.writesPointSize)
+    {
+        glEnable(GL_PROGRAM_POINT_SIZE);
+        return;
+    }
+    glDisable(GL_PROGRAM_POINT_SIZE);
+    float size = 1.0f;
+    std::memcpy(&size, &mRenderStates[D3DRS_POINTSIZE], sizeof size);
+    glPointSize(std::clamp(size, 1.0f, mAdapter.maxPointSize));
+}
+
+HRESULT D3D9Device::PrepareDraw(D3DPRIMITIVETYPE type, UINT vertexCount, UINT firstVertex, bool indexed, bool* draw)
 {
     *draw = false;
     if (!mInScene && Refuse(MisuseNoScene, "draw outside a scene"))
@@ -527,8 +545,12 @@ HRESULT D3D9Device::PrepareDraw(UINT vertexCount, UINT firstVertex, bool indexed
     if (mCooperation != Cooperation::Operational)
         return D3D_OK;
     MakeCurrent();
-    if (!UseProgram())
+    const bool points = type == D3DPT_POINTLIST;
+    const D3D9Program* program = UseProgram(points && mRenderStates[D3DRS_POINTSPRITEENABLE]);
+    if (!program)
         return D3DERR_INVALIDCALL;
+    if (points)
+        ApplyPointSize(*program);
     ApplyTarget();
     ApplyRasterState();
     ApplyScissor();
@@ -549,7 +571,7 @@ HRESULT D3D9Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
         return D3D_OK;
     const UINT vertices = ElementCount(type, primitiveCount);
     bool draw = false;
-    const HRESULT prepared = PrepareDraw(vertices, startVertex, false, &draw);
+    const HRESULT prepared = PrepareDraw(type, vertices, startVertex, false, &draw);
     if (!draw)
         return prepared;
     mStream->Upload(mStreamOffset + (startVertex + vertices) * StreamStride());
@@ -572,7 +594,7 @@ HRESULT D3D9Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIn
         return D3DERR_INVALIDCALL;
     // The vertex range the indices are declared to use must lie in the buffer.
     bool draw = false;
-    const HRESULT prepared = PrepareDraw(numVertices, UINT(baseVertexIndex) + minVertexIndex, true, &draw);
+    const HRESULT prepared = PrepareDraw(type, numVertices, UINT(baseVertexIndex) + minVertexIndex, true, &draw);
     if (!draw)
         return prepared;
     mIndices->Upload((startIndex + indices) * indexSize);

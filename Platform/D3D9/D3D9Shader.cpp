@@ -4,6 +4,7 @@
 #include "Platform/D3D9/D3D9Log.h"
 #include "Platform/D3D9/GL.h"
 
+#include <regex>
 #include <string>
 
 namespace d3d9
@@ -26,6 +27,50 @@ std::string ProgramLog(unsigned program)
     std::string log(size_t(length > 0 ? length : 1), '\0');
     glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
     return log;
+}
+
+// The pixel stage's text with its first texture coordinate read from the
+// point sprite's coordinate (s, t, 0, 1); empty when it reads none.
+std::string SpriteFragmentText(const ShaderBlob& pixel)
+{
+    for (const ShaderVarying& input : pixel.inputs)
+    {
+        if (input.semantic != ShaderSemantic::TexCoord || input.index != 0)
+            continue;
+        static const std::regex kDeclaration(R"((^|\n)in (float|vec2|vec3|vec4) (\w+);)");
+        std::smatch match;
+        std::string text = pixel.glsl;
+        for (auto at = text.cbegin(); std::regex_search(at, text.cend(), match, kDeclaration); at = match[0].second)
+        {
+            if (match[3] != input.glslName)
+                continue;
+            const std::string type = match[2];
+            const char* value = type == "float" ? "gl_PointCoord.x"
+                : type == "vec2"                ? "gl_PointCoord"
+                : type == "vec3"                ? "vec3(gl_PointCoord, 0.0)"
+                                                : "vec4(gl_PointCoord, 0.0, 1.0)";
+            const size_t start = size_t(match[0].first - text.cbegin() + match.length(1));
+            text.replace(start, size_t(match.length(0) - match.length(1)), "#define " + input.glslName + " " + value);
+            return text;
+        }
+    }
+    return {};
+}
+
+// The OpenGL shader of one stage's text, or 0 (logged) when it does not compile.
+unsigned CompileGlsl(ShaderStage stage, const std::string& text, const char* what)
+{
+    const unsigned shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    const char* source = text.c_str();
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    D3D9Log("D3D9: GLSL %s program does not compile:\n%s\n", what, ShaderLog(shader).c_str());
+    glDeleteShader(shader);
+    return 0;
 }
 
 // The register array's uniform location: its name, or its first element's.
@@ -61,41 +106,41 @@ HRESULT CompileShaderBlob(const DWORD* function, ShaderStage stage, ShaderBlob& 
     const size_t size = function ? ShaderBlobByteSize(function) : 0;
     if (size == 0 || !DeserializeShaderBlob(function, size, blob) || blob.stage != stage)
         return D3DERR_INVALIDCALL;
-    shader = glCreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
-    const char* source = blob.glsl.c_str();
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE)
-    {
-        D3D9Log("D3D9: GLSL %s program does not compile:\n%s\n", stage == ShaderStage::Vertex ? "vertex" : "pixel",
-            ShaderLog(shader).c_str());
-        glDeleteShader(shader);
-        shader = 0;
-        return D3DERR_INVALIDCALL;
-    }
-    return D3D_OK;
+    shader = CompileGlsl(stage, blob.glsl, stage == ShaderStage::Vertex ? "vertex" : "pixel");
+    return shader ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
-bool LinkShaderProgram(const D3D9VertexShader& vertex, const D3D9PixelShader& pixel, D3D9Program& program)
+bool LinkShaderProgram(
+    const D3D9VertexShader& vertex, const D3D9PixelShader& pixel, bool sprites, D3D9Program& program)
 {
+    const ShaderBlob& vs = vertex.Blob();
+    const ShaderBlob& ps = pixel.Blob();
     program = D3D9Program();
+    unsigned fragment = pixel.GLShader();
+    if (sprites)
+    {
+        const std::string text = SpriteFragmentText(ps);
+        if (!text.empty())
+        {
+            program.spriteFragment = CompileGlsl(ShaderStage::Pixel, text, "sprite pixel");
+            if (!program.spriteFragment)
+                return false;
+            fragment = program.spriteFragment;
+        }
+    }
     program.program = glCreateProgram();
     glAttachShader(program.program, vertex.GLShader());
-    glAttachShader(program.program, pixel.GLShader());
+    glAttachShader(program.program, fragment);
     glLinkProgram(program.program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program.program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE)
     {
         D3D9Log("D3D9: shader pair does not link:\n%s\n", ProgramLog(program.program).c_str());
-        glDeleteProgram(program.program);
-        program.program = 0;
+        DeleteShaderProgram(program);
         return false;
     }
-    const ShaderBlob& vs = vertex.Blob();
-    const ShaderBlob& ps = pixel.Blob();
+    program.writesPointSize = vs.glsl.find("gl_PointSize") != std::string::npos;
     program.vertexConstants = ConstantArrayLocation(program.program, vs.constantArray);
     program.pixelConstants = ConstantArrayLocation(program.program, ps.constantArray);
     program.vertexConstantCount = vs.constantRegisterCount;
@@ -109,5 +154,14 @@ bool LinkShaderProgram(const D3D9VertexShader& vertex, const D3D9PixelShader& pi
             glUniform1i(location, GLint(sampler.stage));
     }
     return true;
+}
+
+void DeleteShaderProgram(D3D9Program& program)
+{
+    if (program.program)
+        glDeleteProgram(program.program);
+    if (program.spriteFragment)
+        glDeleteShader(program.spriteFragment);
+    program = D3D9Program();
 }
 }

@@ -38,6 +38,8 @@ struct D3D9Program
     int vertexConstants = -1;
     int pixelConstants = -1;
     int positionFixup = -1;
+    unsigned spriteFragment = 0;  // the sprite variant's own pixel stage, or 0
+    bool writesPointSize = false;
     uint32_t vertexConstantCount = 0;
     uint32_t pixelConstantCount = 0;
     uint64_t vertexConstantsVersion = 0;
@@ -46,6 +48,12 @@ struct D3D9Program
 };
 
 // Links the pair (their varyings meet by semantic name) and binds each
-// sampler to the texture unit of its stage. False when linking fails.
-bool LinkShaderProgram(const D3D9VertexShader& vertex, const D3D9PixelShader& pixel, D3D9Program& program);
+// sampler to the texture unit of its stage. The sprite variant reads the
+// point sprite's coordinate where the pixel shader reads its first texture
+// coordinate; the other sets keep what the vertex shader wrote, so they can
+// carry data of each sprite. False when linking fails.
+bool LinkShaderProgram(
+    const D3D9VertexShader& vertex, const D3D9PixelShader& pixel, bool sprites, D3D9Program& program);
+// Deletes the program and what it owns.
+void DeleteShaderProgram(D3D9Program& program);
 }

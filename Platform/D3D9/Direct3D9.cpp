@@ -43,6 +43,9 @@ bool ProbeAdapter(D3D9AdapterInfo& adapter)
         adapter.maxAnisotropy = DWORD(maxAnisotropy);
     }
     adapter.blockCompression = HasExtension("GL_EXT_texture_compression_s3tc");
+    GLfloat pointSizes[2] = {1.0f, 1.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
+    adapter.maxPointSize = pointSizes[1] >= 1.0f ? pointSizes[1] : 1.0f;
 
     SDL_DisplayMode mode{};
     adapter.displayMode.Format = D3DFMT_X8R8G8B8;
@@ -148,6 +151,7 @@ void FillDeviceCaps(const D3D9AdapterInfo& adapter, D3DCAPS9* caps)
     caps->MaxVertexShaderConst = D3D9_VERTEX_SHADER_CONSTANTS;
     caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
     caps->NumSimultaneousRTs = 1;
+    caps->MaxPointSize = adapter.maxPointSize;
 }
 
 HRESULT CheckFormat(const D3D9AdapterInfo& adapter, DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format)

@@ -89,19 +89,26 @@ bool ShaderPair::Compile(IDirect3DDevice9* device, Program program)
         vertexText = kVertexShaderTexturedTintText;
         pixelText = kPixelShaderTexturedTintText;
     }
+    return Compile(device, vertexText, pixelText) && (program == Program::Geom || hasSampler);
+}
+
+bool ShaderPair::Compile(IDirect3DDevice9* device, const char* vertexText, const char* pixelText)
+{
     ID3DXBuffer* vertexCode = nullptr;
     ID3DXBuffer* pixelCode = nullptr;
-    bool ok = CompileProgram(vertexText, "vertex_shader", "vs_1_1", &vertexCode, &vertexTable) &&
+    const bool ok = CompileProgram(vertexText, "vertex_shader", "vs_1_1", &vertexCode, &vertexTable) &&
         CompileProgram(pixelText, "pixel_shader", "ps_2_0", &pixelCode, &pixelTable) &&
         SUCCEEDED(device->CreateVertexShader(static_cast<const DWORD*>(vertexCode->GetBufferPointer()), &vertex)) &&
         SUCCEEDED(device->CreatePixelShader(static_cast<const DWORD*>(pixelCode->GetBufferPointer()), &pixel));
-    if (ok && program != Program::Geom)
+    hasSampler = false;
+    if (ok)
     {
         D3DXCONSTANT_DESC desc{};
         UINT count = 1;
         D3DXHANDLE sampler = pixelTable->GetConstantByName(nullptr, "TextureSampler");
-        ok = sampler && SUCCEEDED(pixelTable->GetConstantDesc(sampler, &desc, &count));
-        samplerStage = desc.RegisterIndex;
+        hasSampler = sampler && SUCCEEDED(pixelTable->GetConstantDesc(sampler, &desc, &count));
+        if (hasSampler)
+            samplerStage = desc.RegisterIndex;
     }
     ReleaseAndClear(vertexCode);
     ReleaseAndClear(pixelCode);

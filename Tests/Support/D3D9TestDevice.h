@@ -55,9 +55,13 @@ struct ShaderPair
     ID3DXConstantTable* vertexTable = nullptr;
     ID3DXConstantTable* pixelTable = nullptr;
     UINT samplerStage = 0;
+    bool hasSampler = false;
 
     ~ShaderPair();
     bool Compile(IDirect3DDevice9* device, Program program);
+    // A pair of the caller's; the sampler stage is that of "TextureSampler"
+    // when the pixel shader has one.
+    bool Compile(IDirect3DDevice9* device, const char* vertexText, const char* pixelText);
     // Binds the pair and sends "Proj".
     bool Use(IDirect3DDevice9* device, const D3DXMATRIX& projection);
 };

@@ -157,6 +157,7 @@ LWResultEnum RenderDX9::ReadCaps()
     mCaps.mAnisotropicMin = (caps.TextureFilterCaps & D3DPTFILTERCAPS_MINFANISOTROPIC) != 0;
     mCaps.mAnisotropicMag = (caps.TextureFilterCaps & D3DPTFILTERCAPS_MAGFANISOTROPIC) != 0;
     mCaps.mScissorTest = (caps.RasterCaps & D3DPRASTERCAPS_SCISSORTEST) != 0;
+    mCaps.mMaxSpriteSize = caps.MaxPointSize;
     return mCaps.mScissorTest ? LWResultEnum::Ok : LWResultEnum::Error;
 }
 
@@ -214,6 +215,8 @@ LWResultEnum RenderDX9::SetDefaultStates()
     call(mDevice->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_ONE));
     call(mDevice->SetRenderState(D3DRS_ZENABLE, FALSE));
+    // Point lists are drawn only as image sprites.
+    call(mDevice->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE));
     return Failed(filtering) ? filtering : call.Result();
 }
 
@@ -398,6 +401,11 @@ LWResultEnum RenderDX9::CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& ou
 LWResultEnum RenderDX9::CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out)
 {
     return CreateShaderImpl(gVertexShaderTexturedTintText, gPixelShaderTexturedTintText, out);
+}
+
+LWResultEnum RenderDX9::CreateTexturedSpriteShader(std::unique_ptr<ShaderImpl>& out)
+{
+    return CreateShaderImpl(gVertexShaderTexturedSpriteText, gPixelShaderTexturedSpriteText, out);
 }
 
 LWResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out)

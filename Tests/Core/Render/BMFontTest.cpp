@@ -4,6 +4,7 @@
 #include "Core/Render/DX9/TextureDX9.h"
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Core/Render/VertexFormat.h"
 #include "Core/App/RenderInitParam.h"
 #include "Core/Resource/ResourceManager.h"
 #include "Tests/Support/FakeRender.h"
@@ -409,21 +410,26 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
         std::wstring text;
         float x;
         const char* picture;
+        bool sprites; // every glyph lands whole on the target: drawn as point sprites
     };
     const std::wstring longRun = std::wstring(2999, L'I') + L"L"; // the last I and the L in the picture
     const Case cases[] = {
-        {L"IL", 2, "........\n"
-                   ".##.#...\n"
-                   ".##.#...\n"
-                   ".##.#...\n"
-                   ".##.###.\n"
-                   "........\n"},
-        {longRun, 3 - 3 * 2999, "........\n"
-                                "#.#.....\n"
-                                "#.#.....\n"
-                                "#.#.....\n"
-                                "#.###...\n"
-                                "........\n"},
+        {L"IL", 2,
+         "........\n"
+         ".##.#...\n"
+         ".##.#...\n"
+         ".##.#...\n"
+         ".##.###.\n"
+         "........\n",
+         true},
+        {longRun, 3 - 3 * 2999,
+         "........\n"
+         "#.#.....\n"
+         "#.#.....\n"
+         "#.#.....\n"
+         "#.###...\n"
+         "........\n",
+         false},
     };
     for (const Case& c : cases)
     {
@@ -450,5 +456,7 @@ TEST(BMFontPixelTest, GlyphsReachTheRenderTarget)
             picture += '\n';
         }
         EXPECT_EQ(picture, c.picture);
+        const Buffer* drawn = render.GetAppliedState().mVertexBuffer;
+        EXPECT_EQ(drawn && drawn->GetFormatId() == SVertexSprite::FormatId, c.sprites);
     }
 }

@@ -6,6 +6,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ImageData.h"
+#include "Core/Render/VertexFormat.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TestRender.h"
 
@@ -80,6 +81,22 @@ protected:
         mImages.push_back(std::make_unique<Image>(std::move(texture)));
         return mImages.back().get();
     }
+    // 8 x 8 texels of varied colour and alpha.
+    Image* PatternImage()
+    {
+        std::vector<uint32_t> texels(64);
+        for (uint32_t i = 0; i < texels.size(); ++i)
+            texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
+        return MakeImage(8, 8, texels);
+    }
+    // Moving a quad off the z = 0 plane keeps its pixels, but it is filtered
+    // and drawn as a quad.
+    static math::Transform3D OffPlane()
+    {
+        math::Transform3D offPlane;
+        offPlane.Translate(0, 0, 0.25f);
+        return offPlane;
+    }
     Image* Solid(int width, int height, uint32_t color)
     {
         return MakeImage(width, height, std::vector<uint32_t>(size_t(width) * height, color));
@@ -96,6 +113,33 @@ protected:
             draw(g);
         }
         return ::test::ReadSurface(static_cast<TextureDX9*>(mTarget->GetTexture())->GetSurface());
+    }
+
+    // The same on the back buffer, in a frame that is not presented.
+    template <class F>
+    std::vector<uint32_t> DrawOnBackBuffer(F&& draw)
+    {
+        EXPECT_TRUE(mRender.BeginFrame());
+        EXPECT_EQ(mRender.BeginScene(), LWResultEnum::Ok);
+        {
+            Graphics g(&mRender);
+            EXPECT_EQ(g.Clear(ClearTarget, Color(0, 0, 1, 1), 1.0f, 0), LWResultEnum::Ok);
+            draw(g);
+        }
+        EXPECT_EQ(mRender.EndScene(), LWResultEnum::Ok);
+        EXPECT_EQ(mRender.ExecuteCommands(), LWResultEnum::Ok);
+        IDirect3DSurface9* surface = nullptr;
+        EXPECT_EQ(mRender.GetDevice()->GetRenderTarget(0, &surface), D3D_OK);
+        std::vector<uint32_t> pixels = surface ? ::test::ReadSurface(surface) : std::vector<uint32_t>();
+        if (surface)
+            surface->Release();
+        return pixels;
+    }
+
+    bool LastDrawWasSprite() const
+    {
+        const Buffer* buffer = mRender.GetAppliedState().mVertexBuffer;
+        return buffer && buffer->GetFormatId() == SVertexSprite::FormatId;
     }
 
     // Every pixel inside [x0, x1) x [y0, y1) is `inside`, every other one blue.
@@ -158,13 +202,8 @@ TEST_F(GraphicsPixelTest, TexelsLandOnTheirPixelsAndFlip)
 
 TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
 {
-    std::vector<uint32_t> texels(64);
-    for (uint32_t i = 0; i < texels.size(); ++i)
-        texels[i] = ((0x40u + i * 3u) << 24) | ((i * 2654435761u) >> 8 & 0xFFFFFFu);
-    Image* image = MakeImage(8, 8, texels);
-    // Moving the quad off the z = 0 plane keeps its pixels and its filtering.
-    math::Transform3D offPlane;
-    offPlane.Translate(0, 0, 0.25f);
+    Image* image = PatternImage();
+    const math::Transform3D offPlane = OffPlane();
     struct Case
     {
         const char* name;
@@ -196,6 +235,79 @@ TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
         });
         EXPECT_FALSE(mRender.GetAppliedState().mPointSampling);
         EXPECT_EQ(sampled, filtered);
+    }
+}
+
+// Quads whose texels land on whole pixels and whose square fits the target
+// are drawn as point sprites; the pixels are those of the filtered quad, on a
+// render target and on the back buffer (whose rows OpenGL keeps the other way
+// round).
+TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
+{
+    Image* image = PatternImage();
+    const math::Transform3D offPlane = OffPlane();
+    struct Case
+    {
+        const char* name;
+        std::function<void(Graphics&, float width, float height)> draw;
+        bool sprite;
+    };
+    const Case cases[] = {
+        {"square", [&](Graphics& g, float, float) { g.DrawImage(image).Translate(3, 2); }, true},
+        {"flipped", [&](Graphics& g, float, float) { g.DrawImage(image).Flip(true, true).Translate(5, 1); }, true},
+        {"taller than wide", [&](Graphics& g, float, float) { g.DrawImagePart(image, {2, 1, 5, 7}).Translate(7, 6); },
+         true},
+        {"wider than tall", [&](Graphics& g, float, float) { g.DrawImagePart(image, {1, 3, 7, 4}).Translate(1, 9); },
+         true},
+        {"coloured",
+         [&](Graphics& g, float, float) {
+             g.SetColor(Color(1.0f, 0.5f, 0.25f, 0.5f));
+             g.DrawImage(image).Translate(2, 2);
+         },
+         true},
+        {"in the corner",
+         [&](Graphics& g, float width, float height) {
+             g.DrawImagePart(image, {0, 0, 5, 5}).Translate(width - 5, height - 5);
+         },
+         true},
+        {"square beyond the edge",
+         [&](Graphics& g, float width, float height) {
+             g.DrawImagePart(image, {0, 0, 5, 3}).Translate(width - 5, height - 4);
+         },
+         false},
+        {"thin", [&](Graphics& g, float, float) { g.DrawImagePart(image, {0, 2, 8, 2}).Translate(1, 1); }, false},
+        {"tinted",
+         [&](Graphics& g, float, float) {
+             g.SetShaderMode(ShaderModeTint);
+             g.DrawImage(image).Translate(3, 2);
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto onTarget = [&](bool moved) {
+            return Draw([&](Graphics& g) {
+                g.SetTransform(moved ? &offPlane : nullptr);
+                c.draw(g, 16, 16);
+            });
+        };
+        const auto onBackBuffer = [&](bool moved) {
+            return DrawOnBackBuffer([&](Graphics& g) {
+                g.SetTransform(moved ? &offPlane : nullptr);
+                c.draw(g, 64, 48);
+            });
+        };
+        using Drawing = std::function<std::vector<uint32_t>(bool moved)>;
+        for (const Drawing& draw : {Drawing(onTarget), Drawing(onBackBuffer)})
+        {
+            const std::vector<uint32_t> drawn = draw(false);
+            EXPECT_EQ(LastDrawWasSprite(), c.sprite);
+            EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return !Near(p, kBlue); }), 8);
+            const std::vector<uint32_t> asQuad = draw(true);
+            EXPECT_FALSE(LastDrawWasSprite());
+            EXPECT_EQ(drawn, asQuad);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -435,6 +436,100 @@ TEST_F(DevicePixelTest, EveryPrimitiveTypeDraws)
         EXPECT_EQ(pixels[c.litY * kWidth + c.litX] & 0xFFFFFF, 0xFFFFFFu) << "type " << c.type;
     EXPECT_EQ(pixels[7 * kWidth + 5] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the point
     EXPECT_EQ(pixels[11 * kWidth + 10] & 0xFFFFFF, kBackground & 0xFFFFFF);  // below the line
+}
+
+// Point sprites: the pixel shader's first texture coordinate runs across the
+// square from its top-left pixel, the others keep what the vertex shader
+// wrote; the size is the vertex shader's PSIZE, else D3DRS_POINTSIZE.
+TEST_F(DevicePixelTest, PointSpritesSpanTheirSquareFromTheTopLeft)
+{
+    const char* const sizedVertex = R"(float4x4 Proj;
+struct VS_OUTPUT { float4 Pos : POSITION; float Size : PSIZE; float2 Coord : TEXCOORD0; float2 Kept : TEXCOORD1; };
+VS_OUTPUT vertex_shader(float3 pos : POSITION)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(float4(pos, 1), Proj);
+    Out.Size = 8;
+    Out.Coord = float2(0.5, 0.5);
+    Out.Kept = float2(0.25, 0.75);
+    return Out;
+}
+)";
+    const char* const plainVertex = R"(float4x4 Proj;
+struct VS_OUTPUT { float4 Pos : POSITION; float2 Coord : TEXCOORD0; float2 Kept : TEXCOORD1; };
+VS_OUTPUT vertex_shader(float3 pos : POSITION)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(float4(pos, 1), Proj);
+    Out.Coord = float2(0.5, 0.5);
+    Out.Kept = float2(0.25, 0.75);
+    return Out;
+}
+)";
+    const char* const coordinatePixel = R"(struct PS_INPUT { float2 Coord : TEXCOORD0; float2 Kept : TEXCOORD1; };
+void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
+{
+    vColorOut = float4(Input.Coord.x, Input.Coord.y, Input.Kept.y, 1);
+}
+)";
+    test::ShaderPair sized;
+    test::ShaderPair plain;
+    ASSERT_TRUE(sized.Compile(device, sizedVertex, coordinatePixel));
+    ASSERT_TRUE(plain.Compile(device, plainVertex, coordinatePixel));
+    const float four = 4.0f;
+    DWORD fourBits = 0;
+    std::memcpy(&fourBits, &four, sizeof fourBits);
+
+    // Each point is centred on a pixel corner: (20, 12) after the half-pixel
+    // rule, so a size of 8 covers pixels 16..23 x 8..15.
+    const test::VertexGeom point = {19.5f, 11.5f, 0, 0xFFFFFFFF};
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof point, D3DUSAGE_WRITEONLY, test::kVertexGeomFVF, D3DPOOL_MANAGED,
+                  &buffer, nullptr),
+        D3D_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+    std::memcpy(data, &point, sizeof point);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    ASSERT_EQ(device->SetStreamSource(0, buffer, 0, sizeof point), D3D_OK);
+    struct Pixel
+    {
+        UINT x, y;
+        uint32_t color;
+    };
+    struct Case
+    {
+        const char* name;
+        test::ShaderPair* program;
+        BOOL sprites;
+        DWORD size;
+        std::vector<Pixel> expected;
+    };
+    const uint32_t background = kBackground;
+    const Case cases[] = {
+        {"sized by the shader", &sized, TRUE, 0x3F800000,
+            {{16, 8, 0xFF1010BF}, {23, 8, 0xFFEF10BF}, {16, 15, 0xFF10EFBF}, {23, 15, 0xFFEFEFBF}, {15, 8, background},
+                {24, 15, background}, {16, 7, background}, {23, 16, background}}},
+        {"sized by the state", &plain, TRUE, fourBits,
+            {{18, 10, 0xFF2020BF}, {21, 13, 0xFFDFDFBF}, {17, 10, background}, {21, 14, background}}},
+        {"not a sprite", &sized, FALSE, 0x3F800000, {{16, 8, 0xFF8080BF}, {23, 15, 0xFF8080BF}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_POINTSPRITEENABLE, c.sprites), D3D_OK);
+        ASSERT_EQ(device->SetRenderState(D3DRS_POINTSIZE, c.size), D3D_OK);
+        ASSERT_TRUE(c.program->Use(device, test::OrthoProjection(kWidth, kHeight)));
+        ASSERT_EQ(device->SetFVF(test::kVertexGeomFVF), D3D_OK);
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_POINTLIST, 0, 1), D3D_OK);
+        const std::vector<uint32_t> pixels = test::ReadTarget(device);
+        for (const Pixel& p : c.expected)
+            EXPECT_TRUE(Near(pixels[p.y * kWidth + p.x], p.color, 2))
+                << p.x << ", " << p.y << ": " << Hex(pixels[p.y * kWidth + p.x]);
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
 }
 
 // Draws that would read outside their buffers are refused, not sent.

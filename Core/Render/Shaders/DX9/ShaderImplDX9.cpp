@@ -325,4 +325,61 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 }
 )");
 const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data();
+
+// Image quads drawn as point sprites (SVertexSprite): the sprite coordinate
+// replaces the first texture coordinate in the pixel shader; fragments of the
+// square beyond the quad are dropped.
+constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
+float4x4 Proj;
+
+struct VS_INPUT
+{
+    float4 pos : POSITION;
+    float4 color : COLOR0;
+    float4 rect : TEXCOORD0;
+    float3 limit : TEXCOORD1;
+};
+
+struct VS_OUTPUT
+{
+    float4 Pos : POSITION;
+    float Size : PSIZE;
+    float4 Color : COLOR0;
+    float2 Sprite : TEXCOORD0;
+    float4 Rect : TEXCOORD1;
+    float2 Limit : TEXCOORD2;
+};
+
+VS_OUTPUT vertex_shader(VS_INPUT In)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(In.pos, Proj);
+    Out.Size = In.limit.z;
+    Out.Color = In.color;
+    Out.Sprite = float2(0, 0);
+    Out.Rect = In.rect;
+    Out.Limit = In.limit.xy;
+    return Out;
+}
+)");
+const char* const gVertexShaderTexturedSpriteText = kVertexShaderTexturedSprite.data();
+
+constexpr auto kPixelShaderTexturedSprite = Join(R"(//gPixelShaderTexturedSpriteText
+)", kTexturedPixelSampler, R"(
+struct PS_INPUT
+{
+    float4 Pos : POSITION;
+    float4 Color : COLOR0;
+    float2 Sprite : TEXCOORD0;
+    float4 Rect : TEXCOORD1;
+    float2 Limit : TEXCOORD2;
+};
+
+void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
+{
+    clip(Input.Limit - Input.Sprite);
+    vColorOut = Input.Color*tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
+}
+)");
+const char* const gPixelShaderTexturedSpriteText = kPixelShaderTexturedSprite.data();
 }

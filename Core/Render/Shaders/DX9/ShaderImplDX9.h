@@ -79,4 +79,6 @@ extern const char* const gVertexShaderTexturedMultText;
 extern const char* const gPixelShaderTexturedMultText;
 extern const char* const gVertexShaderTexturedTintText;
 extern const char* const gPixelShaderTexturedTintText;
+extern const char* const gVertexShaderTexturedSpriteText;
+extern const char* const gPixelShaderTexturedSpriteText;
 }
