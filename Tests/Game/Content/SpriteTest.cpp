@@ -96,7 +96,7 @@ TEST_F(SpriteTest, ASpriteFollowsItsUnitUntilTheUnitIsForgotten)
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_NEAR(ground[0]->mTransform.GetMatrix().TransformPoint({0, 0}).x, 40.0f - 50.0f + 1.0f, 1e-3f);
     EXPECT_FALSE(ground[0]->ownsImage());
-    EXPECT_NE(ground[0], sprite->mAnimation.mSpriteSet->getFrames("")[0]);
+    EXPECT_NE(ground[0], sprite->mAnimation.mSpriteSet->getFrames("")[0].get());
 
     unit.position = {70.0f, 80.0f};
     list.forgetUnit(&unit);
