@@ -25,6 +25,7 @@ public:
     // ".png", ".tga"), already run over the stream; null for any other
     // suffix. A decoder that failed reports a 0 x 0 image, which no texture
     // accepts.
-    std::unique_ptr<ImageData> Load(base::Stream& stream, const std::wstring& suffix, const base::ImageInfo* description);
+    std::unique_ptr<ImageData> Load(base::Stream& stream, const std::wstring& suffix,
+                                    const base::ImageInfo* description);
 };
 }

@@ -13,7 +13,8 @@ LWResultEnum TMobShader::InitVariables()
 {
     // A program without the constant still gets the variable (its values
     // then reach no constant); only a pair without constants fails.
-    std::unique_ptr<render::ShaderScalarVariableImpl> impl = mImpl->CreateScalarVariable("color2", render::ProgramPixel);
+    std::unique_ptr<render::ShaderScalarVariableImpl> impl =
+        mImpl->CreateScalarVariable("color2", render::ProgramPixel);
     if (!impl)
         return LWResultEnum::Error;
     mColor2 = mImpl->AddVariable(

@@ -89,7 +89,8 @@ TEST_F(SpriteSetTest, ASharedFolderGivesOneSetPerSubFolder)
     zv::PZFrameEntry* money = resources->getFrame(L"pz/ui", "ui/money", L"");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->mRect.y, 6.0f);
-    EXPECT_EQ(resources->getFrame(L"pz/ui", "", L"ui/brush"), resources->findSpriteSet(L"pz/ui")->getFrames("")[1].get());
+    EXPECT_EQ(resources->getFrame(L"pz/ui", "", L"ui/brush"),
+              resources->findSpriteSet(L"pz/ui")->getFrames("")[1].get());
     // A second load appends again; the first set of a path wins.
     resources->loadSpriteSets(L"pz/shared");
     EXPECT_EQ(resources->sets().size(), 4u);
