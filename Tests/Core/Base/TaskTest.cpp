@@ -71,6 +71,16 @@ protected:
         EXPECT_EQ(task.Update(0.016f), LWResultEnum::Ok);
         return journal;
     }
+
+    // Owned children: "listed" has joined, "pending" waits; the linked child
+    // joins with "listed".
+    void AddOwnedListedAndPending(base::Task& root, base::Task& linked)
+    {
+        root.AddChild(std::make_unique<JournalTask>(journal, "listed", true));
+        root.LinkChild(linked);
+        Step(root);
+        root.AddChild(std::make_unique<JournalTask>(journal, "pending", true));
+    }
 };
 
 using Lines = std::vector<std::string>;
@@ -224,10 +234,7 @@ TEST_F(TaskTest, DeleteChildrenDeletesOwnedChildrenAndUnlinksLinkedOnes)
     JournalTask linkedListed(journal, "linkedListed");
     JournalTask linkedPending(journal, "linkedPending");
     JournalTask root(journal, "root");
-    root.AddChild(std::make_unique<JournalTask>(journal, "listed", true));
-    root.LinkChild(linkedListed);
-    Step(root);
-    root.AddChild(std::make_unique<JournalTask>(journal, "pending", true));
+    AddOwnedListedAndPending(root, linkedListed);
     root.LinkChild(linkedPending);
 
     journal.clear();
@@ -242,10 +249,7 @@ TEST_F(TaskTest, DestroyedTaskDeletesOwnedChildrenOnly)
     JournalTask linked(journal, "linked");
     {
         JournalTask root(journal, "root");
-        root.AddChild(std::make_unique<JournalTask>(journal, "listed", true));
-        root.LinkChild(linked);
-        Step(root);
-        root.AddChild(std::make_unique<JournalTask>(journal, "pending", true));
+        AddOwnedListedAndPending(root, linked);
         journal.clear();
     }
     EXPECT_EQ(journal, (Lines{"root.deleted", "pending.deleted", "listed.deleted"}));
