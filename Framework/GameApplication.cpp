@@ -200,7 +200,7 @@ LWResultEnum GameApplication::CreateWindowAndRenderer()
     result = CreateOffscreenTarget(layout);
     if (Failed(result))
         return result;
-    AddChild(mWindow.get());
+    LinkChild(*mWindow);
     return LWResultEnum::Ok;
 }
 

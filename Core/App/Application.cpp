@@ -6,6 +6,11 @@
 
 namespace app
 {
+Application::~Application()
+{
+    OnFinish();
+}
+
 std::vector<base::SingletoneBase*> Application::GetDependencies()
 {
     // The teardown of the application logs; the log goes after it.
@@ -26,18 +31,9 @@ LWResultEnum Application::OnUpdate(float)
         DispatchMessageW(&message);
     }
 
-    for (auto it = mThreads.begin(); it != mThreads.end();)
-    {
-        ThreadWin32* thread = *it;
-        if (!thread->IsFinished() || !thread->HasNoChildren())
-        {
-            ++it;
-            continue;
-        }
-        it = mThreads.erase(it);
-        if (thread->IsAutoDelete())
-            delete thread;
-    }
+    // Erasing an owned thread deletes it; a linked one is only unlinked.
+    std::erase_if(mThreads, [](const base::MaybeOwned<ThreadWin32>& thread)
+                  { return thread.Get()->IsFinished() && thread.Get()->HasNoChildren(); });
     if (mThreads.empty())
         SetFinished();
     return LWResultEnum::Ok;
@@ -45,12 +41,17 @@ LWResultEnum Application::OnUpdate(float)
 
 void Application::OnFinish()
 {
-    for (ThreadWin32* thread : mThreads)
-        thread->Finish();
+    for (const base::MaybeOwned<ThreadWin32>& thread : mThreads)
+        thread.Get()->Finish();
 }
 
-void Application::AddThread(ThreadWin32* thread)
+void Application::AddThread(std::unique_ptr<ThreadWin32> thread)
 {
-    mThreads.push_back(thread);
+    mThreads.emplace_back(std::move(thread));
+}
+
+void Application::LinkThread(ThreadWin32& thread)
+{
+    mThreads.emplace_back(&thread, false);
 }
 }

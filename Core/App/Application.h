@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Core/App/Win32/ApplicationWin32.h"
+#include "Core/Base/MaybeOwned.h"
 #include "Core/Base/Singletone.h"
 
+#include <memory>
 #include <vector>
 
 namespace app
@@ -14,6 +16,9 @@ class Application : public base::Singletone<Application>, public ApplicationWin3
 {
 public:
     Application() = default;
+    // Finishes the started threads, then deletes the ones it owns (each
+    // deletion waits for its thread's loop to end).
+    ~Application() override;
 
     std::vector<base::SingletoneBase*> GetDependencies() override;
 
@@ -26,15 +31,19 @@ public:
     // Finishes every started thread.
     void OnFinish() override;
 
-    // Called by ThreadWin32::Start once its native thread exists.
-    void AddThread(ThreadWin32* thread);
-    const std::vector<ThreadWin32*>& Threads() const { return mThreads; }
+    // Called by ThreadWin32::Start once the native thread exists. The
+    // application owns the threads handed to it with AddThread (the
+    // auto-delete ones) and deletes them once they have ended; linked ones
+    // stay their owner's and are only unlinked.
+    void AddThread(std::unique_ptr<ThreadWin32> thread);
+    void LinkThread(ThreadWin32& thread);
+    size_t ThreadCount() const { return mThreads.size(); }
 
     float GetImageContentScale() const { return mImageContentScale; }
     float GetFontContentScale() const { return mFontContentScale; }
 
 private:
-    std::vector<ThreadWin32*> mThreads;
+    std::vector<base::MaybeOwned<ThreadWin32>> mThreads;
     float mImageContentScale = 1.0f;
     float mFontContentScale = 1.0f;
 };

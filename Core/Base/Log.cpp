@@ -61,16 +61,16 @@ Log::~Log()
         output->Write(L"log terminated\n");
 }
 
-void Log::AttachHtmlOutput(LogOutput* output)
+void Log::AttachHtmlOutput(std::unique_ptr<LogOutput> output)
 {
     output->Write(kHtmlHead);
-    mHtmlOutputs.emplace_back(output);
+    mHtmlOutputs.push_back(std::move(output));
 }
 
-void Log::AttachPlainOutput(LogOutput* output)
+void Log::AttachPlainOutput(std::unique_ptr<LogOutput> output)
 {
     output->Write(L"log initialized\n");
-    mPlainOutputs.emplace_back(output);
+    mPlainOutputs.push_back(std::move(output));
 }
 
 LogDiv::LogDiv(const std::wstring& className)

@@ -65,8 +65,8 @@ public:
 
     // Both take ownership. The HTML output receives the head, the plain one
     // "log initialized\n".
-    void AttachHtmlOutput(LogOutput* output);
-    void AttachPlainOutput(LogOutput* output);
+    void AttachHtmlOutput(std::unique_ptr<LogOutput> output);
+    void AttachPlainOutput(std::unique_ptr<LogOutput> output);
 
     const std::vector<std::unique_ptr<LogOutput>>& HtmlOutputs() const { return mHtmlOutputs; }
     const std::vector<std::unique_ptr<LogOutput>>& PlainOutputs() const { return mPlainOutputs; }

@@ -1,7 +1,9 @@
 #pragma once
 
 // A member that may or may not own what it points to: it deletes its object
-// only when told it owns it.
+// only when told it owns it. Movable, so lists of such members can hold it.
+
+#include <memory>
 
 namespace base
 {
@@ -11,6 +13,7 @@ class MaybeOwned
 public:
     MaybeOwned() = default;
     MaybeOwned(T* object, bool owned) : mObject(object), mOwned(owned) {}
+    explicit MaybeOwned(std::unique_ptr<T> object) : mObject(object.release()), mOwned(true) {}
     ~MaybeOwned()
     {
         if (mOwned)
@@ -18,6 +21,21 @@ public:
     }
     MaybeOwned(const MaybeOwned&) = delete;
     MaybeOwned& operator=(const MaybeOwned&) = delete;
+    MaybeOwned(MaybeOwned&& other) noexcept : mObject(other.mObject), mOwned(other.mOwned)
+    {
+        other.mObject = nullptr;
+        other.mOwned = false;
+    }
+    MaybeOwned& operator=(MaybeOwned&& other) noexcept
+    {
+        if (this != &other)
+        {
+            Reset(other.mObject, other.mOwned);
+            other.mObject = nullptr;
+            other.mOwned = false;
+        }
+        return *this;
+    }
 
     // Deletes a previously owned object first.
     void Reset(T* object, bool owned)

@@ -1,6 +1,7 @@
 #include "Core/Base/Task.h"
 
 #include "Core/Base/CriticalSection.h"
+#include "Core/Base/Log.h"
 
 #include <algorithm>
 
@@ -62,60 +63,69 @@ LWResultEnum Task::UpdateChildren(float dt)
     // touches the pending list.
     for (size_t i = 0; i < mChildren.size(); ++i)
     {
-        LWResultEnum result = mChildren[i]->Update(dt);
+        LWResultEnum result = mChildren[i].Get()->Update(dt);
         if (Failed(result))
             return result;
     }
     {
         CriticalSectionLock lock(mLock.get());
-        mChildren.insert(mChildren.end(), mPending.begin(), mPending.end());
+        for (Child& child : mPending)
+            mChildren.push_back(std::move(child));
         mPending.clear();
     }
-    for (auto it = mChildren.begin(); it != mChildren.end();)
-    {
-        Task* child = *it;
-        if (!child->mFinished || !child->mChildren.empty())
-        {
-            ++it;
-            continue;
-        }
-        it = mChildren.erase(it);
-        if (child->mAutoDelete)
-            delete child;
-    }
+    // Erasing an owned child deletes it; a linked one is only unlinked.
+    std::erase_if(mChildren, [](const Child& child)
+                  { return child.Get()->mFinished && child.Get()->mChildren.empty(); });
     return LWResultEnum::Ok;
 }
 
-bool Task::AddChild(Task* child)
+bool Task::AddChild(std::unique_ptr<Task> child)
+{
+    if (!child->mAutoDelete)
+        LW_LOG(L"Task::AddChild: a task that is not auto-delete was handed over; it is deleted when it leaves\n");
+    return Enlist(Child(std::move(child)));
+}
+
+bool Task::LinkChild(Task& child)
+{
+    if (child.mAutoDelete)
+        LW_LOG(L"Task::LinkChild: an auto-delete task was linked; it stays its owner's and is never deleted here\n");
+    return Enlist(Child(&child, false));
+}
+
+bool Task::Enlist(Child child)
 {
     CriticalSectionLock lock(mLock.get());
-    mPending.push_back(child);
+    mPending.push_back(std::move(child));
     return true;
 }
 
 void Task::Finish()
 {
-    for (Task* child : mChildren)
-        child->Finish();
+    for (const Child& child : mChildren)
+        child.Get()->Finish();
     mFinishRequested = true;
     OnFinish();
 }
 
 bool Task::HasBlockingChild() const
 {
-    return std::any_of(mChildren.begin(), mChildren.end(), [](const Task* child) { return child->mKeepsParentAlive; });
+    return std::any_of(mChildren.begin(), mChildren.end(),
+                       [](const Child& child) { return child.Get()->mKeepsParentAlive; });
 }
 
 void Task::DeleteChildren()
 {
-    std::vector<Task*> doomed;
+    // Taken out under the lock, deleted outside it: a child's teardown may
+    // add to or remove from this task.
+    std::vector<Child> leaving;
+    std::vector<Child> leavingPending;
     {
         CriticalSectionLock lock(mLock.get());
-        doomed.swap(mChildren);
-        doomed.insert(doomed.end(), mPending.begin(), mPending.end());
-        mPending.clear();
+        leaving.swap(mChildren);
+        leavingPending.swap(mPending);
     }
-    for (Task* child : doomed)
-        delete child;
+    leaving.clear();
+    leavingPending.clear();
 }
 }

@@ -21,13 +21,12 @@ GameControlHelper::~GameControlHelper()
 }
 
 LWResultEnum GameControlHelper::Init(const std::wstring& documentPath, layer::ImageLayerFactory* factory,
-                                     widget::Widget* owner, layer::HitTestListener* hitListener, layer::Layer* target,
-                                     bool ownsDocument)
+                                     widget::Widget* owner, layer::HitTestListener* hitListener, layer::Layer* target)
 {
-    file::ImageContainer* document = file::FileManager::Instance()->OpenImageContainer(documentPath).release();
+    std::unique_ptr<file::ImageContainer> document = file::FileManager::Instance()->OpenImageContainer(documentPath);
     if (!document)
         return LWResultEnum::Error;
-    return InitWithFolder(document, factory, owner, hitListener, target, ownsDocument);
+    return InitWithFolder(document.release(), factory, owner, hitListener, target, true);
 }
 
 LWResultEnum GameControlHelper::InitWithFolder(file::ImageContainer* document, layer::ImageLayerFactory* factory,

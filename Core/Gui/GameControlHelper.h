@@ -51,11 +51,11 @@ public:
     GameControlHelper(const GameControlHelper&) = delete;
     GameControlHelper& operator=(const GameControlHelper&) = delete;
 
-    // Opens the layer document through the file manager; Error when it does
-    // not exist. The factory makes the image layers (it outlives the helper);
-    // the target layer defaults to the owner widget's layer.
+    // Opens the layer document through the file manager and owns it; Error
+    // when it does not exist. The factory makes the image layers (it outlives
+    // the helper); the target layer defaults to the owner widget's layer.
     LWResultEnum Init(const std::wstring& documentPath, layer::ImageLayerFactory* factory, widget::Widget* owner,
-                      layer::HitTestListener* hitListener, layer::Layer* target = nullptr, bool ownsDocument = true);
+                      layer::HitTestListener* hitListener, layer::Layer* target = nullptr);
     LWResultEnum InitWithFolder(file::ImageContainer* document, layer::ImageLayerFactory* factory, widget::Widget* owner,
                                 layer::HitTestListener* hitListener, layer::Layer* target = nullptr,
                                 bool ownsDocument = false);

@@ -8,6 +8,8 @@ namespace layer
 {
 ParticlesLayer::ParticlesLayer(render::ParticleEmitter* emitter, bool owned) : mEmitter(emitter, owned) {}
 
+ParticlesLayer::ParticlesLayer(std::unique_ptr<render::ParticleEmitter> emitter) : mEmitter(std::move(emitter)) {}
+
 ParticlesLayer::~ParticlesLayer() = default;
 
 void ParticlesLayer::SetEmitter(render::ParticleEmitter* emitter, bool owned)

@@ -3,6 +3,8 @@
 #include "Core/Base/MaybeOwned.h"
 #include "Core/Layer/Layer.h"
 
+#include <memory>
+
 namespace render
 {
 class ParticleEmitter;
@@ -15,6 +17,8 @@ class ParticlesLayer : public Layer
 {
 public:
     explicit ParticlesLayer(render::ParticleEmitter* emitter = nullptr, bool owned = false);
+    // The layer owns the emitter.
+    explicit ParticlesLayer(std::unique_ptr<render::ParticleEmitter> emitter);
     ~ParticlesLayer() override;
 
     // Deletes a previously owned emitter first.

@@ -16,16 +16,17 @@ bool SuffixIs(const std::wstring& suffix, const wchar_t* expected)
 }
 }
 
-ImageData* ImageLoader::Load(base::Stream& stream, const std::wstring& suffix, const base::ImageInfo* description)
+std::unique_ptr<ImageData> ImageLoader::Load(base::Stream& stream, const std::wstring& suffix,
+                                             const base::ImageInfo* description)
 {
-    ImageData* image = nullptr;
+    std::unique_ptr<ImageData> image;
     if (description && description->mPixelsInMemory)
-        image = new ImageDataRaw(*description);
+        image = std::make_unique<ImageDataRaw>(*description);
     else if (SuffixIs(suffix, L".dds"))
-        image = new ImageDataDDS();
+        image = std::make_unique<ImageDataDDS>();
     else if (SuffixIs(suffix, L".bmp") || SuffixIs(suffix, L".jpg") || SuffixIs(suffix, L".gif") ||
              SuffixIs(suffix, L".png") || SuffixIs(suffix, L".tga"))
-        image = new ImageDataDevil();
+        image = std::make_unique<ImageDataDevil>();
     // A failed decoder reports a 0 x 0 image, which no texture accepts.
     if (image)
         (void)image->Load(stream, suffix);

@@ -5,6 +5,7 @@
 
 #include "Core/Base/Singletone.h"
 
+#include <memory>
 #include <string>
 
 namespace base
@@ -22,8 +23,9 @@ class ImageLoader : public base::Singletone<ImageLoader>
 public:
     // The decoder for the suffix (lower case: ".dds", ".bmp", ".jpg", ".gif",
     // ".png", ".tga"), already run over the stream; null for any other
-    // suffix. The caller owns the result. A decoder that failed reports a
-    // 0 x 0 image, which no texture accepts.
-    ImageData* Load(base::Stream& stream, const std::wstring& suffix, const base::ImageInfo* description);
+    // suffix. A decoder that failed reports a 0 x 0 image, which no texture
+    // accepts.
+    std::unique_ptr<ImageData> Load(base::Stream& stream, const std::wstring& suffix,
+                                    const base::ImageInfo* description);
 };
 }

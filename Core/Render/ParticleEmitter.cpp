@@ -38,10 +38,10 @@ ParticleEmitter::~ParticleEmitter()
     Magic_UnloadEmitter(mEmitter);
 }
 
-ParticleEmitter* ParticleEmitter::Duplicate() const
+std::unique_ptr<ParticleEmitter> ParticleEmitter::Duplicate() const
 {
     const HM_EMITTER copy = Magic_DuplicateEmitter(mEmitter);
-    return copy > 0 ? new ParticleEmitter(copy, mTextureName, mAtlas, mAtlasBase) : nullptr;
+    return copy > 0 ? std::make_unique<ParticleEmitter>(copy, mTextureName, mAtlas, mAtlasBase) : nullptr;
 }
 
 void ParticleEmitter::EnterInterval()

@@ -10,6 +10,7 @@
 #include "Core/Render/DrawParam.h"
 #include "Platform/Magic/Magic.h"
 
+#include <memory>
 #include <string>
 
 namespace render
@@ -37,7 +38,7 @@ public:
 
     // A stopped copy over a duplicate of the library emitter; null when the
     // library cannot duplicate it.
-    ParticleEmitter* Duplicate() const;
+    std::unique_ptr<ParticleEmitter> Duplicate() const;
 
     void SetState(int state);
     int GetState() const { return mState; }

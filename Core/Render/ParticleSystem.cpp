@@ -88,7 +88,7 @@ void ParticleSystem::LoadFolder(HM_FILE file, const char* folder, int atlasBase)
     Magic_SetCurrentFolder(file, "..");
 }
 
-ParticleEmitter* ParticleSystem::CreateEmitter(const std::string& name) const
+std::unique_ptr<ParticleEmitter> ParticleSystem::CreateEmitter(const std::string& name) const
 {
     auto it = mTemplates.find(name);
     return it == mTemplates.end() ? nullptr : it->second->Duplicate();

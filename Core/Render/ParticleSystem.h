@@ -39,9 +39,9 @@ public:
     // Templates of every emitter of an open file and its atlas images;
     // nothing for a handle <= 0.
     void LoadFile(HM_FILE file, Render* render);
-    // A stopped copy of the template of that name, owned by the caller; null
-    // when no effect has the name.
-    ParticleEmitter* CreateEmitter(const std::string& name) const;
+    // A stopped copy of the template of that name; null when no effect has
+    // the name.
+    std::unique_ptr<ParticleEmitter> CreateEmitter(const std::string& name) const;
     // Deletes the atlas images (before the renderer goes).
     void ReleaseAtlases();
 

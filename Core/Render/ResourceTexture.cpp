@@ -108,7 +108,7 @@ LWResultEnum ResourceTexture::LoadAtlas()
 
 LWResultEnum ResourceTexture::Decode(base::Stream& stream, const std::wstring& suffix)
 {
-    std::unique_ptr<render::ImageData> image(render::ImageLoader::Instance()->Load(stream, suffix, this));
+    std::unique_ptr<render::ImageData> image = render::ImageLoader::Instance()->Load(stream, suffix, this);
     if (!image)
         return LWResultEnum::Error;
     if (!mContainer)

@@ -50,11 +50,11 @@ LWResultEnum Shader::DoUnLoad()
 
 LWResultEnum Shader::InitVariables()
 {
-    ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable(mProjectionName, ProgramVertex);
+    std::unique_ptr<ShaderScalarVariableImpl> impl = mImpl->CreateScalarVariable(mProjectionName, ProgramVertex);
     if (!impl)
         return LWResultEnum::Error;
-    mProjection = new ShaderScalarPointer<math::Matrix4, 1>(mImpl.get(), impl);
-    mImpl->AddVariable(mProjection);
+    mProjection =
+        mImpl->AddVariable(std::make_unique<ShaderScalarPointer<math::Matrix4, 1>>(mImpl.get(), std::move(impl)));
     return LWResultEnum::Ok;
 }
 
@@ -73,11 +73,10 @@ LWResultEnum ShaderTextured::InitVariables()
     LWResultEnum r = Shader::InitVariables();
     if (Failed(r))
         return r;
-    ShaderTextureVariableImpl* impl = mImpl->CreateTextureVariable(mTextureName);
+    std::unique_ptr<ShaderTextureVariableImpl> impl = mImpl->CreateTextureVariable(mTextureName);
     if (!impl)
         return LWResultEnum::Error;
-    mTexture = new ShaderTextureVariable<1>(mImpl.get(), impl);
-    mImpl->AddVariable(mTexture);
+    mTexture = mImpl->AddVariable(std::make_unique<ShaderTextureVariable<1>>(mImpl.get(), std::move(impl)));
     return LWResultEnum::Ok;
 }
 

@@ -14,8 +14,7 @@ ShaderImpl::ShaderImpl(Render* render) : mRender(render)
 
 ShaderImpl::~ShaderImpl()
 {
-    for (ShaderVariable* variable : mVariables)
-        delete variable;
+    mVariables.clear();
     mRender->UnregisterShaderImpl(this);
 }
 
@@ -34,22 +33,16 @@ void ShaderImpl::OnDeactivate()
     MarkAllVariablesChanged();
 }
 
-void ShaderImpl::AddVariable(ShaderVariable* variable)
-{
-    mVariables.push_back(variable);
-    mVariablesChanged = true;
-}
-
 void ShaderImpl::MarkAllVariablesChanged()
 {
-    for (ShaderVariable* variable : mVariables)
+    for (const auto& variable : mVariables)
         variable->SetChanged(true);
 }
 
 LWResultEnum ShaderImpl::WriteVariables(CommandBuffer& buffer)
 {
     uint8_t count = 0;
-    for (ShaderVariable* variable : mVariables)
+    for (const auto& variable : mVariables)
         count += variable->IsChanged() ? 1 : 0;
     if (Failed(buffer.Put(count)))
         return LWResultEnum::Error;

@@ -2,6 +2,7 @@
 
 #include "Core/Base/Result.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,21 @@ public:
     virtual void OnActivate();
     // Variables are sent again when the pair comes back.
     virtual void OnDeactivate();
-    virtual ShaderScalarVariableImpl* CreateScalarVariable(const std::string& name, ShaderProgram program) = 0;
-    virtual ShaderTextureVariableImpl* CreateTextureVariable(const std::string& name) = 0;
+    virtual std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name,
+                                                                           ShaderProgram program) = 0;
+    virtual std::unique_ptr<ShaderTextureVariableImpl> CreateTextureVariable(const std::string& name) = 0;
 
-    // Takes ownership.
-    void AddVariable(ShaderVariable* variable);
-    ShaderVariable* GetVariable(size_t index) const { return mVariables[index]; }
+    // The pair owns its variables; the shader that adds one keeps the
+    // returned pointer to set it.
+    template <class V>
+    V* AddVariable(std::unique_ptr<V> variable)
+    {
+        V* added = variable.get();
+        mVariables.push_back(std::move(variable));
+        mVariablesChanged = true;
+        return added;
+    }
+    ShaderVariable* GetVariable(size_t index) const { return mVariables[index].get(); }
     size_t GetVariableCount() const { return mVariables.size(); }
 
     bool HasChangedVariables() const { return mVariablesChanged; }
@@ -81,7 +91,7 @@ public:
     Render* GetRender() const { return mRender; }
 
 protected:
-    std::vector<ShaderVariable*> mVariables;
+    std::vector<std::unique_ptr<ShaderVariable>> mVariables;
     Render* mRender;
     bool mVariablesChanged = true;
 };

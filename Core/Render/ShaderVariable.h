@@ -60,7 +60,10 @@ class ShaderScalarPointer : public ShaderVariable
     static_assert(N == 1);
 
 public:
-    ShaderScalarPointer(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderScalarPointer(ShaderImpl* owner, std::unique_ptr<ShaderScalarVariableImpl> impl)
+        : ShaderVariable(owner), mImpl(std::move(impl))
+    {
+    }
 
     void Set(const T* value)
     {
@@ -93,7 +96,10 @@ class ShaderScalarVariable : public ShaderVariable
     static_assert(N == 1);
 
 public:
-    ShaderScalarVariable(ShaderImpl* owner, ShaderScalarVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderScalarVariable(ShaderImpl* owner, std::unique_ptr<ShaderScalarVariableImpl> impl)
+        : ShaderVariable(owner), mImpl(std::move(impl))
+    {
+    }
 
     void Set(const T& value)
     {
@@ -126,7 +132,10 @@ class ShaderTextureVariable : public ShaderVariable
     static_assert(N == 1);
 
 public:
-    ShaderTextureVariable(ShaderImpl* owner, ShaderTextureVariableImpl* impl) : ShaderVariable(owner), mImpl(impl) {}
+    ShaderTextureVariable(ShaderImpl* owner, std::unique_ptr<ShaderTextureVariableImpl> impl)
+        : ShaderVariable(owner), mImpl(std::move(impl))
+    {
+    }
 
     void Set(Texture* texture)
     {

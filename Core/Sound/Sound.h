@@ -29,12 +29,4 @@ private:
     resource::ResourcePtr mSample;
     HCHANNEL mChannel;
 };
-
-// Told when a registered sound goes.
-class SoundListener
-{
-public:
-    virtual ~SoundListener() = default;
-    virtual void OnSoundDestroyed(Sound* sound) = 0;
-};
 }

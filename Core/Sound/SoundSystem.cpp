@@ -66,23 +66,11 @@ SoundSystem::~SoundSystem()
     base::CriticalSectionLock lock(&MusicSection());
     sLiveSystem = nullptr;
     StopMusicStream();
-    for (Sound* sound : mSounds)
-        delete sound;
-    mSounds.clear();
 }
 
 std::vector<base::SingletoneBase*> SoundSystem::GetDependencies()
 {
     return base::ExistingDependencies({resource::ResourceManager::Existing()});
-}
-
-void SoundSystem::OnSoundDestroyed(Sound* sound)
-{
-    auto it = std::find(mSounds.begin(), mSounds.end(), sound);
-    if (it == mSounds.end())
-        return;
-    mSounds.erase(it);
-    delete sound;
 }
 
 std::unique_ptr<Sound> SoundSystem::CreateSound(const std::string& name)
@@ -211,13 +199,6 @@ void SoundSystem::SetMusicVolume(float volume)
     mMusicVolume = volume;
     if (mStream)
         BASS_ChannelSetAttribute(mStream, BASS_ATTRIB_VOL, volume);
-}
-
-void SoundSystem::SetSoundVolume(float volume)
-{
-    mSoundVolume = volume;
-    for (Sound* sound : mSounds)
-        sound->SetVolume(volume, 0.0f);
 }
 
 void SoundSystem::Pause()

@@ -22,7 +22,7 @@ class Stream;
 
 namespace sound
 {
-class SoundSystem : public base::Singletone<SoundSystem>, public SoundListener
+class SoundSystem : public base::Singletone<SoundSystem>
 {
 public:
     SoundSystem();
@@ -30,8 +30,6 @@ public:
 
     // Goes before the resource manager, which its sounds' samples belong to.
     std::vector<base::SingletoneBase*> GetDependencies() override;
-    // Removes the sound from the registered ones and deletes it.
-    void OnSoundDestroyed(Sound* sound) override;
 
     // A new sound on the sample of folder prefix + name.
     // A sample that fails to load gives a sound that plays nothing.
@@ -45,7 +43,9 @@ public:
     std::string GetQueuedMusic();
 
     void SetMusicVolume(float volume);
-    void SetSoundVolume(float volume);
+    // Sounds belong to their callers; the sound tags apply this volume to
+    // each one right before playing it.
+    void SetSoundVolume(float volume) { mSoundVolume = volume; }
     float GetMusicVolume() const { return mMusicVolume; }
     float GetSoundVolume() const { return mSoundVolume; }
 
@@ -68,6 +68,5 @@ private:
     std::unique_ptr<base::Stream> mMusicFileStream;
     float mMusicVolume = 1.0f;
     float mSoundVolume = 1.0f;
-    std::vector<Sound*> mSounds; // owned
 };
 }

@@ -42,9 +42,9 @@ LWResultEnum Dialog::SetEffects(std::unique_ptr<DialogEffects> effects)
     FrameManager* manager = GetManager();
     if (!manager)
         return LWResultEnum::Error; // nothing would ever run the effects: they go here
-    // The manager's task list deletes the effects once they finish.
-    mEffects = effects.release();
-    manager->AddChild(mEffects);
+    // The manager owns the effects and deletes them once they finish.
+    mEffects = effects.get();
+    manager->AddChild(std::move(effects));
     LWResultEnum result = mEffects->Show();
     if (Failed(result))
         DropEffects(); // finished: the manager deletes it at its next update

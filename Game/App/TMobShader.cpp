@@ -13,11 +13,12 @@ LWResultEnum TMobShader::InitVariables()
 {
     // A program without the constant still gets the variable (its values
     // then reach no constant); only a pair without constants fails.
-    render::ShaderScalarVariableImpl* impl = mImpl->CreateScalarVariable("color2", render::ProgramPixel);
+    std::unique_ptr<render::ShaderScalarVariableImpl> impl =
+        mImpl->CreateScalarVariable("color2", render::ProgramPixel);
     if (!impl)
         return LWResultEnum::Error;
-    mColor2 = new render::ShaderScalarVariable<math::Point4, 1>(mImpl.get(), impl);
-    mImpl->AddVariable(mColor2);
+    mColor2 = mImpl->AddVariable(
+        std::make_unique<render::ShaderScalarVariable<math::Point4, 1>>(mImpl.get(), std::move(impl)));
     return render::ShaderTextured::InitVariables();
 }
 

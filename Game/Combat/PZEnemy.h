@@ -48,7 +48,9 @@ public:
 
     // The entry's unit row must exist in the store.
     PZEnemy(PZCombat& combat, PZWaveEntry& entry);
-    ~PZEnemy();
+    // Virtual: the enemy has virtual functions and is deleted through its
+    // owners' pointers.
+    virtual ~PZEnemy();
     PZEnemy(const PZEnemy&) = delete;
     PZEnemy& operator=(const PZEnemy&) = delete;
 

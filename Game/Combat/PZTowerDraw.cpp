@@ -22,10 +22,10 @@ const PZFrameEntry* frameAt(const PZSpriteSet::FrameList& frames, int index, boo
     if (frames.empty())
         return nullptr;
     if (index < 0)
-        return frames.front();
+        return frames.front().get();
     if (static_cast<size_t>(index) >= frames.size())
-        return clampToLast ? frames.back() : frames.front();
-    return frames[static_cast<size_t>(index)];
+        return clampToLast ? frames.back().get() : frames.front().get();
+    return frames[static_cast<size_t>(index)].get();
 }
 }
 

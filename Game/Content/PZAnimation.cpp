@@ -30,11 +30,11 @@ PZFrameEntry* PZAnimation::placeCurrentFrame(float x, float y, float angle)
         return nullptr;
     const int count = static_cast<int>(frames.size());
     const int index = static_cast<int>(std::floor(mFps * mElapsed)) % count;
-    PZFrameEntry* frame = frames[static_cast<size_t>(index < 0 ? index + count : index)];
+    PZFrameEntry* frame = frames[static_cast<size_t>(index < 0 ? index + count : index)].get();
 
     float maxRight = 0.0f;
     float maxBottom = 0.0f;
-    for (const PZFrameEntry* entry : frames)
+    for (const auto& entry : frames)
     {
         maxRight = std::max(maxRight, entry->mRect.x + entry->mRect.width);
         maxBottom = std::max(maxBottom, entry->mRect.y + entry->mRect.height);

@@ -12,10 +12,10 @@ PZObjectList::~PZObjectList()
     clear();
 }
 
-void PZObjectList::add(PZSprite* object)
+void PZObjectList::add(std::unique_ptr<PZSprite> object)
 {
     if (object)
-        mItems.push_back(object);
+        mItems.push_back(object.release());
 }
 
 void PZObjectList::remove(PZSprite* object)

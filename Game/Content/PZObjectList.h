@@ -4,6 +4,7 @@
 // updates and draws them in order and deletes each one the moment it stops
 // being alive.
 
+#include <memory>
 #include <vector>
 
 namespace render
@@ -24,8 +25,8 @@ public:
     PZObjectList(const PZObjectList&) = delete;
     PZObjectList& operator=(const PZObjectList&) = delete;
 
-    // Takes the object; null is ignored.
-    void add(PZSprite* object);
+    // Null is ignored.
+    void add(std::unique_ptr<PZSprite> object);
     // Deletes and removes the first element equal to object.
     void remove(PZSprite* object);
     // Deletes every element, first to last.

@@ -18,23 +18,15 @@ namespace zv
 namespace
 {
 
-// Each entry owns its image.
-PZFrameEntry* loadSetFrame(file::ImageContainer& container, const base::ImageInfo& info)
+std::unique_ptr<PZFrameEntry> loadSetFrame(file::ImageContainer& container, const base::ImageInfo& info)
 {
-    auto* entry = new PZFrameEntry;
+    auto entry = std::make_unique<PZFrameEntry>();
     entry->mName = info.mName;
     entry->mRect = info.mRect;
     entry->mLayerOrder = info.mIndex;
     if (framework::gGameApplication)
         entry->ownImage(framework::gGameApplication->LoadImage(info.mName, &container));
     return entry;
-}
-
-void deleteFrames(PZSpriteSet::FrameList& frames)
-{
-    for (PZFrameEntry* entry : frames)
-        delete entry;
-    frames.clear();
 }
 }
 
@@ -60,12 +52,7 @@ PZSpriteSet::PZSpriteSet(const std::wstring& path) : mPath(path)
     loadLayout(path);
 }
 
-PZSpriteSet::~PZSpriteSet()
-{
-    for (auto& [state, frames] : mStates)
-        deleteFrames(frames);
-    deleteFrames(mNamedFrames);
-}
+PZSpriteSet::~PZSpriteSet() = default;
 
 void PZSpriteSet::loadLayout(const std::wstring& path)
 {
@@ -86,7 +73,7 @@ void PZSpriteSet::loadStates(file::ImageContainer& container, const std::wstring
         names.clear();
         (void)container.ListImages(folder, false, names, false); // always Ok
         FrameList& frames = mStates[state];
-        deleteFrames(frames);
+        frames.clear();
         for (const std::wstring& name : names)
             if (const base::ImageInfo* info = container.FindImageInfo(name))
                 frames.push_back(loadSetFrame(container, *info));
@@ -103,28 +90,28 @@ PZFrameEntry* PZSpriteSet::getFrame(const std::string& state, const std::wstring
             fullName += L"/" + name;
         return findByFullName(fullName);
     }
-    for (PZFrameEntry* entry : it->second)
+    for (const auto& entry : it->second)
         if (entry->mName == name)
-            return entry;
+            return entry.get();
     return nullptr;
 }
 
 PZFrameEntry* PZSpriteSet::findByFullName(const std::wstring& fullName)
 {
     for (const auto& [state, frames] : mStates)
-        for (PZFrameEntry* entry : frames)
+        for (const auto& entry : frames)
             if (entry->mName == fullName)
-                return entry;
-    for (PZFrameEntry* entry : mNamedFrames)
+                return entry.get();
+    for (const auto& entry : mNamedFrames)
         if (entry->mName == fullName)
-            return entry;
+            return entry.get();
     if (!mLayoutFolder)
         return nullptr;
     const base::ImageInfo* info = mLayoutFolder->FindImageInfo(fullName);
     if (!info)
         return nullptr;
     mNamedFrames.push_back(loadSetFrame(*mLayoutFolder, *info));
-    return mNamedFrames.back();
+    return mNamedFrames.back().get();
 }
 
 const PZSpriteSet::FrameList& PZSpriteSet::getFrames(const std::string& state) const
@@ -137,7 +124,7 @@ const PZSpriteSet::FrameList& PZSpriteSet::getFrames(const std::string& state) c
 PZFrameEntry* PZSpriteSet::firstFrame(const std::string& state) const
 {
     const FrameList& frames = getFrames(state);
-    return frames.empty() ? nullptr : frames.front();
+    return frames.empty() ? nullptr : frames.front().get();
 }
 
 const std::vector<std::string>& PZSpriteSet::stateNames()
@@ -153,7 +140,7 @@ math::Point2 getSpriteSetExtent(const PZSpriteSet& set)
 {
     math::Point2 extent{0.0f, 0.0f};
     for (const auto& [state, frames] : set.mStates)
-        for (const PZFrameEntry* entry : frames)
+        for (const auto& entry : frames)
         {
             extent.x = std::max(extent.x, entry->mRect.x + entry->mRect.width);
             extent.y = std::max(extent.y, entry->mRect.y + entry->mRect.height);

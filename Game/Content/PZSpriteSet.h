@@ -34,7 +34,8 @@ class PZFrameEntry;
 class PZSpriteSet
 {
 public:
-    using FrameList = std::vector<PZFrameEntry*>;
+    // Each entry owns its image.
+    using FrameList = std::vector<std::unique_ptr<PZFrameEntry>>;
 
     // The sub-folder name of a shared container: path and image path are
     // "pz/" + name, the states come from name + "/" + state.
@@ -73,8 +74,8 @@ public:
     std::wstring mImagePath;
     std::unique_ptr<file::ImageContainer> mLayoutFolder; // null for sets of a shared container
     std::unique_ptr<render::Image> mImage;               // the single picture, when named
-    std::map<std::string, FrameList> mStates;            // entries and their images owned
-    FrameList mNamedFrames; // pictures found by full name outside the states, owned with their images
+    std::map<std::string, FrameList> mStates;
+    FrameList mNamedFrames; // pictures found by full name outside the states
 
 private:
     PZFrameEntry* findByFullName(const std::wstring& fullName);

@@ -63,7 +63,7 @@ void advanceEffects(std::vector<PZEmitter*>& effects, float step)
 
 std::unique_ptr<render::ParticleEmitter> createGlow(const char* name)
 {
-    std::unique_ptr<render::ParticleEmitter> glow(render::ParticleSystem::Instance()->CreateEmitter(name));
+    std::unique_ptr<render::ParticleEmitter> glow = render::ParticleSystem::Instance()->CreateEmitter(name);
     if (glow)
         glow->SetState(render::ParticlePlaying);
     return glow;

@@ -69,7 +69,10 @@ public:
         if (const PZPoint* point = findById(mMap.mRouteGraph.points, pointId))
             mMap.getWaveHints().add({point->x, point->y});
     }
-    void dropGem(PZEnemy& enemy) override { mMap.mDroppedItems->add(new PZCrystallSpecial(enemy, *this)); }
+    void dropGem(PZEnemy& enemy) override
+    {
+        mMap.mDroppedItems->add(std::make_unique<PZCrystallSpecial>(enemy, *this));
+    }
 
     bool hasPoint(int id) const override { return findById(mMap.mRouteGraph.points, id) != nullptr; }
     int spawnPointId() const override
@@ -224,7 +227,7 @@ public:
         sprite->mX = x;
         sprite->mY = y;
         sprite->attachTo(follow);
-        mMap.mSprites->add(sprite.release());
+        mMap.mSprites->add(std::move(sprite));
     }
     CombatSpriteId addLoopSprite(const std::wstring& name, float x, float y, float fps) override
     {
@@ -236,7 +239,7 @@ public:
             sprite->mAnimation.mFps = fps;
         const CombatSpriteId id = ++mLastSpriteId;
         mLoopSprites[id] = sprite.get();
-        mMap.mSprites->add(sprite.release());
+        mMap.mSprites->add(std::move(sprite));
         return id;
     }
     void removeSprite(CombatSpriteId id) override

@@ -122,7 +122,7 @@ void PZMap::showSpellCast(const PZProto& stored, const PZProto& s, math::Point2 
         sprite->mY = where.y;
         sprite->mDelay = shot.delay;
         sprite->mAnimation.mFps = static_cast<float>(static_cast<int>(s.fps));
-        mSprites->add(sprite.release());
+        mSprites->add(std::move(sprite));
     }
 }
 

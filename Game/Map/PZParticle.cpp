@@ -13,7 +13,7 @@ namespace zv
 {
 std::unique_ptr<render::ParticleEmitter> PZParticle::createLooping(const std::string& name)
 {
-    std::unique_ptr<render::ParticleEmitter> emitter(render::ParticleSystem::Instance()->CreateEmitter(name));
+    std::unique_ptr<render::ParticleEmitter> emitter = render::ParticleSystem::Instance()->CreateEmitter(name);
     if (!emitter)
         return nullptr;
     emitter->SetLoopMode(1);

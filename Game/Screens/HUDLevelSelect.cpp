@@ -103,7 +103,7 @@ LevelPlate::LevelPlate(PZMap& map, int episodeIndex, int index, file::ImageConta
 
     if (open && !hasStars && index == progress.getFirstUnstarredLevel(episode, mode))
     {
-        effect.reset(render::ParticleSystem::Instance()->CreateEmitter("active_lvl"));
+        effect = render::ParticleSystem::Instance()->CreateEmitter("active_lvl");
         if (effect)
         {
             effect->SetPosition({0.0f, 0.0f}, 0); // the layer sits at the plate's centre

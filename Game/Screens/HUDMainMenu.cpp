@@ -53,8 +53,8 @@ HUDMainMenu::HUDMainMenu(PZMap& map) : mMap(map)
     mMap.nameInputReturn = L"mmenu";
     for (const MenuEffect& effect : kEffects)
     {
-        std::unique_ptr<render::ParticleEmitter> emitter(
-            render::ParticleSystem::Instance()->CreateEmitter(effect.name));
+        std::unique_ptr<render::ParticleEmitter> emitter =
+            render::ParticleSystem::Instance()->CreateEmitter(effect.name);
         if (!emitter)
         {
             LW_LOG(L"The main menu's effect '%s' is missing from the particle file; it is left out\n")

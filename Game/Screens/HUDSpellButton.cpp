@@ -115,7 +115,7 @@ void HUDSpellButton::becomeReady()
 {
     resetCooldown();
     if (!readyEffect)
-        readyEffect.reset(render::ParticleSystem::Instance()->CreateEmitter("blik_6"));
+        readyEffect = render::ParticleSystem::Instance()->CreateEmitter("blik_6");
     if (!readyEffect)
         return;
     readyEffect->SetPosition({centreX, centreY}, 1);

@@ -107,11 +107,11 @@ LWResultEnum VesperSlider::init(file::ImageContainer* container, const std::wstr
     mMinimumX = barX + mHalfKnobWidth;
     mMaximumX = barWidth - knobWidth - 2.0f + mMinimumX;
 
-    mEmitter = render::ParticleSystem::Instance()->CreateEmitter("blik_1");
-    if (mEmitter)
+    if (std::unique_ptr<render::ParticleEmitter> emitter = render::ParticleSystem::Instance()->CreateEmitter("blik_1"))
     {
+        mEmitter = emitter.get();
         mEmitter->SetLoopMode(1);
-        auto glint = std::make_unique<layer::ParticlesLayer>(mEmitter, true);
+        auto glint = std::make_unique<layer::ParticlesLayer>(std::move(emitter));
         mGlint = glint.get();
         AddLayer(std::move(glint), gui::HitDisabled);
     }

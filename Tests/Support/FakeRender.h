@@ -126,13 +126,13 @@ class FakeShaderImpl : public ShaderImpl
 {
 public:
     FakeShaderImpl(Render* render, std::vector<std::string>& log) : ShaderImpl(render), mLog(log) {}
-    ShaderScalarVariableImpl* CreateScalarVariable(const std::string& name, ShaderProgram) override
+    std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name, ShaderProgram) override
     {
-        return new FakeScalarImpl(mLog, name);
+        return std::make_unique<FakeScalarImpl>(mLog, name);
     }
-    ShaderTextureVariableImpl* CreateTextureVariable(const std::string& name) override
+    std::unique_ptr<ShaderTextureVariableImpl> CreateTextureVariable(const std::string& name) override
     {
-        return new FakeTextureImpl(mLog, name);
+        return std::make_unique<FakeTextureImpl>(mLog, name);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "Core/Base/Log.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,12 @@ private:
     }
     static LogCapture* Attach(bool html)
     {
-        auto* capture = new LogCapture;
+        auto owned = std::make_unique<LogCapture>();
+        LogCapture* capture = owned.get();
         if (html)
-            base::MainLog::Instance()->AttachHtmlOutput(capture);
+            base::MainLog::Instance()->AttachHtmlOutput(std::move(owned));
         else
-            base::MainLog::Instance()->AttachPlainOutput(capture);
+            base::MainLog::Instance()->AttachPlainOutput(std::move(owned));
         capture->mRecords.clear(); // the HTML head
         return capture;
     }

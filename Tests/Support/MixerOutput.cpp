@@ -48,8 +48,9 @@ public:
 std::wstring& CapturedLog()
 {
     static LogText* output = [] {
-        auto* o = new LogText;
-        base::MainLog::Instance()->AttachPlainOutput(o);
+        auto owned = std::make_unique<LogText>();
+        LogText* o = owned.get();
+        base::MainLog::Instance()->AttachPlainOutput(std::move(owned));
         return o;
     }();
     return output->mText;

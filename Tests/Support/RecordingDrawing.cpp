@@ -36,9 +36,9 @@ public:
         : FakeShaderImpl(render, log), mSlot(slot)
     {
     }
-    render::ShaderTextureVariableImpl* CreateTextureVariable(const std::string&) override
+    std::unique_ptr<render::ShaderTextureVariableImpl> CreateTextureVariable(const std::string&) override
     {
-        return new TextureNote(mSlot);
+        return std::make_unique<TextureNote>(mSlot);
     }
 
 private:

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: PackData <data root> <prefix> <archive>\n");
         return 2;
     }
-    base::MainLog::Instance()->AttachPlainOutput(new base::LogDebugOutput);
+    base::MainLog::Instance()->AttachPlainOutput(std::make_unique<base::LogDebugOutput>());
     file::FileManager* files = file::FileManager::Instance();
     if (Failed(files->SetCurrentFolder(win32::Utf8ToWide(argv[1]))))
     {

@@ -72,7 +72,7 @@ LWResultEnum ApplicationWin32::PlatformInit()
     modulePath.resize(length);
     mExeFolder = base::GetFolder(modulePath);
 
-    base::MainLog::Instance()->AttachPlainOutput(new base::LogDebugOutput);
+    base::MainLog::Instance()->AttachPlainOutput(std::make_unique<base::LogDebugOutput>());
     // A logout, a shutdown or Ctrl+C closes the game as closing its window does.
     win32::CloseWindowsOnTerminationSignals();
 
@@ -113,6 +113,6 @@ void ApplicationWin32::InitLogFile(const std::wstring& folder)
             LW_LOG(L"%s(0): cannot be written; this run logs to stderr only\n") << path;
         return;
     }
-    base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(path));
+    base::MainLog::Instance()->AttachHtmlOutput(std::make_unique<base::LogUtf8File>(path));
 }
 }

@@ -27,17 +27,34 @@ ThreadWin32::~ThreadWin32()
     CloseHandle(mThreadHandle);
 }
 
+// Listed only once the thread exists: a listed thread that never runs would
+// never finish and would keep the application alive.
 bool ThreadWin32::Start(int priority)
 {
-    // Listed only once the thread exists: a listed thread that never runs
-    // would never finish and would keep the application alive.
+    if (!CreateSuspended(priority))
+        return false;
+    Application::Instance()->LinkThread(*this);
+    ResumeThread(mThreadHandle);
+    return true;
+}
+
+bool ThreadWin32::Start(std::unique_ptr<ThreadWin32> thread, int priority)
+{
+    ThreadWin32& started = *thread;
+    if (!started.CreateSuspended(priority))
+        return false;
+    Application::Instance()->AddThread(std::move(thread));
+    ResumeThread(started.mThreadHandle);
+    return true;
+}
+
+bool ThreadWin32::CreateSuspended(int priority)
+{
     HANDLE handle = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, nullptr);
     if (!handle)
         return false;
     mThreadHandle = handle;
     SetPriority(priority);
-    Application::Instance()->AddThread(this);
-    ResumeThread(mThreadHandle);
     return true;
 }
 

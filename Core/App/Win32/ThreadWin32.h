@@ -3,6 +3,8 @@
 #include "Core/App/ThreadBase.h"
 #include "Platform/Win32/Types.h"
 
+#include <memory>
+
 namespace app
 {
 // Priority levels of Start and SetPriority; any other value counts as normal.
@@ -30,8 +32,13 @@ public:
 
     // Creates the native thread suspended, sets its priority, enters it in
     // the application's thread list and lets it run. False when the thread
-    // cannot be created; it is then not listed.
+    // cannot be created; it is then not listed. The caller keeps the thread
+    // (one that is not auto-delete); the application only unlinks it.
     virtual bool Start(int priority);
+    // The same for an auto-delete thread, which the application takes over
+    // and deletes once it has ended; one that cannot be created is deleted
+    // at once.
+    static bool Start(std::unique_ptr<ThreadWin32> thread, int priority);
     // Ticks the frame timer and updates the tree until the task is finished
     // and childless.
     virtual void Run();
@@ -42,6 +49,9 @@ public:
     HANDLE GetThreadHandle() const { return mThreadHandle; }
 
 private:
+    // The native thread, suspended, with its priority; false when it cannot
+    // be created.
+    bool CreateSuspended(int priority);
     static DWORD ThreadProc(void* parameter);
 
     bool mPaused = false;

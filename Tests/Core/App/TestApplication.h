@@ -11,7 +11,7 @@ public:
     {
         ++mInitCalls;
         if (mChildAtInit)
-            AddChild(mChildAtInit);
+            LinkChild(*mChildAtInit);
         if (mFinishAtInit)
             Finish();
         return mInitResult;

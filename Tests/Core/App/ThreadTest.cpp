@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -64,11 +65,16 @@ TEST(AppThread, ThreadThatCannotBeCreatedIsNotListed)
 {
     TestApplication& application = FreshApplication();
     CountingThread thread(false);
+    std::atomic<bool> ownedDeleted{false};
     win32::Threads().StartNativeThread = [](void* (*)(void*), void*) { return 11; };
     EXPECT_FALSE(thread.Start(app::ThreadPriorityNormal));
+    // A thread handed over is deleted at once: nobody else holds it.
+    EXPECT_FALSE(
+        app::Thread::Start(std::make_unique<CountingThread>(true, &ownedDeleted), app::ThreadPriorityNormal));
+    EXPECT_TRUE(ownedDeleted);
     win32::Threads() = win32::DefaultThreadApi();
 
-    EXPECT_TRUE(application.Threads().empty());
+    EXPECT_EQ(application.ThreadCount(), 0u);
     // So the application is done at its first update.
     EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
@@ -78,17 +84,18 @@ TEST(AppThread, StartedThreadRunsItsTreeAndLeavesTheListWhenDone)
 {
     TestApplication& application = FreshApplication();
     std::atomic<bool> deleted{false};
-    auto* thread = new CountingThread(true, &deleted);
-    ASSERT_TRUE(thread->Start(app::ThreadPriorityBelowNormal));
+    auto owned = std::make_unique<CountingThread>(true, &deleted);
+    CountingThread* thread = owned.get();
+    ASSERT_TRUE(app::Thread::Start(std::move(owned), app::ThreadPriorityBelowNormal));
     EXPECT_EQ(GetThreadPriority(thread->GetThreadHandle()), THREAD_PRIORITY_BELOW_NORMAL);
-    ASSERT_EQ(application.Threads().size(), 1u);
+    ASSERT_EQ(application.ThreadCount(), 1u);
 
     // The application stays unfinished while the thread is listed.
     ASSERT_TRUE(UpdateUntil(application, [&] {
-        EXPECT_EQ(application.IsFinished(), application.Threads().empty());
+        EXPECT_EQ(application.IsFinished(), application.ThreadCount() == 0);
         return deleted.load();
     }));
-    EXPECT_TRUE(application.Threads().empty());
+    EXPECT_EQ(application.ThreadCount(), 0u);
     EXPECT_EQ(application.Update(0.0f), LWResultEnum::Ok);
     EXPECT_TRUE(application.IsFinished());
 }
@@ -103,7 +110,7 @@ TEST(AppThread, FinishingTheApplicationFinishesItsThreads)
     application.Finish();
     EXPECT_TRUE(thread.IsFinishRequested());
     EXPECT_TRUE(thread.IsFinished());
-    EXPECT_TRUE(UpdateUntil(application, [&] { return application.Threads().empty(); }));
+    EXPECT_TRUE(UpdateUntil(application, [&] { return application.ThreadCount() == 0; }));
 }
 
 TEST(AppTimer, FirstTickMeasuresFromInitThenFromTheLastTick)

@@ -28,8 +28,8 @@ class LogTest : public ::testing::Test
 protected:
     LogTest()
     {
-        mLog.AttachHtmlOutput(new StringOutput(mHtml));
-        mLog.AttachPlainOutput(new StringOutput(mPlain));
+        mLog.AttachHtmlOutput(std::make_unique<StringOutput>(mHtml));
+        mLog.AttachPlainOutput(std::make_unique<StringOutput>(mPlain));
         mHtml.clear();
         mPlain.clear();
     }
@@ -95,8 +95,8 @@ TEST(Log, AttachAndTeardownFrameEveryOutput)
     std::wstring plain;
     {
         base::Log log;
-        log.AttachPlainOutput(new StringOutput(plain));
-        log.AttachHtmlOutput(new StringOutput(html));
+        log.AttachPlainOutput(std::make_unique<StringOutput>(plain));
+        log.AttachHtmlOutput(std::make_unique<StringOutput>(html));
         EXPECT_EQ(html, base::Log::kHtmlHead);
         EXPECT_EQ(plain, L"log initialized\n");
     }
@@ -114,9 +114,9 @@ TEST(MainLog, WritesAUtf8HtmlFile)
     delete base::MainLog::Existing();
 
     std::wstring plain;
-    base::MainLog::Instance()->AttachPlainOutput(new StringOutput(plain));
+    base::MainLog::Instance()->AttachPlainOutput(std::make_unique<StringOutput>(plain));
     LW_LOG(L"%s(0): Html log file\n") << win32::Utf8ToWide(path);
-    base::MainLog::Instance()->AttachHtmlOutput(new base::LogUtf8File(win32::Utf8ToWide(path)));
+    base::MainLog::Instance()->AttachHtmlOutput(std::make_unique<base::LogUtf8File>(win32::Utf8ToWide(path)));
     LW_LOG(L"x %s\n") << std::wstring(L"y");
     LW_LOG(L"caf\u00e9 \u0416 \U0001F600 %d < 2 & 3 > 1\n") << 1;
     LW_LOG_BLOCK(L"shader %s failed:\n%s") << std::wstring(L"PS.hlsl") << std::wstring(L"line 3: <error>\n");
@@ -150,8 +150,8 @@ TEST(LogUtf8File, UnopenableFileSwallowsWrites)
     folder.Write("plain", "kept");
     std::wstring plain;
     base::Log log;
-    log.AttachHtmlOutput(new base::LogUtf8File(win32::Utf8ToWide(folder / "plain/log.html")));
-    log.AttachPlainOutput(new StringOutput(plain));
+    log.AttachHtmlOutput(std::make_unique<base::LogUtf8File>(win32::Utf8ToWide(folder / "plain/log.html")));
+    log.AttachPlainOutput(std::make_unique<StringOutput>(plain));
     base::LogMessage(log, L"after %d\n", __FILE__, __TIMESTAMP__, __PRETTY_FUNCTION__, __LINE__) << 1;
     EXPECT_EQ(plain, L"log initialized\nafter 1\n");
     EXPECT_EQ(folder.Read("plain"), "kept");
@@ -162,7 +162,7 @@ TEST(MainLog, CarriesThePlatformLinesWhileItExists)
     delete base::MainLog::Existing();
     win32::PlatformLog(L"before\n");
     std::wstring plain;
-    base::MainLog::Instance()->AttachPlainOutput(new StringOutput(plain));
+    base::MainLog::Instance()->AttachPlainOutput(std::make_unique<StringOutput>(plain));
     win32::PlatformLog(L"device lost: 100%\n");
     delete base::MainLog::Instance();
     EXPECT_EQ(win32::GetLogSink(), nullptr);

@@ -1,7 +1,9 @@
 #include "Core/Base/Task.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,7 @@ public:
         mJournal.push_back(mName + ".update");
         if (mChildToAdd)
         {
-            AddChild(mChildToAdd);
+            LinkChild(*mChildToAdd);
             mChildToAdd = nullptr;
         }
         return mUpdateResult;
@@ -69,6 +71,16 @@ protected:
         EXPECT_EQ(task.Update(0.016f), LWResultEnum::Ok);
         return journal;
     }
+
+    // Owned children: "listed" has joined, "pending" waits; the linked child
+    // joins with "listed".
+    void AddOwnedListedAndPending(base::Task& root, base::Task& linked)
+    {
+        root.AddChild(std::make_unique<JournalTask>(journal, "listed", true));
+        root.LinkChild(linked);
+        Step(root);
+        root.AddChild(std::make_unique<JournalTask>(journal, "pending", true));
+    }
 };
 
 using Lines = std::vector<std::string>;
@@ -77,7 +89,7 @@ TEST_F(TaskTest, StartsOnceThenUpdatesChildrenBeforeItself)
 {
     JournalTask root(journal, "root");
     JournalTask a(journal, "a");
-    root.AddChild(&a);
+    root.LinkChild(a);
 
     EXPECT_EQ(Step(root), (Lines{"root.start", "root.update"}));
     EXPECT_EQ(Step(root), (Lines{"a.start", "a.update", "root.update"}));
@@ -89,7 +101,7 @@ TEST_F(TaskTest, ChildAddedDuringUpdateRunsFromNextStepAfterOlderChildren)
     JournalTask root(journal, "root");
     JournalTask a(journal, "a");
     JournalTask late(journal, "late");
-    root.AddChild(&a);
+    root.LinkChild(a);
     Step(root);
     root.mChildToAdd = &late;
 
@@ -104,15 +116,15 @@ TEST_F(TaskTest, FinishedChildWithChildrenStaysAndKeepsUpdating)
     JournalTask root(journal, "root");
     EndingTask parent(journal, "parent");
     JournalTask grandchild(journal, "grandchild");
-    root.AddChild(&parent);
-    parent.AddChild(&grandchild);
+    root.LinkChild(parent);
+    parent.LinkChild(grandchild);
     Step(root);
     Step(root);
 
     parent.End();
     // Finished but not childless: still listed, still updated.
     EXPECT_EQ(Step(root), (Lines{"grandchild.start", "grandchild.update", "parent.update", "root.update"}));
-    EXPECT_EQ(root.Children().size(), 1u);
+    EXPECT_EQ(root.ChildCount(), 1u);
 
     // Its last child leaves in its pass; then it leaves in the same pass.
     grandchild.Finish();
@@ -134,8 +146,8 @@ TEST_F(TaskTest, FinishesWhenLastBlockingChildIsRemovedInTheSameUpdate)
     JournalTask root(journal, "root", false, true, false);
     EndingTask blocker(journal, "blocker", false, false, true);
     JournalTask bystander(journal, "bystander", false, false, false);
-    root.AddChild(&blocker);
-    root.AddChild(&bystander);
+    root.LinkChild(blocker);
+    root.LinkChild(bystander);
 
     // Pending children hold the finish decision back as well.
     Step(root);
@@ -149,16 +161,17 @@ TEST_F(TaskTest, FinishesWhenLastBlockingChildIsRemovedInTheSameUpdate)
     EXPECT_TRUE(root.IsFinished());
     // The non-blocking child is finished with its parent.
     EXPECT_EQ(lines, (Lines{"bystander.update", "root.update", "bystander.finish", "root.finish"}));
-    EXPECT_EQ(root.Children().size(), 1u);
+    EXPECT_EQ(root.ChildCount(), 1u);
 }
 
 TEST_F(TaskTest, RemovedChildIsDeletedOnlyWhenAutoDelete)
 {
     JournalTask root(journal, "root");
-    auto* owned = new JournalTask(journal, "owned", true);
+    auto ownedTask = std::make_unique<JournalTask>(journal, "owned", true);
+    JournalTask* owned = ownedTask.get();
     JournalTask kept(journal, "kept", false);
-    root.AddChild(owned);
-    root.AddChild(&kept);
+    root.AddChild(std::move(ownedTask));
+    root.LinkChild(kept);
     Step(root);
     Step(root);
 
@@ -174,17 +187,17 @@ TEST_F(TaskTest, FirstFailingChildEndsThePass)
     JournalTask failing(journal, "failing");
     JournalTask after(journal, "after");
     JournalTask pending(journal, "pending");
-    root.AddChild(&failing);
-    root.AddChild(&after);
+    root.LinkChild(failing);
+    root.LinkChild(after);
     Step(root);
     failing.mUpdateResult = LWResultEnum::Error;
-    root.AddChild(&pending);
+    root.LinkChild(pending);
 
     journal.clear();
     EXPECT_EQ(root.Update(0.0f), LWResultEnum::Error);
     EXPECT_EQ(journal, (Lines{"failing.start", "failing.update"}));
     // Pending children did not join in the failed pass.
-    EXPECT_EQ(root.Children().size(), 2u);
+    EXPECT_EQ(root.ChildCount(), 2u);
 }
 
 TEST_F(TaskTest, FailingStartIsReturnedAndNotRetried)
@@ -203,9 +216,9 @@ TEST_F(TaskTest, FinishGoesDepthFirstChildrenBeforeParent)
     JournalTask a(journal, "a");
     JournalTask a1(journal, "a1");
     JournalTask b(journal, "b");
-    root.AddChild(&a);
-    root.AddChild(&b);
-    a.AddChild(&a1);
+    root.LinkChild(a);
+    root.LinkChild(b);
+    a.LinkChild(a1);
     Step(root);
     Step(root);
 
@@ -214,17 +227,49 @@ TEST_F(TaskTest, FinishGoesDepthFirstChildrenBeforeParent)
     EXPECT_EQ(journal, (Lines{"a1.finish", "a.finish", "b.finish", "root.finish"}));
 }
 
-TEST_F(TaskTest, DeleteChildrenDeletesListedAndPendingChildren)
+// Linked children belong to someone else (the application links its own
+// window member): DeleteChildren and the parent's teardown leave them alone.
+TEST_F(TaskTest, DeleteChildrenDeletesOwnedChildrenAndUnlinksLinkedOnes)
 {
+    JournalTask linkedListed(journal, "linkedListed");
+    JournalTask linkedPending(journal, "linkedPending");
     JournalTask root(journal, "root");
-    root.AddChild(new JournalTask(journal, "listed"));
-    Step(root);
-    root.AddChild(new JournalTask(journal, "pending"));
+    AddOwnedListedAndPending(root, linkedListed);
+    root.LinkChild(linkedPending);
 
     journal.clear();
     root.DeleteChildren();
     EXPECT_EQ(journal, (Lines{"listed.deleted", "pending.deleted"}));
     EXPECT_TRUE(root.HasNoChildren());
     EXPECT_EQ(Step(root), (Lines{"root.update"}));
+}
+
+TEST_F(TaskTest, DestroyedTaskDeletesOwnedChildrenOnly)
+{
+    JournalTask linked(journal, "linked");
+    {
+        JournalTask root(journal, "root");
+        AddOwnedListedAndPending(root, linked);
+        journal.clear();
+    }
+    EXPECT_EQ(journal, (Lines{"root.deleted", "pending.deleted", "listed.deleted"}));
+}
+
+// A task added the other way than its auto-delete flag says is a mistake of
+// the caller: it is logged, and the way of adding decides who deletes it.
+TEST_F(TaskTest, AddingAgainstTheAutoDeleteFlagIsLoggedAndTheWayOfAddingDecides)
+{
+    test::LogCapture::Clear();
+    JournalTask root(journal, "root");
+    JournalTask linked(journal, "linked", true);
+    root.AddChild(std::make_unique<JournalTask>(journal, "owned", false));
+    root.LinkChild(linked);
+    EXPECT_TRUE(test::LogCapture::Contains(L"Task::AddChild: a task that is not auto-delete was handed over"));
+    EXPECT_TRUE(test::LogCapture::Contains(L"Task::LinkChild: an auto-delete task was linked"));
+
+    Step(root);
+    root.Finish();
+    EXPECT_EQ(Step(root), (Lines{"owned.deleted", "root.update"}));
+    EXPECT_TRUE(root.HasNoChildren());
 }
 }

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
+        base::MainLog::Instance()->AttachPlainOutput(std::make_unique<test::LogToString>(&log));
     }
     void TearDown() override
     {

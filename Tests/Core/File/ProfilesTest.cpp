@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
+        base::MainLog::Instance()->AttachPlainOutput(std::make_unique<test::LogToString>(&log));
         EXPECT_EQ(file::UserDataFileContainer::Instance()->SetRootPath(win32::Utf8ToWide(folder / "user/")),
                   LWResultEnum::Ok);
         file::profilesReset = false;

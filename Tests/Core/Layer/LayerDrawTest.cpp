@@ -426,7 +426,7 @@ TEST_F(LayerDrawTest, ParticlesLayersAreNeverHitAndDeleteOwnedEmitters)
         int mHits = 0;
     };
     render::ParticleEmitter borrowed(0, "", false);
-    layer::ParticlesLayer sparks(new render::ParticleEmitter(0, "", false), true);
+    layer::ParticlesLayer sparks(std::make_unique<render::ParticleEmitter>(0, "", false));
     sparks.SetEmitter(new render::ParticleEmitter(0, "", false), true); // the first one is deleted
     sparks.SetEmitter(&borrowed, false);                                 // and so is the second
     EXPECT_EQ(sparks.GetEmitter(), &borrowed);

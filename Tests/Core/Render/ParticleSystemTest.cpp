@@ -150,7 +150,7 @@ protected:
 
     std::unique_ptr<ParticleEmitter> Create(const std::string& name)
     {
-        return std::unique_ptr<ParticleEmitter>(mSystem->CreateEmitter(name));
+        return mSystem->CreateEmitter(name);
     }
 
     ::test::TempFolder mFolder;
@@ -508,7 +508,7 @@ protected:
     // all `count` of its particles are drawn.
     std::vector<uint32_t> Draw(const std::string& name, uint32_t count = 1)
     {
-        std::unique_ptr<ParticleEmitter> emitter(mSystem->CreateEmitter(name));
+        std::unique_ptr<ParticleEmitter> emitter = mSystem->CreateEmitter(name);
         EXPECT_TRUE(emitter);
         if (!emitter)
             return {};

@@ -116,7 +116,7 @@ TEST_F(Resources, SelfAssignmentAndAliasAssignmentKeepTheResource)
 TEST_F(Resources, LoadAndUnloadTwiceLogOnce)
 {
     std::wstring log;
-    base::MainLog::Instance()->AttachPlainOutput(new test::LogToString(&log));
+    base::MainLog::Instance()->AttachPlainOutput(std::make_unique<test::LogToString>(&log));
     log.clear();
     resource::ResourcePtr handle = manager->Get<FakeResource>(L"shader/x");
     EXPECT_EQ(handle->UnLoad(), LWResultEnum::Ok);

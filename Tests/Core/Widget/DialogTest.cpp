@@ -172,7 +172,7 @@ TEST_F(DialogEffectsTest, ShowAndHideAnimationsRunOverTheFrameManagersUpdates)
     EXPECT_EQ(events, (Events{"shown", "close"}));
     EXPECT_TRUE(manager.Stack().empty());
     EXPECT_TRUE(deleted);
-    EXPECT_TRUE(manager.Children().empty());
+    EXPECT_TRUE(manager.HasNoChildren());
 }
 
 TEST_F(DialogEffectsTest, EndingDuringTheShowFinishesTheShowFirst)
@@ -248,7 +248,7 @@ TEST_F(DialogEffectsTest, ADialogDeletedDuringItsShowLeavesNoEffectsBehindIt)
     ASSERT_EQ(manager.Update(1.0f), LWResultEnum::Ok);
     ASSERT_EQ(manager.Update(1.0f), LWResultEnum::Ok);
     EXPECT_TRUE(events.empty());
-    EXPECT_TRUE(manager.Children().empty());
+    EXPECT_TRUE(manager.HasNoChildren());
 }
 
 // Loading -------------------------------------------------------------------

@@ -16,9 +16,10 @@ protected:
 
     zv::PZCrystallSpecial* dropGem(math::Point2 at)
     {
-        auto* gem = new zv::PZCrystallSpecial(world.spawnAt(5, at), world);
-        drops.add(gem);
-        return gem;
+        auto gem = std::make_unique<zv::PZCrystallSpecial>(world.spawnAt(5, at), world);
+        zv::PZCrystallSpecial* dropped = gem.get();
+        drops.add(std::move(gem));
+        return dropped;
     }
     // Lets a gem land and places it where it lies.
     static void land(zv::PZGoldSpecial& gem)

@@ -221,7 +221,7 @@ TEST_F(EnemyTest, DeathPlaysItsFramesThenFadesOut)
     tinyxml2::XMLDocument document;
     const auto set = std::make_unique<zv::PZSpriteSet>(*document.NewElement("unit")); // no pictures to load
     for (int i = 0; i < 5; ++i)
-        set->mStates["death"].push_back(new zv::PZFrameEntry);
+        set->mStates["death"].push_back(std::make_unique<zv::PZFrameEntry>());
     zv::PZProto& row = *world.store.findById(5);
     row.spriteSet = set.get();
     row.fps = 10.0f;

@@ -227,7 +227,7 @@ TEST_F(ShippedDataTest, EveryEffectARowNamesIsInTheParticleFile)
             for (const std::string* effect : {&row->onFire, &row->onAmmo, &row->onHit})
                 if (!effect->empty())
                 {
-                    EXPECT_TRUE(std::unique_ptr<render::ParticleEmitter>(particles->CreateEmitter(*effect)))
+                    EXPECT_TRUE(particles->CreateEmitter(*effect))
                         << "row " << row->id << " names '" << *effect << "'";
                 }
     particles->ReleaseAtlases();

@@ -51,7 +51,7 @@ TEST_F(SpriteSetTest, StatesComeFromTheLayoutInListOrderAndOtherPicturesByFullNa
     EXPECT_TRUE(set->getFrames("")[3]->mImage);
     EXPECT_TRUE(set->getFrames("")[3]->ownsImage());
 
-    EXPECT_EQ(set->getFrame("walk", L"walk/02"), set->getFrames("walk")[2]);
+    EXPECT_EQ(set->getFrame("walk", L"walk/02"), set->getFrames("walk")[2].get());
     EXPECT_EQ(set->getFrame("walk", L"walk/09"), nullptr);
     EXPECT_EQ(set->getFrame("other", L"deep/x")->mName, L"other/deep/x");
 
@@ -89,7 +89,8 @@ TEST_F(SpriteSetTest, ASharedFolderGivesOneSetPerSubFolder)
     zv::PZFrameEntry* money = resources->getFrame(L"pz/ui", "ui/money", L"");
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(money->mRect.y, 6.0f);
-    EXPECT_EQ(resources->getFrame(L"pz/ui", "", L"ui/brush"), resources->findSpriteSet(L"pz/ui")->getFrames("")[1]);
+    EXPECT_EQ(resources->getFrame(L"pz/ui", "", L"ui/brush"),
+              resources->findSpriteSet(L"pz/ui")->getFrames("")[1].get());
     // A second load appends again; the first set of a path wins.
     resources->loadSpriteSets(L"pz/shared");
     EXPECT_EQ(resources->sets().size(), 4u);
@@ -149,7 +150,7 @@ TEST_F(SpriteSetTest, TheFrameFollowsTheElapsedTimeAndTheOwnStateWraps)
     {
         SCOPED_TRACE(c.elapsed);
         animation.mElapsed = c.elapsed;
-        EXPECT_EQ(animation.placeCurrentFrame(0, 0, 0), frames[c.frame]);
+        EXPECT_EQ(animation.placeCurrentFrame(0, 0, 0), frames[c.frame].get());
     }
     animation.mElapsed = 0.0f;
     animation.update(0.125f);
@@ -160,7 +161,7 @@ TEST_F(SpriteSetTest, TheFrameFollowsTheElapsedTimeAndTheOwnStateWraps)
     // Another state plays its own frames but wraps with the own state.
     zv::PZAnimation walk(L"pz/imp", "walk");
     walk.mElapsed = 0.07f;
-    EXPECT_EQ(walk.placeCurrentFrame(0, 0, 0), walk.mSpriteSet->getFrames("walk")[2]);
+    EXPECT_EQ(walk.placeCurrentFrame(0, 0, 0), walk.mSpriteSet->getFrames("walk")[2].get());
 
     // A set without frames in its own state never advances and shows nothing.
     zv::PZAnimation empty(L"pz/shared", "");

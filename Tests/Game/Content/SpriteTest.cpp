@@ -83,20 +83,21 @@ TEST_F(SpriteTest, ASpriteFollowsItsUnitUntilTheUnitIsForgotten)
 {
     Unit unit;
     unit.position = {40.0f, 60.0f};
-    auto* sprite = new zv::PZAnimatedSprite(L"pz/hit");
+    auto owned = std::make_unique<zv::PZAnimatedSprite>(L"pz/hit");
+    zv::PZAnimatedSprite* sprite = owned.get();
     sprite->mX = 5.0f;
     sprite->attachTo(&unit);
     sprite->attachTo(nullptr);
     EXPECT_EQ(sprite->mFollowed, &unit);
 
     zv::PZObjectList list;
-    list.add(sprite);
+    list.add(std::move(owned));
     std::vector<zv::PZFrameEntry*> ground;
     sprite->stamp(ground);
     ASSERT_EQ(ground.size(), 1u);
     EXPECT_NEAR(ground[0]->mTransform.GetMatrix().TransformPoint({0, 0}).x, 40.0f - 50.0f + 1.0f, 1e-3f);
     EXPECT_FALSE(ground[0]->ownsImage());
-    EXPECT_NE(ground[0], sprite->mAnimation.mSpriteSet->getFrames("")[0]);
+    EXPECT_NE(ground[0], sprite->mAnimation.mSpriteSet->getFrames("")[0].get());
 
     unit.position = {70.0f, 80.0f};
     list.forgetUnit(&unit);
@@ -129,7 +130,7 @@ TEST_F(SpriteTest, AListDeletesEndedObjectsAtOnceAndStillUpdatesTheNextOnes)
     zv::PZObjectList list;
     // 1 and 2 end together, then 4; 3 and 5 go on.
     for (int id = 1; id <= 5; ++id)
-        list.add(new Counted(id == 3 || id == 5 ? 9 : 1, &log, id));
+        list.add(std::make_unique<Counted>(id == 3 || id == 5 ? 9 : 1, &log, id));
     list.add(nullptr);
     list.update(0.1f);
     EXPECT_EQ(log, (std::vector<int>{1, -1, 2, -2, 3, 4, -4, 5}));
@@ -141,7 +142,7 @@ TEST_F(SpriteTest, AListDeletesEndedObjectsAtOnceAndStillUpdatesTheNextOnes)
     list.remove(list.items()[1]);
     list.remove(nullptr);
     EXPECT_EQ(log, (std::vector<int>{-5}));
-    list.add(new Counted(9, &log, 6));
+    list.add(std::make_unique<Counted>(9, &log, 6));
     list.clear();
     EXPECT_EQ(log, (std::vector<int>{-5, -3, -6}));
     EXPECT_TRUE(list.items().empty());

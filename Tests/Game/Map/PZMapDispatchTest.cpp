@@ -273,10 +273,10 @@ TEST_F(PZMapDispatchTest, EachStateActsOnItsNames)
         {"playing: a click on a lying gem picks it up and ends there",
          [&] {
              Play();
-             auto* gem = new PZTowerSpecial;
+             auto gem = std::make_unique<PZTowerSpecial>();
              gem->state = PZTowerSpecial::Lying;
              gem->position = {400.0f, 300.0f};
-             map->getDroppedItems().add(gem);
+             map->getDroppedItems().add(std::move(gem));
              map->getWallet().gems = 3;
              Show(ScreenPlaying, L"");
          },

@@ -68,7 +68,7 @@ TEST_F(ParticleGenTest, HoldsTheGamesEffectsAndItsAtlas)
     EXPECT_EQ("fx2_atlas.png", file.atlases[0].fileName);
     const std::string png = mFolder.Read("one/fx2_atlas.png");
     base::MemoryStream stream(png.data(), unsigned(png.size()));
-    std::unique_ptr<render::ImageData> image(render::ImageLoader::Instance()->Load(stream, L".png", nullptr));
+    std::unique_ptr<render::ImageData> image = render::ImageLoader::Instance()->Load(stream, L".png", nullptr);
     ASSERT_TRUE(image);
     EXPECT_EQ(int(file.atlases[0].width), image->mWidth);
     EXPECT_EQ(int(file.atlases[0].height), image->mHeight);

@@ -96,7 +96,8 @@ LWResultEnum ShaderImplDX9::CreatePixelShader(const std::string& text)
     return r;
 }
 
-ShaderScalarVariableImpl* ShaderImplDX9::CreateScalarVariable(const std::string& name, ShaderProgram program)
+std::unique_ptr<ShaderScalarVariableImpl> ShaderImplDX9::CreateScalarVariable(const std::string& name,
+                                                                              ShaderProgram program)
 {
     ID3DXConstantTable* table = program == ProgramVertex ? mVertexConstants : mPixelConstants;
     if (!table)
@@ -105,10 +106,10 @@ ShaderScalarVariableImpl* ShaderImplDX9::CreateScalarVariable(const std::string&
     if (!handle)
         LW_LOG(L"Shader constant '%s' is not used by the compiled program; its values are ignored\n")
             << base::ToWide(name, base::TextEncoding::Utf8);
-    return new ShaderScalarVariableImplDX9(table, handle, this);
+    return std::make_unique<ShaderScalarVariableImplDX9>(table, handle, this);
 }
 
-ShaderTextureVariableImpl* ShaderImplDX9::CreateTextureVariable(const std::string& name)
+std::unique_ptr<ShaderTextureVariableImpl> ShaderImplDX9::CreateTextureVariable(const std::string& name)
 {
     if (!mPixelConstants)
         return nullptr;
@@ -117,7 +118,7 @@ ShaderTextureVariableImpl* ShaderImplDX9::CreateTextureVariable(const std::strin
     UINT count = 1;
     if (!handle || FAILED(mPixelConstants->GetConstantDesc(handle, &desc, &count)))
         return nullptr;
-    return new ShaderTextureVariableImplDX9(this, desc);
+    return std::make_unique<ShaderTextureVariableImplDX9>(this, desc);
 }
 
 ShaderScalarVariableImplDX9::ShaderScalarVariableImplDX9(ID3DXConstantTable* table, D3DXHANDLE handle,

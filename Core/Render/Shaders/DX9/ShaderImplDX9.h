@@ -20,8 +20,9 @@ public:
 
     LWResultEnum Create(const std::string& vertexText, const std::string& pixelText);
 
-    ShaderScalarVariableImpl* CreateScalarVariable(const std::string& name, ShaderProgram program) override;
-    ShaderTextureVariableImpl* CreateTextureVariable(const std::string& name) override;
+    std::unique_ptr<ShaderScalarVariableImpl> CreateScalarVariable(const std::string& name,
+                                                                   ShaderProgram program) override;
+    std::unique_ptr<ShaderTextureVariableImpl> CreateTextureVariable(const std::string& name) override;
 
     IDirect3DVertexShader9* GetVertexShader() const { return mVertexShader; }
     IDirect3DPixelShader9* GetPixelShader() const { return mPixelShader; }
