@@ -26,15 +26,11 @@ TEST(Playthrough, NewPlayerWhoBuildsNothingLosesTheFirstLevelAndWinsNothing)
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
     test::TempFolder home;
     GameRun run(home, "defeat");
-    ASSERT_TRUE(run.Started()) << run.Errors();
-    ASSERT_TRUE(run.SkipToMainMenu()) << run.Errors();
-    OpenFirstLevel(run);
+    OpenFirstLevelSkippingTheTutorial(run);
     if (HasFatalFailure())
         return;
-    SkipTutorial(run);
-    if (HasFatalFailure())
-        return;
-    // The double-speed button lights up.
+    // The skipped tutorial left the game paused: double speed starts it,
+    // its button lighting up.
     ASSERT_TRUE(ClickUntilChanged(run, 928, 732, 928, 732));
     // Each wave is called as soon as its sign shows; the enemies walk
     // through to the gate.

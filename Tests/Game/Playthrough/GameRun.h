@@ -111,8 +111,8 @@ extern const Look kQuestion;
 // The options dialog's bark panel over the menu.
 extern const Look kOptions;
 
-// With the first level's first tip shown, skips the tutorial with its skip
-// button and the question's OK. Fails the running test (fatally) when a
-// screen does not show.
-void SkipTutorial(GameRun& run);
+// From the game's start to its first level, the tutorial skipped with its
+// skip button and the question's OK. Fails the running test (fatally) when
+// a screen does not show.
+void OpenFirstLevelSkippingTheTutorial(GameRun& run);
 }

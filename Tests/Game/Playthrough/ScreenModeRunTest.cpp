@@ -76,12 +76,7 @@ TEST(Playthrough, AltEnterSwitchesAPlayedLevelToTheOtherScreenModeAndBackWithEve
         GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
     test::TempFolder home;
     GameRun run(home, "screen_mode");
-    ASSERT_TRUE(run.Started()) << run.Errors();
-    ASSERT_TRUE(run.SkipToMainMenu()) << run.Errors();
-    OpenFirstLevel(run);
-    if (HasFatalFailure())
-        return;
-    SkipTutorial(run);
+    OpenFirstLevelSkippingTheTutorial(run);
     if (HasFatalFailure())
         return;
     test::GameScreen& screen = run.Screen();
