@@ -12,8 +12,10 @@
 namespace win32
 {
 // How long after a change to or from full screen a focus loss may still be
-// the change's own: a loaded machine's X server refocuses within this.
-constexpr uint64_t kModeChangeFocusMs = 1500;
+// the change's own, and how long the focus may take to come back: the
+// device's reset and the X server's refocus can take seconds on a loaded
+// machine. A real loss in that time is told this much later.
+constexpr uint64_t kModeChangeFocusMs = 5000;
 
 BYTE GenericKey(BYTE vk)
 {

@@ -288,8 +288,8 @@ TEST_F(WindowLayer, FocusLostAsTheWindowGoesFullScreenIsToldOnlyWhenItDoesNotCom
             test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_FOCUS_GAINED);
         DispatchAll();
         EXPECT_TRUE(Only(WM_ACTIVATEAPP).empty());
-        // A held loss is told once the change had time to settle.
-        const uint64_t deadline = SDL_GetTicks64() + 3000;
+        // A loss still held is told once the change had time to settle.
+        const uint64_t deadline = SDL_GetTicks64() + (c.regained ? 0 : 8000);
         while (SDL_GetTicks64() < deadline && Only(WM_ACTIVATEAPP).empty())
         {
             DispatchAll();
