@@ -11,6 +11,12 @@
 
 namespace win32
 {
+// How long after a change to or from full screen a focus loss may still be
+// the change's own, and how long the focus may take to come back: the
+// device's reset and the X server's refocus can take seconds on a loaded
+// machine. A real loss in that time is told this much later.
+constexpr uint64_t kModeChangeFocusMs = 5000;
+
 BYTE GenericKey(BYTE vk)
 {
     switch (vk)
@@ -320,10 +326,16 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
         hwnd->hasPointer = false;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        Post(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+        if (hwnd->focusLossHeldSince != 0)
+            hwnd->focusLossHeldSince = 0; // the held loss and this gain cancel
+        else
+            Post(hwnd, WM_ACTIVATEAPP, TRUE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        Post(hwnd, WM_ACTIVATEAPP, FALSE, 0);
+        if (hwnd->modeChangedAt != 0 && SDL_GetTicks64() - hwnd->modeChangedAt < kModeChangeFocusMs)
+            hwnd->focusLossHeldSince = SDL_GetTicks64();
+        else
+            Post(hwnd, WM_ACTIVATEAPP, FALSE, 0);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         Post(hwnd, WM_CLOSE, 0, 0);
@@ -331,6 +343,19 @@ void TranslateWindowEvent(const SDL_WindowEvent& event)
     default:
         break;
     }
+}
+
+// A focus loss held back after a mode change that the focus did not
+// follow back in time: another application did become active.
+void TellHeldFocusLosses()
+{
+    const uint64_t now = SDL_GetTicks64();
+    for (const auto& w : Layer().windows)
+        if (w->focusLossHeldSince != 0 && now - w->focusLossHeldSince >= kModeChangeFocusMs)
+        {
+            w->focusLossHeldSince = 0;
+            Post(w.get(), WM_ACTIVATEAPP, FALSE, 0);
+        }
 }
 
 void CloseEveryWindow()
@@ -416,6 +441,7 @@ void TranslatePendingEvents()
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         Translate(event);
+    TellHeldFocusLosses();
 }
 }
 

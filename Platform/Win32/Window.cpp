@@ -118,7 +118,10 @@ bool CoversDisplay(int x, int y, int width, int height)
 void PlaceWindow(HWND hwnd, int x, int y, int width, int height)
 {
     SDL_Window* sdl = hwnd->sdl;
-    if (!HasFrame(hwnd->style) && CoversDisplay(x, y, width, height))
+    const bool fullScreen = !HasFrame(hwnd->style) && CoversDisplay(x, y, width, height);
+    if (fullScreen != ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0))
+        hwnd->modeChangedAt = SDL_GetTicks64();
+    if (fullScreen)
     {
         SDL_SetWindowBordered(sdl, SDL_FALSE);
         SDL_SetWindowPosition(sdl, x, y);

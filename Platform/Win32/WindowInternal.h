@@ -27,6 +27,12 @@ struct HWND__
     bool hasPointer = false;  // between SDL's enter and leave events
     bool disabled = false;    // EnableWindow(FALSE): no keyboard or mouse input
     bool minimized = false;   // between SDL's minimise and restore events
+    // A change to or from full screen can take the focus away for a moment
+    // (the X server maps the window anew): no other application became
+    // active, so a loss that soon after is held back until the focus comes
+    // back, and only told when it does not. SDL ticks; 0 none.
+    uint64_t modeChangedAt = 0;
+    uint64_t focusLossHeldSince = 0;
     win32::InstanceLock instance;
 };
 

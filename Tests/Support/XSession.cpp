@@ -119,6 +119,54 @@ std::array<int, 3> GameScreen::Pixel(int x, int y)
             static_cast<unsigned char>(text[2])};
 }
 
+void GameScreen::Drag(int fromX, int fromY, int toX, int toY)
+{
+    (void)Find();
+    const auto [sx, sy] = ToScreen(fromX, fromY);
+    std::string command = "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy) + " mousedown 1";
+    // Steps a frame apart, so the game sees the pointer travel while held.
+    constexpr int kSteps = 12;
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        const auto [x, y] = ToScreen(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+        command += " sleep 0.05 mousemove " + std::to_string(x) + " " + std::to_string(y);
+    }
+    (void)Output(command + " sleep 0.2 mouseup 1");
+}
+
+CanvasPicture GameScreen::Canvas()
+{
+    CanvasPicture picture;
+    if (!Find())
+        return picture;
+    const auto [sx, sy] = ToScreen(0, 0);
+    const auto [ex, ey] = ToScreen(CanvasPicture::kWidth, CanvasPicture::kHeight);
+    const std::string text =
+        Output("import -display " + mDisplay + " -window root -crop " + std::to_string(ex - sx) + "x" +
+               std::to_string(ey - sy) + "+" + std::to_string(sx) + "+" + std::to_string(sy) + " +repage -resize " +
+               std::to_string(CanvasPicture::kWidth) + "x" + std::to_string(CanvasPicture::kHeight) +
+               "! -depth 8 rgb:-");
+    picture.rgb.assign(text.begin(), text.end());
+    if (picture.Empty())
+        picture.rgb.clear();
+    return picture;
+}
+
+std::array<int, 3> CanvasPicture::Mean(int x, int y, int width, int height) const
+{
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + width, kWidth), bottom = std::min(y + height, kHeight);
+    if (Empty() || left >= right || top >= bottom)
+        return {-1, -1, -1};
+    std::array<long, 3> sum{};
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column < right; ++column)
+            for (int i = 0; i < 3; ++i)
+                sum[i] += rgb[(static_cast<size_t>(row) * kWidth + column) * 3 + i];
+    const long count = static_cast<long>(right - left) * (bottom - top);
+    return {static_cast<int>(sum[0] / count), static_cast<int>(sum[1] / count), static_cast<int>(sum[2] / count)};
+}
+
 void GameScreen::Shot(const std::string& path)
 {
     (void)Output("import -display " + mDisplay + " -window root '" + path + "'");

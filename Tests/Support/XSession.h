@@ -34,6 +34,19 @@ private:
 // Whether xdotool and ImageMagick's import are installed.
 bool HasXTools();
 
+// One picture of the 1024 x 768 canvas, as RGB bytes row by row.
+struct CanvasPicture
+{
+    static constexpr int kWidth = 1024;
+    static constexpr int kHeight = 768;
+    std::vector<unsigned char> rgb;
+
+    bool Empty() const { return rgb.size() != static_cast<size_t>(kWidth * kHeight * 3); }
+    // The mean colour of a rectangle (clipped to the canvas); -1s when the
+    // picture is empty or the rectangle lies outside.
+    std::array<int, 3> Mean(int x, int y, int width, int height) const;
+};
+
 class GameScreen
 {
 public:
@@ -49,6 +62,12 @@ public:
     void Type(const std::string& text);
     // The colour shown at a canvas point: r, g, b; -1s when unreadable.
     std::array<int, 3> Pixel(int x, int y);
+    // A press at one canvas point, the pointer moved to another in small
+    // steps with the button held, and the release there: a drag.
+    void Drag(int fromX, int fromY, int toX, int toY);
+    // The whole canvas at once, scaled back to 1024 x 768: for comparing
+    // many regions of one moment; empty when unreadable.
+    CanvasPicture Canvas();
     // The whole screen as a PNG file.
     void Shot(const std::string& path);
     // The window's size on screen.

@@ -146,4 +146,24 @@ void OpenFirstLevel(GameRun& run)
     }
     EXPECT_FALSE(kUnlockMessage(run.Screen()));
 }
+
+// Shared by the defeat, screen-mode and options runs ------------------------
+
+const Look kPlaying{{{205, 34, {130, 94, 65}}}};
+const Look kQuestion{{{240, 600, {55, 37, 26}}, {300, 500, {98, 146, 96}}}};
+const Look kOptions{{{215, 120, {109, 90, 78}}, {500, 280, {38, 28, 21}}}};
+
+void OpenFirstLevelSkippingTheTutorial(GameRun& run)
+{
+    ASSERT_TRUE(run.Started()) << run.Errors();
+    ASSERT_TRUE(run.SkipToMainMenu()) << run.Errors();
+    OpenFirstLevel(run);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const Look tip = Tip(192, 560);
+    ASSERT_TRUE(run.Reach("first_tip", tip));
+    ASSERT_TRUE(ClickTo(run, 967, 34, "skip_question", kQuestion));
+    run.Screen().Click(390, 535);
+    ASSERT_TRUE(run.Reach("tutorial_skipped", [&](test::GameScreen& s) { return kPlaying(s) && !tip(s); }));
+}
 }

@@ -101,4 +101,18 @@ bool ClickUntilChanged(GameRun& run, int x, int y, int watchX, int watchY);
 // From the main menu to the first level's tutorial, naming a new player.
 // Fails the running test (fatally) when a screen does not show.
 void OpenFirstLevel(GameRun& run);
+
+// Shared by the defeat, screen-mode and options runs ------------------------
+
+// The in-game counters' oak panel.
+extern const Look kPlaying;
+// The two-button question over the battlefield: its dark board and green OK.
+extern const Look kQuestion;
+// The options dialog's bark panel over the menu.
+extern const Look kOptions;
+
+// From the game's start to its first level, the tutorial skipped with its
+// skip button and the question's OK. Fails the running test (fatally) when
+// a screen does not show.
+void OpenFirstLevelSkippingTheTutorial(GameRun& run);
 }

@@ -265,6 +265,51 @@ TEST_F(WindowLayer, WindowEventsBecomeActivationSizeAndCloseMessages)
 
 // SIGTERM and SIGINT close the window as its close button does; the handler
 // only records them, and signals that come together close it once.
+// Going full screen can take the focus away for a moment: that is no other
+// application becoming active, unless the focus stays away.
+TEST_F(WindowLayer, FocusLostAsTheWindowGoesFullScreenIsToldOnlyWhenItDoesNotComeBack)
+{
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+    struct Case
+    {
+        const char* name;
+        bool regained;
+    };
+    for (const Case& c : {Case{"regained", true}, Case{"stays away", false}})
+    {
+        SCOPED_TRACE(c.name);
+        SetWindowLongW(mHwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP));
+        SetWindowPos(mHwnd, nullptr, display.x, display.y, display.w, display.h, SWP_NOZORDER | SWP_FRAMECHANGED);
+        DispatchAll();
+        gDispatched.clear();
+        test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_FOCUS_LOST);
+        if (c.regained)
+            test::PushWindowEvent(mSdl, SDL_WINDOWEVENT_FOCUS_GAINED);
+        DispatchAll();
+        EXPECT_TRUE(Only(WM_ACTIVATEAPP).empty());
+        // A loss still held is told once the change had time to settle.
+        const uint64_t deadline = SDL_GetTicks64() + (c.regained ? 0 : 8000);
+        while (SDL_GetTicks64() < deadline && Only(WM_ACTIVATEAPP).empty())
+        {
+            DispatchAll();
+            SDL_Delay(20);
+        }
+        const auto activations = Only(WM_ACTIVATEAPP);
+        if (c.regained)
+            EXPECT_TRUE(activations.empty());
+        else
+        {
+            ASSERT_EQ(activations.size(), 1u);
+            EXPECT_EQ(activations[0].wParam, WPARAM(FALSE));
+        }
+        // Back to a framed window for the next case.
+        SetWindowLongW(mHwnd, GWL_STYLE, static_cast<LONG>(WS_POPUPWINDOW | WS_DLGFRAME));
+        SetWindowPos(mHwnd, nullptr, 40, 30, 320, 200, SWP_NOZORDER | SWP_FRAMECHANGED);
+        DispatchAll();
+    }
+}
+
 TEST_F(WindowLayer, TerminationSignalsBecomeOneCloseMessage)
 {
     win32::CloseWindowsOnTerminationSignals();
