@@ -3,9 +3,10 @@
 // cheapest tower that fights, buys a spot when the next one is for sale, and
 // spends what is left on the cheapest upgrade. Like any player it puts its
 // first anti-air towers under the line straight flyers take and saves for
-// fire towers when some enemies are hurt by fire alone. That player wins
-// the balanced levels; a player who builds nothing loses every level.
+// fire towers, level by level, when some enemies are hurt by fire alone.
+// That player wins every level; a player who builds nothing loses each.
 
+#include "Core/Math/Math.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZProto.h"
 #include "Game/Combat/PZProtoStore.h"
@@ -33,6 +34,9 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr float kSpeed = 2.0f;
 constexpr float kDecisionSeconds = 0.5f;  // battle time between the player's looks at the map
 constexpr float kGiveUpSeconds = 1500.0f; // battle time; every shipped level ends long before
+// Where every play's random numbers start, so that a level plays the same
+// whether it runs alone or after others in one process.
+constexpr unsigned kRandomSeed = 1;
 
 struct LevelCase
 {
@@ -55,24 +59,6 @@ std::vector<LevelCase> shippedLevels()
         for (int episode = 0; episode < 2; ++episode)
             for (int level = 0; level < 5; ++level)
                 cases.push_back({mode, episode, level});
-    return cases;
-}
-
-// The levels whose data the scripted player cannot win yet: their tests are
-// disabled (run them with --gtest_also_run_disabled_tests) until the data is
-// balanced.
-bool isUnbalanced(const LevelCase& c)
-{
-    static const std::vector<std::string> unbalanced = {"Normal_2_5", "Hardcore_2_4", "Hardcore_2_5"};
-    return std::find(unbalanced.begin(), unbalanced.end(), caseName(c)) != unbalanced.end();
-}
-
-std::vector<LevelCase> levelsWhere(bool unbalanced)
-{
-    std::vector<LevelCase> cases;
-    for (const LevelCase& c : shippedLevels())
-        if (isUnbalanced(c) == unbalanced)
-            cases.push_back(c);
     return cases;
 }
 
@@ -303,9 +289,32 @@ protected:
 
     static bool FiresFire(const zv::PZProto& level) { return level.ammoid >= 2001 && level.ammoid <= 2003; }
 
+    // Whether the level is a fire level of the type or one of the levels a
+    // fire level requires on the way to it.
+    static bool LeadsToFire(const zv::PZProto& type, const zv::PZProto& level)
+    {
+        const auto& levels = type.children;
+        for (const auto& fire : levels)
+        {
+            if (!FiresFire(*fire))
+                continue;
+            const zv::PZProto* step = fire.get();
+            for (size_t walked = 0; step && walked <= levels.size(); ++walked)
+            {
+                if (step->levelid == level.levelid)
+                    return true;
+                const auto required = std::find_if(levels.begin(), levels.end(),
+                                                   [&](const auto& l) { return l->levelid == step->require; });
+                step = required != levels.end() ? required->get() : nullptr;
+            }
+        }
+        return false;
+    }
+
     // The tower a player saves up for when the level has enemies only fire
     // hurts and fewer than two towers fire fire ammo: the most advanced other
-    // one whose family has a fire level; null when none is needed or there is none.
+    // one whose family has a fire level the player can buy here; null when
+    // none is needed or there is none.
     const zv::PZTower* FireCandidate() const
     {
         const auto& towers = map->getCombat().towers;
@@ -317,7 +326,8 @@ protected:
         {
             const auto& levels = tower->getType().children;
             if (!FiresFire(tower->currentLevel()) &&
-                std::any_of(levels.begin(), levels.end(), [](const auto& l) { return FiresFire(*l); }) &&
+                std::any_of(levels.begin(), levels.end(),
+                            [&](const auto& l) { return FiresFire(*l) && map->isUnlockedAtCurrentLevel(l->id); }) &&
                 (!candidate || tower->level > candidate->level))
                 candidate = tower.get();
         }
@@ -325,7 +335,8 @@ protected:
     }
 
     // The cheapest tier step or level any tower offers; while a fire tower
-    // is needed, the fire candidate's step, its fire level when offered.
+    // is needed, the fire candidate's cheapest step on the way to its fire
+    // level: a player buys the levels one by one, not the chain at once.
     Purchase CheapestUpgrade()
     {
         Purchase best;
@@ -341,7 +352,7 @@ protected:
             for (const auto& item : items)
             {
                 if (item->id == zv::kRingSellId ||
-                    (fireCandidate && fireOffered && !(item->prototype && FiresFire(*item->prototype))))
+                    (fireCandidate && fireOffered && !(item->prototype && LeadsToFire(tower->getType(), *item->prototype))))
                     continue;
                 const float price = menu->kind == zv::TowerRingMenu::TierMenu ? tower->getType().tierCost : item->price;
                 if (!best.tower || price < best.price)
@@ -409,6 +420,7 @@ protected:
     {
         Outcome outcome;
         const LevelCase& c = GetParam();
+        (void)math::Random(kRandomSeed); // only sets where the sequence starts
         EXPECT_EQ(Play(c.mode, c.episode, c.level), LWResultEnum::Ok);
         map->setGameSpeed(kSpeed);
         float nextDecision = 0.0f;
@@ -444,8 +456,7 @@ TEST_P(ScriptedPlayTest, TheScriptedPlayerWinsAndTheIdlePlayerLoses)
 }
 
 const auto kCaseName = [](const ::testing::TestParamInfo<LevelCase>& info) { return caseName(info.param); };
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, ScriptedPlayTest, ::testing::ValuesIn(levelsWhere(false)), kCaseName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_UnbalancedLevels, ScriptedPlayTest, ::testing::ValuesIn(levelsWhere(true)), kCaseName);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ScriptedPlayTest, ::testing::ValuesIn(shippedLevels()), kCaseName);
 
 class ShippedLevelTest : public zv::test::MapTest
 {
