@@ -30,11 +30,12 @@ function(lw_add_layer name dir)
     # in as system headers and do not count. The fuzz build uses clang, whose
     # warnings differ: there they stay warnings.
     # GCC's optimiser adds flow warnings that are known to be false alarms
-    # (maybe-uninitialized, stringop-overflow in the standard algorithms):
-    # in optimised builds they stay warnings.
+    # (maybe-uninitialized, stringop-overflow in the standard algorithms,
+    # restrict in std::string's operator+): in optimised builds they stay
+    # warnings.
     if(NOT LW_FUZZ)
       target_compile_options(${name} PRIVATE -Werror
-        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow>)
+        $<$<NOT:$<CONFIG:Debug>>:-Wno-error=maybe-uninitialized -Wno-error=stringop-overflow -Wno-error=restrict>)
     endif()
   else()
     add_library(${name} INTERFACE)
