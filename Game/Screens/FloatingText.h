@@ -22,12 +22,19 @@ public:
     static constexpr float kDefaultLifetime = 0.75f;
     static constexpr float kPixelsPerSecond = 15.0f;
     static constexpr float kFadeSeconds = 0.25f;
+    static constexpr float kTextGap = 14.0f;   // from the position to the text's left edge
+    static constexpr float kTextScale = 0.75f;
+    static constexpr float kCanvasWidth = 1024.0f;
 
     // Moves up while alive; ends when its age reaches its lifetime.
     void update(float dt);
     // Fades out over its last quarter second: the icon centred on the
-    // position, the text at 0.75 size from 14 pixels right of it.
+    // position, the text at 0.75 size from 14 pixels right of it, moved left
+    // as far as it takes to end on the canvas (a tower's upgrade gains at
+    // the right edge would run off it).
     void draw(render::Graphics& graphics) const;
+    // The left edge of a text of this drawn width.
+    float textLeft(float drawnWidth) const;
     // 1, falling linearly to 0 over the last quarter second.
     float opacity() const;
 
