@@ -33,7 +33,7 @@ void FloatingText::update(float dt)
     alive = lifetime > age;
 }
 
-void FloatingText::draw(render::Graphics& graphics) const
+void FloatingText::draw(render::Graphics& graphics)
 {
     if (age > lifetime - kFadeSeconds)
         graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, opacity());
@@ -41,12 +41,15 @@ void FloatingText::draw(render::Graphics& graphics) const
         graphics.DrawImage(icon).Anchor(render::AnchorCenter, render::AnchorMiddle).Translate(x, y);
     if (!text.empty())
     {
-        float width = 0.0f;
-        if (render::Font* font = graphics.GetFont())
-            font->MeasureText(text).Size(&width, nullptr);
+        if (measuredWidth < 0.0f)
+        {
+            measuredWidth = 0.0f;
+            if (render::Font* font = graphics.GetFont())
+                font->MeasureText(text).Size(&measuredWidth, nullptr);
+        }
         math::Transform2D placement;
         placement.Scale(kTextScale, kTextScale);
-        placement.Translate(textLeft(width * kTextScale), y);
+        placement.Translate(textLeft(measuredWidth * kTextScale), y);
         graphics.DrawText(text).Anchor(render::AnchorLeft, render::AnchorMiddle).ToTransform2D(placement);
     }
     graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
@@ -99,7 +102,7 @@ void FloatingTextLayer::draw(render::Graphics& graphics, render::Font* font) con
 {
     if (font)
         graphics.SetFont(font);
-    for (const FloatingText* text : mTexts)
+    for (FloatingText* text : mTexts)
         text->draw(graphics);
 }
 }

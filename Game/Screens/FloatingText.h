@@ -31,8 +31,9 @@ public:
     // Fades out over its last quarter second: the icon centred on the
     // position, the text at 0.75 size from 14 pixels right of it, moved left
     // as far as it takes to end on the canvas (a tower's upgrade gains at
-    // the right edge would run off it).
-    void draw(render::Graphics& graphics) const;
+    // the right edge would run off it). The text is measured once, with the
+    // context's font at the first draw.
+    void draw(render::Graphics& graphics);
     // The left edge of a text of this drawn width.
     float textLeft(float drawnWidth) const;
     // 1, falling linearly to 0 over the last quarter second.
@@ -48,6 +49,7 @@ public:
     float age = 0.0f;
     float velocityX = 0.0f;
     float velocityY = -1.0f; // in units of 15 pixels per second
+    float measuredWidth = -1.0f; // of the text before the zoom; below 0 until measured
 };
 
 class FloatingTextLayer
