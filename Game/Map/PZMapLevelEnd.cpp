@@ -36,6 +36,10 @@ std::wstring text(const std::wstring& key)
 HUDLevelResultWindow& PZMap::endLevel(bool won)
 {
     mGameSpeed = 0.0f;
+    updateSpeedButtons();
+    // Leaving a shop opened from the result goes on to the next level after
+    // a win and plays this one again after a loss.
+    afterShopAction = won ? 2 : 1;
     mRingMenu.reset();
     mScreenState = won ? ScreenLevelWon : ScreenLevelLost;
     if (SoundTags* tags = SoundTags::Existing())

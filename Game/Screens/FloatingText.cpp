@@ -1,5 +1,6 @@
 #include "Game/Screens/FloatingText.h"
 
+#include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
 #include "Game/Content/OwnedVector.h"
 #include "Game/Content/PZFrameEntry.h"
@@ -32,7 +33,7 @@ void FloatingText::update(float dt)
     alive = lifetime > age;
 }
 
-void FloatingText::draw(render::Graphics& graphics) const
+void FloatingText::draw(render::Graphics& graphics)
 {
     if (age > lifetime - kFadeSeconds)
         graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, opacity());
@@ -40,12 +41,23 @@ void FloatingText::draw(render::Graphics& graphics) const
         graphics.DrawImage(icon).Anchor(render::AnchorCenter, render::AnchorMiddle).Translate(x, y);
     if (!text.empty())
     {
+        if (measuredWidth < 0.0f)
+        {
+            measuredWidth = 0.0f;
+            if (render::Font* font = graphics.GetFont())
+                font->MeasureText(text).Size(&measuredWidth, nullptr);
+        }
         math::Transform2D placement;
-        placement.Scale(0.75f, 0.75f);
-        placement.Translate(x + 14.0f, y);
+        placement.Scale(kTextScale, kTextScale);
+        placement.Translate(textLeft(measuredWidth * kTextScale), y);
         graphics.DrawText(text).Anchor(render::AnchorLeft, render::AnchorMiddle).ToTransform2D(placement);
     }
     graphics.SetColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+float FloatingText::textLeft(float drawnWidth) const
+{
+    return std::max(0.0f, std::min(x + kTextGap, kCanvasWidth - drawnWidth));
 }
 
 float FloatingText::opacity() const
@@ -90,7 +102,7 @@ void FloatingTextLayer::draw(render::Graphics& graphics, render::Font* font) con
 {
     if (font)
         graphics.SetFont(font);
-    for (const FloatingText* text : mTexts)
+    for (FloatingText* text : mTexts)
         text->draw(graphics);
 }
 }

@@ -22,12 +22,20 @@ public:
     static constexpr float kDefaultLifetime = 0.75f;
     static constexpr float kPixelsPerSecond = 15.0f;
     static constexpr float kFadeSeconds = 0.25f;
+    static constexpr float kTextGap = 14.0f;   // from the position to the text's left edge
+    static constexpr float kTextScale = 0.75f;
+    static constexpr float kCanvasWidth = 1024.0f;
 
     // Moves up while alive; ends when its age reaches its lifetime.
     void update(float dt);
     // Fades out over its last quarter second: the icon centred on the
-    // position, the text at 0.75 size from 14 pixels right of it.
-    void draw(render::Graphics& graphics) const;
+    // position, the text at 0.75 size from 14 pixels right of it, moved left
+    // as far as it takes to end on the canvas (a tower's upgrade gains at
+    // the right edge would run off it). The text is measured once, with the
+    // context's font at the first draw.
+    void draw(render::Graphics& graphics);
+    // The left edge of a text of this drawn width.
+    float textLeft(float drawnWidth) const;
     // 1, falling linearly to 0 over the last quarter second.
     float opacity() const;
 
@@ -41,6 +49,7 @@ public:
     float age = 0.0f;
     float velocityX = 0.0f;
     float velocityY = -1.0f; // in units of 15 pixels per second
+    float measuredWidth = -1.0f; // of the text before the zoom; below 0 until measured
 };
 
 class FloatingTextLayer

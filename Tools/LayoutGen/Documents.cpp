@@ -137,6 +137,12 @@ void Documents::AddSetLayers(Document& document, size_t index, const Statement& 
         for (size_t i = 0; i < muzzles.size(); ++i)
             marker(set.Folder("s_point") + FrameName(static_cast<int>(i), static_cast<int>(muzzles.size())), muzzles[i]);
     }
+    else if (!set.FindState("s_point"))
+    {
+        // The game anchors an effect or a drop at its set's first "s_point"
+        // (at a fixed point when there is none): the centre, where it stands.
+        marker(set.Folder("s_point") + "00", Point{set.width / 2.0, set.height / 2.0});
+    }
 }
 
 void Documents::ReadSprites(const std::vector<Statement>& statements)

@@ -590,7 +590,11 @@ void Icon(cairo_t* cr, const Statement& line, const ShapeContext& context, const
         {"sound", IconSound}, {"music", IconMusic},   {"flame", IconFlame},   {"drop", IconDrop},
         {"sprout", IconSprout}, {"hammer", IconHammer}, {"bolt", IconBolt},
         {"arrow_left", [](cairo_t* c) { IconArrow(c, -1); }},
-        {"arrow_right", [](cairo_t* c) { IconArrow(c, 1); }}};
+        {"arrow_right", [](cairo_t* c) { IconArrow(c, 1); }},
+        {"arrow_up", [](cairo_t* c) {
+             cairo_rotate(c, -kPi / 2); // the caller's save and restore keep the turn to this icon
+             IconArrow(c, 1);
+         }}};
     const std::string name = line.Text("name", "");
     auto icon = icons.find(name);
     if (icon == icons.end())

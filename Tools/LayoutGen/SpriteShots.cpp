@@ -1,5 +1,6 @@
 // Shots: a ball, an arrow, a shell, a bolt or an orb, spinning or flickering
-// over the frames.
+// over the frames; and the cut gem that lies on the ground to be picked up,
+// its glint running across it.
 
 #include "SpriteParts.h"
 #include "SpritePen.h"
@@ -50,6 +51,25 @@ void DrawShot(cairo_t* cr, const SpriteSet& set, const SpriteState& state, int f
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         Glow(cr, 0, 0, 10, set.colour, 0.5);
+    }
+    else if (set.body == "gem")
+    {
+        Glow(cr, 0, 1, 11, set.colour, 0.35 + 0.15 * std::sin(2 * kPi * p));
+        // The crown (a flat top with two bevels) over the pointed pavilion.
+        cairo_move_to(cr, -9, -3);
+        cairo_line_to(cr, -5, -8);
+        cairo_line_to(cr, 5, -8);
+        cairo_line_to(cr, 9, -3);
+        cairo_line_to(cr, 0, 9);
+        cairo_close_path(cr);
+        Shade(cr, set.colour, 1.2);
+        Line(cr, -9, -3, 9, -3, 0.8, kInk);
+        Line(cr, -2.5, -8, -4, -3, 0.6, kInk);
+        Line(cr, 2.5, -8, 4, -3, 0.6, kInk);
+        Line(cr, -4, -3, 0, 9, 0.6, kInk);
+        Line(cr, 4, -3, 0, 9, 0.6, kInk);
+        const double glint = -6 + 12 * p;
+        Glow(cr, glint, -5.5 + std::fabs(glint) * 0.2, 2.5, Colour{1, 1, 1, 1}, 0.9);
     }
     else
         Glow(cr, 0, 0, 10 + std::sin(2 * kPi * p), set.colour, 1);

@@ -30,7 +30,7 @@ const std::vector<std::string>& BodiesOf(SpriteKind kind)
 {
     static const std::vector<std::string> walkers = {"bug", "beast", "biped", "blob", "golem", "wisp"};
     static const std::vector<std::string> flyers = {"bat", "drake"};
-    static const std::vector<std::string> shots = {"ball", "arrow", "shell", "bolt", "orb"};
+    static const std::vector<std::string> shots = {"ball", "arrow", "shell", "bolt", "orb", "gem"};
     static const std::vector<std::string> none;
     switch (kind)
     {

@@ -58,10 +58,11 @@ TEST_F(BattleDrawPixelTest, TheFirstLevelShowsItsPictureATowerAndWalkingEnemies)
     for (int frame = 0; frame < 60 * 2; ++frame)
         map->update(1.0f / 60.0f);
     // Two enemies of the first wave stand on the road (walking them along
-    // their routes is the combat's business, not this test's).
+    // their routes is the combat's business, not this test's), clear of the
+    // countdown beside the spawn sign, which is drawn over health bars.
     PZCombat& combat = map->getCombat();
     const int spawnId = map->getRouteGraph().spawnPoints().front()->id;
-    for (math::Point2 at : {math::Point2{300.0f, 230.0f}, math::Point2{700.0f, 490.0f}})
+    for (math::Point2 at : {math::Point2{450.0f, 337.0f}, math::Point2{700.0f, 490.0f}})
     {
         PZEnemy& enemy = combat.waves.addEnemy(combat, *combat.waves.waves.front()->entries.front(), spawnId);
         enemy.position = enemy.aim = at;

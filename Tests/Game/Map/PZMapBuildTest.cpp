@@ -229,6 +229,7 @@ TEST_F(PZMapBuildTest, AVictoryStoresTheRecordAndCreditsTheGemsOnce)
     map->onDefeat();
     EXPECT_EQ(map->getScreenState(), zv::ScreenLevelWon);
     EXPECT_EQ(map->getGameSpeed(), 0.0f);
+    EXPECT_EQ(map->afterShopAction, 2) << "the shop after the result leads on to the next level";
     EXPECT_EQ(ResultWindows(), 1u);
     EXPECT_EQ(map->getLevel(), 0);
     EXPECT_EQ(map->getProgress().getLevelRecord(0, 0, zv::GameModeNormal).stars, 3);
@@ -242,6 +243,7 @@ TEST_F(PZMapBuildTest, TwoDefeatsInOneFrameOpenOneResult)
     map->onDefeat();
     map->onDefeat();
     EXPECT_EQ(map->getScreenState(), zv::ScreenLevelLost);
+    EXPECT_EQ(map->afterShopAction, 1) << "the shop after the result plays the level again";
     EXPECT_EQ(ResultWindows(), 1u);
     EXPECT_EQ(map->getProgress().getLevelRecord(0, 0, zv::GameModeNormal).stars, 0);
 }

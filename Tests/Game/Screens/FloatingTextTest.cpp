@@ -1,6 +1,10 @@
+#include "Core/Render/Font.h"
+#include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Game/Content/PZResources.h"
 #include "Game/Screens/FloatingText.h"
+#include "Game/Screens/ScreenFonts.h"
+#include "Tests/Game/Screens/ScreenFixture.h"
 #include "Tests/Support/SpriteFixture.h"
 
 #include <gtest/gtest.h>
@@ -92,3 +96,39 @@ TEST_F(FloatingTextTest, ALongerLifeStaysOpaqueUntilItsLastQuarterSecond)
     EXPECT_FLOAT_EQ(text.y, -37.5f);
 }
 }
+
+class FloatingTextDrawTest : public zv::test::ScreenTest
+{
+};
+
+// The recording font makes every character 10 pixels wide before the 0.75 zoom.
+TEST_F(FloatingTextDrawTest, ATextStartsRightOfItsPositionAndEndsOnTheCanvas)
+{
+    struct Case
+    {
+        float x;
+        std::wstring text;
+        float left; // of the drawn text
+    };
+    for (const Case& c : {Case{100.0f, L"abc", 114.0f}, Case{1000.0f, L"abcdefghij", 949.0f},
+                          Case{960.0f, L"Damage +25%", 1024.0f - 82.5f}, Case{-40.0f, L"ab", 0.0f}})
+    {
+        SCOPED_TRACE(c.x);
+        mApp.mTexts.clear();
+        zv::FloatingText text;
+        text.x = c.x;
+        text.y = 300.0f;
+        text.text = c.text;
+        const resource::ResourcePtr font = zv::screenFont(zv::ScreenFontDefault);
+        render::Graphics& graphics = mApp.Begin();
+        graphics.SetFont(font.As<render::Font>());
+        text.draw(graphics);
+        mApp.End();
+        ASSERT_EQ(mApp.mTexts.size(), 1u);
+        float width = 0.0f;
+        font.As<render::Font>()->MeasureText(c.text).Size(&width, nullptr);
+        EXPECT_FLOAT_EQ(mApp.mTexts[0].centre.x, c.left + width * 0.75f / 2.0f);
+        EXPECT_FLOAT_EQ(mApp.mTexts[0].centre.y, 300.0f);
+    }
+}
+

@@ -1,3 +1,4 @@
+#include "Game/Content/PZAnimation.h"
 #include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/PZMap.h"
@@ -124,6 +125,26 @@ TEST_F(ShippedLayoutTest, EverySpellHasTwoPicturesOfOneSize)
         EXPECT_EQ(row->image1->GetHeight(), row->image2->GetHeight());
         EXPECT_EQ(row->image1->GetWidth(), 70) << "shown 70 pixels wide, so drawn as it is hit";
     }
+}
+}
+}
+
+namespace zv::test
+{
+namespace
+{
+// A drop is picked up within a few pixels of its position, so its picture
+// must be centred there.
+TEST_F(ShippedLayoutTest, TheGemIsDrawnCentredOnItsPosition)
+{
+    PZAnimation gem(L"pz/crystall", "");
+    ASSERT_GT(gem.getFrameCount(), 0);
+    gem.draw(mApp.Begin(), 200.0f, 200.0f, 0.0f);
+    mApp.End();
+    ASSERT_EQ(mApp.Quads().size(), 1u);
+    const math::RectF& drawn = mApp.Quads()[0].bounds;
+    EXPECT_NEAR(drawn.x + drawn.width / 2.0f, 200.0f, 1.0f);
+    EXPECT_NEAR(drawn.y + drawn.height / 2.0f, 200.0f, 1.0f);
 }
 }
 }

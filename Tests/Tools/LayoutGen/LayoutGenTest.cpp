@@ -38,7 +38,10 @@ const char* kSprites = "document units\n"
                        "  state death frames=3\n"
                        "document tower\n"
                        "set . kind=tower size=96x96 base=stone turret=cannon colour=gold rotating=yes\n"
-                       "  state . frames=128\n";
+                       "  state . frames=128\n"
+                       "document gem\n"
+                       "set . kind=shot size=32x24 body=gem colour=gold\n"
+                       "  state . frames=2\n";
 
 const char* kLayout = "# a menu\n"
                       "document ui/menu\n"
@@ -145,8 +148,8 @@ TEST_F(LayoutGenTest, SameSourcesGiveTheSameBytes)
     ASSERT_EQ(Run(folder / "src", "two"), 0) << folder.Read("two.err");
     const std::vector<std::string> files = Written("one");
     EXPECT_EQ(files, Written("two"));
-    // Two sprite documents as one atlas page each, 2 layers and 3 frames, one picture, three layers.xml.
-    EXPECT_EQ(files.size(), 2u + 5u + 1u + 3u);
+    // Three sprite documents as one atlas page each, 2 layers and 3 frames, one picture, four layers.xml.
+    EXPECT_EQ(files.size(), 3u + 5u + 1u + 4u);
     for (const std::string& file : files)
     {
         const std::string bytes = folder.Read("one/" + file);
@@ -230,6 +233,15 @@ TEST_F(LayoutGenTest, SpriteStatesHoldTheirFramesInOrder)
     EXPECT_EQ(turns.back(), L"127");
     EXPECT_EQ(List(*tower, L"s_point").size(), 32u);
     EXPECT_EQ(List(*tower, L"base_point"), std::vector<std::wstring>{L"00"});
+
+    // A shot's anchor is its cell's centre, beside its own frames.
+    std::unique_ptr<file::ImageContainer> gem = Open("out", L"gem");
+    ASSERT_TRUE(gem);
+    EXPECT_EQ(List(*gem, L""), (std::vector<std::wstring>{L"00", L"01"}));
+    ASSERT_EQ(List(*gem, L"s_point"), std::vector<std::wstring>{L"00"});
+    const base::ImageInfo* anchor = gem->FindImageInfo(L"s_point/00");
+    EXPECT_FLOAT_EQ(anchor->mRect.x, 16);
+    EXPECT_FLOAT_EQ(anchor->mRect.y, 12);
 }
 
 // The game starts a rotating tower's shot at the tower's position moved by
