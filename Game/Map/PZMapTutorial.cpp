@@ -29,8 +29,7 @@ public:
     int currentEpisode() const override { return mMap.mEpisode; }
     int currentLevel() const override { return mMap.mLevel; }
     void setGameSpeed(float speed) override { mMap.mGameSpeed = speed; }
-    // The bar's speed buttons do not follow the speed yet; nothing to refresh.
-    void refreshSpeedButtons() override {}
+    void refreshSpeedButtons() override { mMap.updateSpeedButtons(); }
     void setDropChanceOverride(int value) override { mMap.setDropChanceOverride(value); }
     void setHighlightedSpot(int spot) override { mMap.mHighlightedSpot = spot; }
 

@@ -3,6 +3,7 @@
 #include "Game/Combat/CombatHost.h"
 #include "Game/Combat/PZCombat.h"
 #include "Game/Combat/PZTower.h"
+#include "Game/Content/PZButtonFrame.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Map/LevelScenery.h"
 #include "Game/Progress/PlayerProgress.h"
@@ -36,6 +37,9 @@ TEST_F(PZMapTutorialTest, TheFirstStepsFollowTheBattlefieldFromTheSpotToTheTower
     EXPECT_EQ(State(0), TutorialStepActive);
     EXPECT_EQ(map->getHighlightedSpot(), 0);
     EXPECT_EQ(map->getGameSpeed(), 0.0f);
+    // The bar shows the pause: its play button is the one that resumes.
+    EXPECT_TRUE(map->getHud().findButton(L"pause_btn_ac")->mVisible);
+    EXPECT_TRUE(map->getHud().findButton(L"play_btn")->mVisible);
     EXPECT_EQ(map->getHud().blockUI, 2);
     EXPECT_EQ(map->getProgress().getTutorialParam(L"dropChanceOverride"), 1);
     // The spot the tutorial points at is the one at (896, 563).
