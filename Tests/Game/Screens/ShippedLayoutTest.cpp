@@ -77,8 +77,8 @@ TEST_F(ShippedLayoutTest, TheSheetHoldsEveryTextTheseScreensShow)
     text << sheet.rdbuf();
     const std::string rows = "\n" + text.str();
     for (const char* key : {"game_wave", "level_d", "gems", "game_best_score", "game_kill_score", "game_life_bonus",
-                            "game_total_score", "game_combo_bonus", "episode0", "episode1", "episodeHardcore0",
-                            "episodeHardcore1"})
+                            "game_total_score", "game_combo_bonus", "game_win", "game_lose", "episode0", "episode1",
+                            "episodeHardcore0", "episodeHardcore1"})
         EXPECT_NE(rows.find("\n" + std::string(key) + ";"), std::string::npos) << key;
 }
 
