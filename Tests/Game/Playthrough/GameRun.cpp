@@ -98,7 +98,8 @@ std::string GameRun::ShotFolder() { return std::string(LW_BINARY_DIR) + "/playth
 
 bool CanPlay() { return test::HasXTools() && access("/usr/bin/Xvfb", X_OK) == 0; }
 
-bool ClickTo(GameRun& run, int x, int y, const std::string& step, const Look& look)
+bool ClickTo(GameRun& run, int x, int y, const std::string& step,
+             const std::function<bool(test::GameScreen&)>& look)
 {
     run.Screen().Click(x, y);
     return run.Reach(step, look);

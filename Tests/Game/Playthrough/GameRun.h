@@ -58,7 +58,7 @@ public:
 
     test::GameScreen& Screen() { return mScreen; }
     std::string DataHome() const { return mHome / "share"; }
-    std::string StoreFile() const { return "share/Brasko/MossgateRampart/profiles.xml"; }
+    static std::string StoreFile() { return "share/Brasko/MossgateRampart/profiles.xml"; }
     std::string Errors() const { return mHome.Read(mName + ".stderr.txt"); }
 
     // Waits for the window.
@@ -89,7 +89,8 @@ private:
 bool CanPlay();
 
 // Clicks a point, then waits for the look that should follow.
-bool ClickTo(GameRun& run, int x, int y, const std::string& step, const Look& look);
+bool ClickTo(GameRun& run, int x, int y, const std::string& step,
+             const std::function<bool(test::GameScreen&)>& look);
 // Clicks a point again and again until the look that should follow shows:
 // for what comes only once the battle has moved on.
 bool ClickUntil(GameRun& run, int x, int y, const std::string& step, const Look& look,
