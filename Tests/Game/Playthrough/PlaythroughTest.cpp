@@ -21,8 +21,9 @@ const Look kTipSpell = Tip(52, 582);
 const Look kTipGem = Tip(271, 333);
 const Look kTipGemSpot = Tip(257, 403);
 const Look kTipBigWave = Tip(212, 560);
-// Both ends of the board: the road passes under its left end.
-const Look kTipShop{{Tip(224, 137).points[0], Tip(800, 137).points[0]}};
+// Both ends of the box below the result window and between the shop's
+// footer buttons.
+const Look kTipShop{{Tip(265, 720).points[0], Tip(760, 720).points[0]}};
 
 // The gem spot of the first level, and the ring's buy button under it.
 constexpr int kGemSpotX = 425, kGemSpotY = 183;
