@@ -23,13 +23,6 @@ bool ShowsALogo(test::GameScreen& shown)
            (panel[0] > 45 && panel[0] < panel[1] && panel[1] < panel[2] && panel[2] - panel[0] < 40);
 }
 
-// The dialog's bark panel over the menu's blue sky.
-bool ShowsTheOptionsDialog(test::GameScreen& shown)
-{
-    const Rgb panel = shown.Pixel(215, 120);
-    return panel[0] > panel[2] + 20 && panel[1] > panel[2];
-}
-
 TEST(Splash, ClicksLeadFromTheLogosThroughTheIntroToTheMainMenuAndItsOptions)
 {
     if (!CanPlay())
@@ -50,7 +43,7 @@ TEST(Splash, ClicksLeadFromTheLogosThroughTheIntroToTheMainMenuAndItsOptions)
     // By themselves the pictures and the intro take over eight seconds.
     EXPECT_LT(skipped, 6s);
     run.Screen().Click(512, 470);
-    EXPECT_TRUE(run.Reach("options", ShowsTheOptionsDialog, 20s));
+    EXPECT_TRUE(run.Reach("options", kOptions, 20s));
     EXPECT_EQ(run.Close(), 0) << run.Errors();
 }
 }
