@@ -122,7 +122,7 @@ void Graphics::TakeTargetSize(uint32_t width, uint32_t height)
 {
     mTargetWidth = float(width);
     mTargetHeight = float(height);
-    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader())
+    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader(false))
         mMaxSpriteSize = std::min(mRender->GetCaps().mMaxSpriteSize, kLargestSprite);
 }
 
@@ -261,11 +261,13 @@ LWResultEnum Graphics::DrawSprites(const SVertex2D* quads, uint32_t count, Textu
     LWResultEnum r = mRender->GetVertexCache<SVertexSprite>()->Allocate(count, &sprites, at);
     if (Failed(r))
         return r;
+    bool square = true;
     for (uint32_t i = 0; i < count; ++i)
     {
         const SVertex2D* quad = quads + 4 * i;
         const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
         const float side = std::max(width, height);
+        square = square && width == height;
         sprites[i] = SVertexSprite{left + 0.5f * side,
                                    top + 0.5f * side,
                                    0.0f,
@@ -280,7 +282,9 @@ LWResultEnum Graphics::DrawSprites(const SVertex2D* quads, uint32_t count, Textu
                                    side};
     }
     ApplyHalfPixel(sprites, VertexFormat::Get(SVertexSprite::FormatId), count);
-    ShaderTextured& shader = *mRender->GetTexturedSpriteShader();
+    // Square sprites skip the test that drops the point's part beyond the quad.
+    ShaderTextured* squareShader = square ? mRender->GetTexturedSpriteShader(true) : nullptr;
+    ShaderTextured& shader = squareShader ? *squareShader : *mRender->GetTexturedSpriteShader(false);
     mState.mVertexBuffer = at.mBuffer->GetBuffer();
     mState.mPointSampling = true;
     shader.SetTexture(&texture);

@@ -116,12 +116,20 @@ LWResultEnum Render::CreateBuiltInShaders()
     if (Failed(r = mTexturedTintShader->InitVariables()))
         return r;
 
-    if (Failed(r = CreateTexturedSpriteShader(impl)))
-        return r;
-    if (!impl || mCaps.mMaxSpriteSize < 1.0f)
+    if (mCaps.mMaxSpriteSize < 1.0f)
         return LWResultEnum::Ok;
-    mTexturedSpriteShader = std::make_unique<ShaderTextured>(this, std::move(impl));
-    return mTexturedSpriteShader->InitVariables();
+    for (bool square : {false, true})
+    {
+        if (Failed(r = CreateTexturedSpriteShader(square, impl)))
+            return r;
+        if (!impl)
+            return LWResultEnum::Ok;
+        std::unique_ptr<ShaderTextured>& shader = square ? mTexturedSquareSpriteShader : mTexturedSpriteShader;
+        shader = std::make_unique<ShaderTextured>(this, std::move(impl));
+        if (Failed(r = shader->InitVariables()))
+            return r;
+    }
+    return LWResultEnum::Ok;
 }
 
 LWResultEnum Render::CreateQuadIndices()
@@ -204,6 +212,7 @@ void Render::ReleaseResources()
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);
     DeleteShader(mTexturedSpriteShader);
+    DeleteShader(mTexturedSquareSpriteShader);
 }
 
 LWResultEnum Render::MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out)

@@ -124,9 +124,13 @@ public:
     virtual LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) = 0;
-    // The image shader over point sprites (SVertexSprite); a device without
-    // one leaves out empty and draws every image as a quad.
-    virtual LWResultEnum CreateTexturedSpriteShader(std::unique_ptr<ShaderImpl>& out) { return LWResultEnum::Ok; }
+    // The image shader over point sprites (SVertexSprite), the square one
+    // drawing the whole point; a device without them leaves out empty and
+    // draws every image as a quad.
+    virtual LWResultEnum CreateTexturedSpriteShader(bool square, std::unique_ptr<ShaderImpl>& out)
+    {
+        return LWResultEnum::Ok;
+    }
     virtual LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
                                             std::unique_ptr<Buffer>& out) = 0;
     virtual LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic,
@@ -205,7 +209,10 @@ public:
     ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader.get(); }
     ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader.get(); }
     // Null when the device draws no sprites.
-    ShaderTextured* GetTexturedSpriteShader() const { return mTexturedSpriteShader.get(); }
+    ShaderTextured* GetTexturedSpriteShader(bool square) const
+    {
+        return (square ? mTexturedSquareSpriteShader : mTexturedSpriteShader).get();
+    }
 
     // The cache of vertex type V (null for a format without cache).
     template <class V>
@@ -299,6 +306,7 @@ private:
     std::unique_ptr<ShaderTextured> mTexturedMultShader;
     std::unique_ptr<ShaderTextured> mTexturedTintShader;
     std::unique_ptr<ShaderTextured> mTexturedSpriteShader;
+    std::unique_ptr<ShaderTextured> mTexturedSquareSpriteShader;
     std::vector<std::unique_ptr<BufferDoubleCacheBase>> mVertexCaches;
     std::unique_ptr<IndexCache16> mIndexCache16;
     std::unique_ptr<IndexCache32> mIndexCache32;

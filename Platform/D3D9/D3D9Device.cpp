@@ -173,6 +173,8 @@ HRESULT D3D9Device::Create(const D3D9AdapterInfo& adapter, HWND window, DWORD be
     device->MakeCurrent();
     glGenVertexArrays(1, &device->mVertexArray);
     glBindVertexArray(device->mVertexArray);
+    // Values not interpolated come from a primitive's first vertex, as in Direct3D.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glGenSamplers(D3D9_SAMPLER_STAGES, device->mSamplers);
     for (UINT stage = 0; stage < D3D9_SAMPLER_STAGES; ++stage)
         glBindSampler(stage, device->mSamplers[stage]);

@@ -57,6 +57,26 @@ std::string SpriteFragmentText(const ShaderBlob& pixel)
     return {};
 }
 
+// The vertex stage's text with the outputs the pixel stage reads without
+// interpolation declared so too, as GLSL requires of the pair (Direct3D
+// leaves interpolation to the pixel shader alone); empty when none is.
+std::string FlatVertexText(const std::string& vertex, const std::string& fragment)
+{
+    static const std::regex kFlatInput(R"((^|\n)flat in (\w+) (\w+);)");
+    std::string text;
+    for (std::sregex_iterator it(fragment.begin(), fragment.end(), kFlatInput), end; it != end; ++it)
+    {
+        const std::string output = "\nout " + (*it)[2].str() + " " + (*it)[3].str() + ";";
+        const size_t at = (text.empty() ? vertex : text).find(output);
+        if (at == std::string::npos)
+            continue;
+        if (text.empty())
+            text = vertex;
+        text.insert(at + 1, "flat ");
+    }
+    return text;
+}
+
 // The OpenGL shader of one stage's text, or 0 (logged) when it does not compile.
 unsigned CompileGlsl(ShaderStage stage, const std::string& text, const char* what)
 {
@@ -117,19 +137,28 @@ bool LinkShaderProgram(
     const ShaderBlob& ps = pixel.Blob();
     program = D3D9Program();
     unsigned fragment = pixel.GLShader();
-    if (sprites)
+    const std::string fragmentText = sprites ? SpriteFragmentText(ps) : std::string();
+    if (!fragmentText.empty())
     {
-        const std::string text = SpriteFragmentText(ps);
-        if (!text.empty())
+        program.spriteFragment = CompileGlsl(ShaderStage::Pixel, fragmentText, "sprite pixel");
+        if (!program.spriteFragment)
+            return false;
+        fragment = program.spriteFragment;
+    }
+    unsigned vertexShader = vertex.GLShader();
+    const std::string flatVertexText = FlatVertexText(vs.glsl, fragmentText.empty() ? ps.glsl : fragmentText);
+    if (!flatVertexText.empty())
+    {
+        program.flatVertex = CompileGlsl(ShaderStage::Vertex, flatVertexText, "vertex");
+        if (!program.flatVertex)
         {
-            program.spriteFragment = CompileGlsl(ShaderStage::Pixel, text, "sprite pixel");
-            if (!program.spriteFragment)
-                return false;
-            fragment = program.spriteFragment;
+            DeleteShaderProgram(program);
+            return false;
         }
+        vertexShader = program.flatVertex;
     }
     program.program = glCreateProgram();
-    glAttachShader(program.program, vertex.GLShader());
+    glAttachShader(program.program, vertexShader);
     glAttachShader(program.program, fragment);
     glLinkProgram(program.program);
     GLint linked = GL_FALSE;
@@ -162,6 +191,8 @@ void DeleteShaderProgram(D3D9Program& program)
         glDeleteProgram(program.program);
     if (program.spriteFragment)
         glDeleteShader(program.spriteFragment);
+    if (program.flatVertex)
+        glDeleteShader(program.flatVertex);
     program = D3D9Program();
 }
 }

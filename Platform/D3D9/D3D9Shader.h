@@ -39,6 +39,7 @@ struct D3D9Program
     int pixelConstants = -1;
     int positionFixup = -1;
     unsigned spriteFragment = 0;  // the sprite variant's own pixel stage, or 0
+    unsigned flatVertex = 0;      // the pair's own vertex stage with flat outputs, or 0
     bool writesPointSize = false;
     uint32_t vertexConstantCount = 0;
     uint32_t pixelConstantCount = 0;
@@ -51,7 +52,9 @@ struct D3D9Program
 // sampler to the texture unit of its stage. The sprite variant reads the
 // point sprite's coordinate where the pixel shader reads its first texture
 // coordinate; the other sets keep what the vertex shader wrote, so they can
-// carry data of each sprite. False when linking fails.
+// carry data of each sprite. Outputs the pixel shader reads without
+// interpolation are declared flat in the vertex stage too. False when
+// linking fails.
 bool LinkShaderProgram(
     const D3D9VertexShader& vertex, const D3D9PixelShader& pixel, bool sprites, D3D9Program& program);
 // Deletes the program and what it owns.

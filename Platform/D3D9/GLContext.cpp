@@ -5,12 +5,19 @@
 #include "Platform/Win32/Window.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 namespace d3d9
 {
 namespace
 {
 D3D9WindowResolver gWindowResolver = win32::SdlWindowFromHwnd;
+
+// A software driver frees and reallocates megabytes of binning memory every
+// frame. At glibc's default trim threshold that memory goes back to the
+// kernel each time and returns as fresh zeroed pages, which cost up to half
+// of a frame of many small draws; freed heap up to this size is kept.
+constexpr int kKeptFreeHeap = 64 << 20;
 }
 
 void D3D9SetWindowResolver(D3D9WindowResolver resolver)
@@ -30,6 +37,9 @@ std::unique_ptr<GLContext> GLContext::Create(HWND window, int width, int height)
         D3D9Log("D3D9: SDL video start-up failed: %s\n", SDL_GetError());
         return nullptr;
     }
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+#endif
     std::unique_ptr<GLContext> context(new GLContext());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -403,9 +403,10 @@ LWResultEnum RenderDX9::CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& ou
     return CreateShaderImpl(gVertexShaderTexturedTintText, gPixelShaderTexturedTintText, out);
 }
 
-LWResultEnum RenderDX9::CreateTexturedSpriteShader(std::unique_ptr<ShaderImpl>& out)
+LWResultEnum RenderDX9::CreateTexturedSpriteShader(bool square, std::unique_ptr<ShaderImpl>& out)
 {
-    return CreateShaderImpl(gVertexShaderTexturedSpriteText, gPixelShaderTexturedSpriteText, out);
+    return CreateShaderImpl(gVertexShaderTexturedSpriteText,
+                            square ? gPixelShaderTexturedSquareSpriteText : gPixelShaderTexturedSpriteText, out);
 }
 
 LWResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out)

@@ -532,6 +532,42 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
     buffer->Release();
 }
 
+// A pixel shader input declared without interpolation holds the first
+// vertex's value over each triangle, whatever the vertex shader says.
+TEST_F(DevicePixelTest, InputsWithoutInterpolationTakeTheFirstVertexValue)
+{
+    const char* const vertex = R"(float4x4 Proj;
+struct VS_OUTPUT { float4 Pos : POSITION; float4 Color : COLOR0; float4 Smooth : TEXCOORD0; };
+VS_OUTPUT vertex_shader(float3 pos : POSITION, float4 color : COLOR0)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(float4(pos, 1), Proj);
+    Out.Color = color;
+    Out.Smooth = color;
+    return Out;
+}
+)";
+    const char* const flatPixel = R"(struct PS_INPUT { nointerpolation float4 Color : COLOR0; float4 Smooth : TEXCOORD0; };
+float4 pixel_shader(PS_INPUT Input) : COLOR0
+{
+    return float4(Input.Color.rgb, 1) + 0 * Input.Smooth;
+}
+)";
+    test::ShaderPair flat;
+    ASSERT_TRUE(flat.Compile(device, vertex, flatPixel));
+    // Both triangles of the quad start at its top-left corner.
+    test::VertexGeom quad[4];
+    test::GeomQuad(quad, 2, 2, 40, 30, 0xFFFF0000);
+    quad[1].diffuse = 0xFF00FF00;
+    quad[2].diffuse = 0xFF0000FF;
+    quad[3].diffuse = 0xFFFFFFFF;
+    ASSERT_TRUE(flat.Use(device, test::OrthoProjection(kWidth, kHeight)));
+    ASSERT_TRUE(test::DrawQuads(device, quad, 4, sizeof(test::VertexGeom), test::kVertexGeomFVF));
+    const std::vector<uint32_t> pixels = test::ReadTarget(device);
+    for (const auto& [x, y] : {std::pair{2, 2}, {41, 2}, {41, 31}, {2, 31}, {20, 15}})
+        EXPECT_EQ(pixels[y * kWidth + x], 0xFFFF0000u) << x << ", " << y << ": " << Hex(pixels[y * kWidth + x]);
+}
+
 // Draws that would read outside their buffers are refused, not sent.
 TEST_F(DevicePixelTest, DrawsOutsideTheirBuffersAreRefused)
 {

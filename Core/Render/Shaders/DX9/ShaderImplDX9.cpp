@@ -328,8 +328,9 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data();
 
 // Image quads drawn as point sprites (SVertexSprite): the sprite coordinate
-// replaces the first texture coordinate in the pixel shader; fragments of the
-// square beyond the quad are dropped.
+// replaces the first texture coordinate in the pixel shader. Everything else
+// is one value for the whole sprite, so it is not interpolated. Fragments of
+// the square beyond a narrower quad are dropped; square quads need no test.
 constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
 float4x4 Proj;
 
@@ -370,10 +371,10 @@ constexpr auto kPixelShaderTexturedSprite = Join(R"(//gPixelShaderTexturedSprite
 struct PS_INPUT
 {
     float4 Pos : POSITION;
-    float4 Color : COLOR0;
+    nointerpolation float4 Color : COLOR0;
     float2 Sprite : TEXCOORD0;
-    float4 Rect : TEXCOORD1;
-    float2 Limit : TEXCOORD2;
+    nointerpolation float4 Rect : TEXCOORD1;
+    nointerpolation float2 Limit : TEXCOORD2;
 };
 
 void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
@@ -383,4 +384,21 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 }
 )");
 const char* const gPixelShaderTexturedSpriteText = kPixelShaderTexturedSprite.data();
+
+constexpr auto kPixelShaderTexturedSquareSprite = Join(R"(//gPixelShaderTexturedSquareSpriteText
+)", kTexturedPixelSampler, R"(
+struct PS_INPUT
+{
+    float4 Pos : POSITION;
+    nointerpolation float4 Color : COLOR0;
+    float2 Sprite : TEXCOORD0;
+    nointerpolation float4 Rect : TEXCOORD1;
+};
+
+void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
+{
+    vColorOut = Input.Color*tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
+}
+)");
+const char* const gPixelShaderTexturedSquareSpriteText = kPixelShaderTexturedSquareSprite.data();
 }

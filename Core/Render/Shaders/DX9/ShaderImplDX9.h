@@ -82,4 +82,5 @@ extern const char* const gVertexShaderTexturedTintText;
 extern const char* const gPixelShaderTexturedTintText;
 extern const char* const gVertexShaderTexturedSpriteText;
 extern const char* const gPixelShaderTexturedSpriteText;
+extern const char* const gPixelShaderTexturedSquareSpriteText;
 }
