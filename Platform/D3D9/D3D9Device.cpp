@@ -499,6 +499,10 @@ HRESULT D3D9Device::Present(const RECT* sourceRect, const RECT* destRect, HWND d
         mTargetDirty = mScissorDirty = true;
     }
     mContext->Swap();
+    // Presenting hands the frame to the driver, as it does in Direct3D, also
+    // where the swap is none (offscreen surfaces): the frame is rasterised
+    // while the next one is recorded instead of at the next wait.
+    glFlush();
     // The window changed size (or came back to it): the next frame draws
     // where it fits. A window without a drawable (not shown yet) changes
     // nothing.
