@@ -21,9 +21,9 @@ const Look kTipSpell = Tip(52, 582);
 const Look kTipGem = Tip(271, 333);
 const Look kTipGemSpot = Tip(257, 403);
 const Look kTipBigWave = Tip(212, 560);
-// Both ends of the box below the result window and between the shop's
-// footer buttons.
-const Look kTipShop{{Tip(265, 720).points[0], Tip(760, 720).points[0]}};
+// Both ends of the strip along the bottom edge, below the result window
+// and the footer buttons of the level select and the shop.
+const Look kTipShop{{Tip(94, 739).points[0], Tip(758, 739).points[0]}};
 
 // The gem spot of the first level, and the ring's buy button under it.
 constexpr int kGemSpotX = 425, kGemSpotY = 183;
