@@ -112,9 +112,12 @@ LWResultEnum RootBoard::OnPreDraw(render::Graphics* graphics, layer::Layer*)
 
 LWResultEnum RootBoard::OnPostDraw(render::Graphics* graphics, layer::Layer*)
 {
-    for (HUDWindow* window : {mModal.get(), mBanner.get()})
-        if (window)
-            window->draw(graphics);
+    if (mModal)
+        mModal->draw(graphics);
+    // The banner's large letters would cross a question's text: while one is
+    // asked the banner is left out, its time running on.
+    else if (mBanner)
+        mBanner->draw(graphics);
     return LWResultEnum::Ok;
 }
 

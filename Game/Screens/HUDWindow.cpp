@@ -165,12 +165,25 @@ void HUDWindow::drawTexts(render::Graphics* graphics) const
         if (slot == textSlots.end())
             continue;
         const PZFrameEntry& box = *slot->second;
+        // A title keeps to one line: one wider than its slot is drawn
+        // smaller to fit, rather than wrapped onto what lies below it.
+        float wrapWidth = box.mRect.width;
+        float fit = 1.0f;
         if (drawsInTitleFont(key))
         {
             if (!titleFont)
                 titleFont = screenFont(ScreenFontTitle);
             if (render::Font* title = titleFont.As<render::Font>())
+            {
                 graphics->SetFont(title);
+                float width = 0.0f;
+                title->MeasureText(text).Size(&width, nullptr);
+                if (width > box.mRect.width && box.mRect.width > 0.0f)
+                {
+                    fit = box.mRect.width / width;
+                    wrapWidth = 0.0f;
+                }
+            }
         }
         else if (render::Font* own = font.As<render::Font>())
         {
@@ -178,11 +191,12 @@ void HUDWindow::drawTexts(render::Graphics* graphics) const
         }
         graphics->SetColor(box.mColor);
         math::Transform2D placement;
+        placement.Scale(fit, fit);
         placement.Translate(offsetX + box.mRect.x + box.mRect.width * 0.5f - centre.x,
                             offsetY + box.mRect.y + box.mRect.height * 0.5f - centre.y);
         placement.Scale(scale, scale);
         placement.Translate(centre.x, centre.y);
-        graphics->DrawTextBox(text, box.mRect.width, 0.0f, render::TextAlignCenter, true)
+        graphics->DrawTextBox(text, wrapWidth, 0.0f, render::TextAlignCenter, true)
             .Anchor(render::AnchorCenter, render::AnchorMiddle)
             .ToTransform2D(placement);
     }

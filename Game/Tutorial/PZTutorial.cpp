@@ -16,6 +16,8 @@
 #include "Game/Tutorial/TutorialHost.h"
 #include "Game/Tutorial/TutorialScript.h"
 
+#include <algorithm>
+
 namespace zv
 {
 namespace
@@ -27,6 +29,21 @@ std::unique_ptr<layer::Layer> overlayGroup()
     auto group = std::make_unique<layer::Layer>();
     group->SetHitEnabled(false);
     return group;
+}
+
+// A place lower than its text laid out in one line is a strip of one line:
+// the text is drawn smaller to fit it across and down. A taller place takes
+// the text at full size and wraps it at its width.
+float textScaleForPlace(const resource::ResourcePtr& font, const std::wstring& text, const math::RectF& place)
+{
+    render::Font* measured = font.As<render::Font>();
+    if (!measured || text.empty() || place.width <= 0.0f || place.height <= 0.0f)
+        return 1.0f;
+    math::Point2 line{0.0f, 0.0f};
+    measured->MeasureText(text).Size(&line.x, &line.y);
+    if (line.y <= place.height)
+        return 1.0f;
+    return std::min(place.height / line.y, line.x > place.width ? place.width / line.x : 1.0f);
 }
 }
 
@@ -240,11 +257,16 @@ void PZTutorial::addPlace(const std::wstring& name, const std::wstring& placeNam
         mPictureLayers.push_back(std::move(pictureLayer));
         return;
     }
-    const auto text = step.texts.find(placeName);
-    auto textLayer = std::make_unique<layer::TextLayer>(screenFont(ScreenFontLabel),
-                                                        text != step.texts.end() ? text->second : std::wstring(),
-                                                        info->mRect.width, 0.0f, render::TextAlignCenter, false);
+    const auto found = step.texts.find(placeName);
+    const std::wstring text = found != step.texts.end() ? found->second : std::wstring();
+    const resource::ResourcePtr font = screenFont(ScreenFontLabel);
+    const float scale = textScaleForPlace(font, text, info->mRect);
+    // A strip keeps its text on one line.
+    const float wrapWidth = scale < 1.0f ? 0.0f : info->mRect.width;
+    auto textLayer =
+        std::make_unique<layer::TextLayer>(font, text, wrapWidth, 0.0f, render::TextAlignCenter, false);
     textLayer->SetAnchors(render::AnchorCenter, render::AnchorMiddle);
+    textLayer->SetScale({scale, scale, 1.0f});
     textLayer->SetPosition(
         {info->mRect.x + info->mRect.width * 0.5f, info->mRect.y + info->mRect.height * 0.5f, 0.0f});
     mTextGroup->AddChild(textLayer.get());

@@ -95,7 +95,7 @@ TEST_F(RootBoardTest, AModalWindowTakesPressesAndReleasesBeforeTheBattlefield)
     EXPECT_EQ(board->getPointerY(), 40);
 }
 
-TEST_F(RootBoardTest, ClosedWindowsAreDeletedAtTheNextUpdateAndOpenOnesDrawnLast)
+TEST_F(RootBoardTest, ClosedWindowsAreDeletedAtTheNextUpdateAndOpenOnesDrawnLastTheBannerNotOverAQuestion)
 {
     auto modal = std::make_unique<NotingWindow>("modal", log);
     NotingWindow* modalWindow = modal.get();
@@ -105,9 +105,10 @@ TEST_F(RootBoardTest, ClosedWindowsAreDeletedAtTheNextUpdateAndOpenOnesDrawnLast
     EXPECT_EQ(log, (Log{"modal update", "banner update"}));
     EXPECT_EQ(modalWindow->clock, 0.5f);
 
+    // While a question is asked the banner is not drawn over it.
     log.clear();
     ASSERT_EQ(board->OnPostDraw(nullptr, nullptr), LWResultEnum::Ok);
-    EXPECT_EQ(log, (Log{"modal draw", "banner draw"}));
+    EXPECT_EQ(log, (Log{"modal draw"}));
 
     log.clear();
     modalWindow->alive = false;
@@ -115,6 +116,10 @@ TEST_F(RootBoardTest, ClosedWindowsAreDeletedAtTheNextUpdateAndOpenOnesDrawnLast
     EXPECT_EQ(log, (Log{"modal deleted", "banner update"}));
     EXPECT_EQ(board->getModalWindow(), nullptr);
     ASSERT_NE(board->getBannerWindow(), nullptr);
+
+    log.clear();
+    ASSERT_EQ(board->OnPostDraw(nullptr, nullptr), LWResultEnum::Ok);
+    EXPECT_EQ(log, (Log{"banner draw"}));
 }
 
 TEST_F(RootBoardTest, DebugKeysActOnlyInTheDebugModeWhileALevelIsPlayed)

@@ -21,9 +21,9 @@ const Look kTipSpell = Tip(52, 582);
 const Look kTipGem = Tip(271, 333);
 const Look kTipGemSpot = Tip(257, 403);
 const Look kTipBigWave = Tip(212, 560);
-// Both ends of the box below the result window and between the shop's
-// footer buttons.
-const Look kTipShop{{Tip(265, 720).points[0], Tip(760, 720).points[0]}};
+// Both ends of the strip along the bottom edge, below the result window
+// and the footer buttons of the level select and the shop.
+const Look kTipShop{{Tip(94, 739).points[0], Tip(758, 739).points[0]}};
 
 // The gem spot of the first level, and the ring's buy button under it.
 constexpr int kGemSpotX = 425, kGemSpotY = 183;
@@ -58,6 +58,10 @@ constexpr int kShopStarX = 242, kShopStarY = 222;
 
 bool ResultWithAStar(test::GameScreen& s) { return Golden(s.Pixel(kResultStarX, kResultStarY)); }
 bool LevelOneStarred(test::GameScreen& s) { return kLevelSelect(s) && Golden(s.Pixel(kPlateStarX, kPlateStarY)); }
+// On a 1920 x 1080 screen the canvas shows 170.5 pixels beside the 1024:
+// the side images reach the screen's first and last columns.
+bool Lit(const Rgb& c) { return c[0] + c[1] + c[2] > 30; }
+bool SidesToTheScreenEdges(test::GameScreen& s) { return Lit(s.Pixel(-171, 600)) && Lit(s.Pixel(1194, 600)); }
 // The shop's refund button, where the level select has its gem counter.
 bool Shop(test::GameScreen& s) { return Reddish(s.Pixel(975, 675)) && Reddish(s.Pixel(820, 700)); }
 bool FirstUpgradeBought(test::GameScreen& s) { return Shop(s) && Golden(s.Pixel(kShopStarX, kShopStarY)); }
@@ -145,7 +149,8 @@ TEST(Playthrough, NewPlayerWinsTheFirstLevelThroughItsTutorialAndFindsItKeptAfte
         ASSERT_TRUE(run.Reach("result_stars", ResultWithAStar, 10s));
         // The level select shows the stars on the plate; its upgrades
         // button opens the shop, whose first upgrade the gems buy.
-        ASSERT_TRUE(ClickTo(run, 511, 619, "level_select_stars", LevelOneStarred));
+        ASSERT_TRUE(ClickTo(run, 511, 619, "level_select_stars",
+                            [](test::GameScreen& s) { return LevelOneStarred(s) && SidesToTheScreenEdges(s); }));
         ASSERT_TRUE(ClickTo(run, 380, 675, "shop", Shop));
         ASSERT_TRUE(ClickTo(run, 760, 265, "upgrade_bought", FirstUpgradeBought));
         // Leaving the shop ends the tutorial's last tip.

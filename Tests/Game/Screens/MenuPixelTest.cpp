@@ -1,9 +1,12 @@
-// The level select and the shop of the shipped data drawn on a real
-// device; the pictures are saved beside the build for a look.
+// The level select, the shop and the two-button questions of the shipped
+// data drawn on a real device; the pictures are saved beside the build for
+// a look.
 
 #include "Core/Render/BMFont.h"
 #include "Game/App/RootBoard.h"
 #include "Game/Progress/PlayerProgress.h"
+#include "Game/Screens/HUDConfirmDialogs.h"
+#include "Game/Screens/HUDConfirmTutorialCancelDialog.h"
 #include "Game/Screens/HUDLevelSelect.h"
 #include "Game/Screens/HUDShopWindow.h"
 #include "Game/Screens/ScreenFonts.h"
@@ -13,6 +16,8 @@
 #include "Tests/Support/ImageFiles.h"
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace zv::test
@@ -52,6 +57,24 @@ protected:
     }
 
     static uint32_t At(const std::vector<uint32_t>& pixels, int x, int y) { return pixels.at(y * 1024 + x) & 0xFFFFFFu; }
+
+    // The box around the pixels where two pictures differ; empty when none do.
+    static math::RectF Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        int left = 1024, top = 768, right = -1, bottom = -1;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (At(a, x, y) != At(b, x, y))
+                {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        if (right < 0)
+            return {};
+        return {float(left), float(top), float(right - left + 1), float(bottom - top + 1)};
+    }
 
     ::test::ImageApplication mDevice{1024, 768};
     ::test::CanvasTarget mCanvas{*mDevice.GetRender()};
@@ -98,6 +121,47 @@ TEST_F(MenuPixelTest, TheShopShowsItsPlatesUnderTheHeaderAndTheFooter)
         for (int x = 300; x < 720; ++x)
             changed += At(notice, x, y) != At(before, x, y);
     EXPECT_GT(changed, 1000u);
+}
+
+TEST_F(MenuPixelTest, TheQuestionsShowTheirCaptionOnOneLineAboveTheirMessage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<HUDModalMessage>(PZMap&)> make;
+    };
+    const Case cases[] = {
+        {"skip_tutorial", [](PZMap& m) { return std::make_unique<HUDConfirmTutorialCancelDialog>(m); }},
+        {"delete_player", [](PZMap& m) { return std::make_unique<HUDConfirmProfileDeletionDialog>(m); }},
+        {"start_over", [](PZMap& m) { return std::make_unique<HUDConfirmProfileResetDialog>(m); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<HUDModalMessage> question = c.make(*map);
+        const std::wstring caption = *question->findText(L"caption");
+        const std::wstring message = *question->findText(L"message");
+        ASSERT_FALSE(caption.empty());
+        ASSERT_FALSE(message.empty());
+        // Drawn bare, with the caption alone and with the message alone.
+        question->setText(L"caption", L"");
+        question->setText(L"message", L"");
+        const std::vector<uint32_t> bare = DrawWindow(*question, std::string("question_") + c.name + "_bare");
+        question->setText(L"caption", caption);
+        const math::RectF captionBox = Differing(bare, DrawWindow(*question, std::string("question_") + c.name));
+        question->setText(L"caption", L"");
+        question->setText(L"message", message);
+        const math::RectF messageBox = Differing(bare, DrawWindow(*question, std::string("question_") + c.name));
+        ASSERT_GT(captionBox.height, 0.0f);
+        ASSERT_GT(messageBox.height, 0.0f);
+        // One line of the title font is less than 70 pixels high.
+        EXPECT_LT(captionBox.height, 70.0f);
+        EXPECT_LT(captionBox.y + captionBox.height, messageBox.y) << "the caption reaches into the message";
+        // Both inside the board's dark plate, the message above the buttons.
+        EXPECT_GE(captionBox.x, 252.0f);
+        EXPECT_LE(captionBox.x + captionBox.width, 772.0f);
+        EXPECT_LE(messageBox.y + messageBox.height, 484.0f);
+    }
 }
 }
 }

@@ -8,6 +8,9 @@
 #include "Game/Combat/PZSpellSheet.h"
 #include "Game/Content/LocalStrings.h"
 #include "Game/Map/UnlockTable.h"
+#include "Core/Base/ImageInfo.h"
+#include "Core/File/FileManager.h"
+#include "Core/File/ImageContainer.h"
 #include "Core/Render/Image.h"
 #include "Tests/Game/Screens/ScreenFixture.h"
 
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 namespace zv::test
@@ -108,6 +112,40 @@ TEST_F(ShippedLayoutTest, EveryUnlockedIdHasItsPictureAndTextInTheUnlockMessage)
     ExpectSlots(message, {L"caption", L"message", L"button"});
     for (const wchar_t* key : {L"unlock_caption", L"unlock_button"})
         EXPECT_NE(LocalStrings::Instance()->get(key), key);
+}
+
+// The tutorial's last tip stays up under the result window and on the level
+// select and in the shop: it leaves free what the player is to press there.
+TEST_F(ShippedLayoutTest, TheShopTipLeavesTheButtonsOfTheScreensItStaysOnFree)
+{
+    const auto box = [](const wchar_t* document, const wchar_t* layer) {
+        std::unique_ptr<file::ImageContainer> container(file::FileManager::Instance()->OpenImageContainer(document));
+        const base::ImageInfo* info = container ? container->FindImageInfo(layer) : nullptr;
+        return info ? std::optional<math::RectF>(info->mRect) : std::nullopt;
+    };
+    const std::optional<math::RectF> tip = box(L"pz/data/tutorial", L"shop/board");
+    ASSERT_TRUE(tip);
+    EXPECT_GE(tip->x, 0.0f);
+    EXPECT_LE(tip->x + tip->width, 1024.0f);
+    EXPECT_LE(tip->y + tip->height, 768.0f);
+    struct Free
+    {
+        const wchar_t* document;
+        const wchar_t* layer;
+    };
+    const Free free[] = {{L"pz/ui_levelresult", L"board"},     {L"pz/ui", L"spell/spell0"},
+                         {L"pz/ui", L"speed_panel"},           {L"pz/level_select", L"button/back"},
+                         {L"pz/level_select", L"button/upgrade"}, {L"pz/level_select", L"gem_counter"},
+                         {L"pz/shop", L"button/back_ac"},      {L"pz/shop", L"button/reset_premium_points"}};
+    for (const Free& f : free)
+    {
+        SCOPED_TRACE(std::wstring(f.document) + L" " + f.layer);
+        const std::optional<math::RectF> other = box(f.document, f.layer);
+        ASSERT_TRUE(other);
+        const bool apart = tip->x >= other->x + other->width || other->x >= tip->x + tip->width ||
+                           tip->y >= other->y + other->height || other->y >= tip->y + tip->height;
+        EXPECT_TRUE(apart);
+    }
 }
 
 TEST_F(ShippedLayoutTest, EverySpellHasTwoPicturesOfOneSize)

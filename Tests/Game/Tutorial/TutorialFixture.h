@@ -87,9 +87,11 @@ protected:
                              {"a/more/ring", 200, 210, 40, 40},
                              {"a/more/note", 300, 300, 60, 20},
                              {"b/board", 0, 0, 30, 30},
-                             {"b/text", 40, 40, 60, 20}});
+                             {"b/text", 40, 40, 60, 20},
+                             {"strip/wide", 0, 700, 400, 10},
+                             {"strip/narrow", 0, 720, 40, 10}});
         // The text places carry no picture.
-        for (const char* place : {"a/text", "a/more/note", "b/text"})
+        for (const char* place : {"a/text", "a/more/note", "b/text", "strip/wide", "strip/narrow"})
             std::filesystem::remove(mFolder / ("pz/data/tutorial/" + std::string(place) + ".png"));
         ::test::WriteLayout(mFolder, "pz/data/tutorial/skip",
                             {{"button/b4_normal", 900, 10, 100, 40}, {"button/b4_over", 904, 12, 96, 36}});

@@ -216,6 +216,7 @@ TEST_F(TutorialTest, AShowFolderKeepsItsPicturesApartFromItsTextPlaces)
     EXPECT_EQ(text.GetPosition().x, 60.0f);
     EXPECT_EQ(text.GetPosition().y, 45.0f);
     EXPECT_EQ(text.GetFormat().mMaxWidth, 80.0f);
+    EXPECT_EQ(text.GetScale().x, 1.0f) << "a place taller than a line takes the text at full size";
     EXPECT_EQ(note.GetText(), L"");
     EXPECT_EQ(note.GetPosition().x, 330.0f);
     EXPECT_EQ(t.getTextGroup().GetChildren().size(), 2u);
@@ -223,6 +224,36 @@ TEST_F(TutorialTest, AShowFolderKeepsItsPicturesApartFromItsTextPlaces)
     const std::vector<layer::Layer*> expected = {&t.getPictureGroup(), &t.getTextGroup(), &t.getSkipButton()};
     EXPECT_EQ(game.root.GetChildren(), expected);
     EXPECT_TRUE(t.getPictureGroup().IsVisible());
+}
+
+TEST_F(TutorialTest, APlaceLowerThanItsTextsLineTakesTheTextSmallerOnOneLine)
+{
+    // "Build here" lies out 100 x 20 in the recording font.
+    std::string script = kTwoSteps;
+    const std::string show = "<show folder=\"a\"><text place=\"text\" string=\"tip_a\"/></show>";
+    script.replace(script.find(show), show.size(),
+                   "<show folder=\"strip\"><text place=\"wide\" string=\"tip_a\"/>"
+                   "<text place=\"narrow\" string=\"tip_a\"/></show>");
+    PZTutorial& t = start(script);
+    t.onEvent(L"level_start");
+    ASSERT_EQ(t.getTextLayers().size(), 2u);
+    struct Case
+    {
+        const char* place;
+        float scale; // to the place's height, or narrower still to its width
+        float centreX;
+    };
+    const Case cases[] = {{"wide", 0.5f, 200.0f}, {"narrow", 0.4f, 20.0f}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].place);
+        const layer::TextLayer& text = *t.getTextLayers()[i];
+        EXPECT_EQ(text.GetText(), L"Build here");
+        EXPECT_FLOAT_EQ(text.GetScale().x, cases[i].scale);
+        EXPECT_FLOAT_EQ(text.GetScale().y, cases[i].scale);
+        EXPECT_EQ(text.GetFormat().mMaxWidth, 0.0f) << "a strip does not wrap";
+        EXPECT_EQ(text.GetPosition().x, cases[i].centreX);
+    }
 }
 
 TEST_F(TutorialTest, AStepWithoutItsFolderShowsOnlyTheSkipButton)

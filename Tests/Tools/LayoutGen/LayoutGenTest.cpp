@@ -435,7 +435,8 @@ TEST_F(LayoutGenTest, TheShippedSidesAndLoadingPictureLoadAsTextures)
         file::ImageContainer* container;
         int width, height;
     };
-    for (const Case& c : {Case{L"l", sides.get(), 171, 768}, Case{L"r", sides.get(), 171, 768},
+    // A side is a pixel wider than the 171 the canvas shows beside the 1024.
+    for (const Case& c : {Case{L"l", sides.get(), 172, 768}, Case{L"r", sides.get(), 172, 768},
                           Case{L"pz/data/loading", nullptr, 1024, 768}})
     {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
