@@ -432,6 +432,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
         result.messages = "error: unbalanced brackets";
         return result;
     }
+    if (!RegisterBindingsAreWellFormed(text))
+    {
+        result.messages = "error: a register binding is not of the form register(c4)";
+        return result;
+    }
     if (!EntryParametersAreNamed(text, entry))
     {
         result.messages = std::string("error: a parameter of '") + entry + "' has no name";

@@ -315,6 +315,39 @@ bool HasBalancedBrackets(std::string_view text)
     return open.empty();
 }
 
+bool RegisterBindingsAreWellFormed(std::string_view text)
+{
+    const std::vector<Token> tokens = Tokenize(text);
+    auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
+    auto isRegister = [](std::string_view w) {
+        return w.size() >= 2 && std::isalpha(static_cast<unsigned char>(w[0])) &&
+               std::all_of(w.begin() + 1, w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    };
+    for (size_t t = 0; t < tokens.size(); ++t)
+    {
+        if (word(t) != "register" || t + 1 >= tokens.size() || word(t + 1) != "(")
+            continue;
+        // The words between the brackets, each but the last followed by ','.
+        std::vector<std::string_view> parts;
+        size_t k = t + 2;
+        for (; k < tokens.size() && tokens[k].identifier; k += 2)
+        {
+            parts.push_back(word(k));
+            if (k + 1 >= tokens.size() || word(k + 1) != ",")
+                break;
+        }
+        if (k + 1 >= tokens.size() || word(k + 1) != ")" || parts.empty() || parts.size() > 3)
+            return false;
+        const bool profiled = parts.size() > 1 && !isRegister(parts[0]);
+        const size_t reg = profiled ? 1 : 0;
+        if (reg >= parts.size() || !isRegister(parts[reg]))
+            return false;
+        if (parts.size() > reg + 1 && (parts.size() > reg + 2 || !parts[reg + 1].starts_with("space")))
+            return false;
+    }
+    return true;
+}
+
 bool EntryParametersAreNamed(std::string_view text, std::string_view entry)
 {
     const std::vector<Token> tokens = Tokenize(text);

@@ -41,6 +41,12 @@ std::string FindOneComponentVectorInMul(std::string_view text);
 // ones crashes on some texts, so an unbalanced text never reaches it.
 bool HasBalancedBrackets(std::string_view text);
 
+// Whether every register binding reads "register([profile,] rN[, spaceN])",
+// a register being one letter and its number ("c4", "s0"). The front end
+// crashes on some others ("register(p S)" after a sampler S), so a text with
+// one never reaches it.
+bool RegisterBindingsAreWellFormed(std::string_view text);
+
 // Whether every parameter of the entry point has a name ("out float4 c", not
 // "out float4"). The front end crashes when it maps an unnamed one to the
 // stage's inputs and outputs.

@@ -351,6 +351,10 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"bracket left open", "float4 main(float3 u[v : TEXCOORD0) : COLOR0 { return 1; }", "main", "ps_2_0",
          "unbalanced"},
         {"bracket closed twice", "float4 main() : COLOR0 { return 1; }}", "main", "ps_2_0", "unbalanced"},
+        // Found by fuzzing: the front end crashed on a register binding of two names.
+        {"register binding of two names", "sampler S;float T:register(p S)", "main", "vs_1_1", "register"},
+        {"register binding of a word", "float4 T : register(tint);\nfloat4 main() : COLOR0 { return T; }", "main",
+         "ps_2_0", "register"},
         // Found by fuzzing: the front end crashed on entry point parameters without a name.
         {"unnamed out parameter", "void main(float4 c : COLOR0, out float4) { }", "main", "ps_2_0", "no name"},
         {"unnamed parameter with a semantic", "float4 main(float2 : TEXCOORD0) : COLOR0 { return 1; }", "main",
