@@ -432,6 +432,11 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
         result.messages = "error: unbalanced brackets";
         return result;
     }
+    if (const std::string qualifier = FindGlobalParameterQualifier(text); !qualifier.empty())
+    {
+        result.messages = "error: '" + qualifier + "' outside a parameter list";
+        return result;
+    }
     if (!RegisterBindingsAreWellFormed(text))
     {
         result.messages = "error: a register binding is not of the form register(c4)";

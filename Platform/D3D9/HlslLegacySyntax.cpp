@@ -108,6 +108,26 @@ bool IsSamplerKeyword(std::string_view word)
     return IsOneOf(word, {"sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"});
 }
 
+// A built-in type's name: a scalar type alone or as a vector ("float4") or
+// matrix ("float4x4"), and the other built-in type words.
+bool IsBuiltInTypeName(std::string_view word)
+{
+    static const std::initializer_list<std::string_view> kScalars = {"bool", "int", "uint", "dword", "half", "float",
+                                                                    "double"};
+    auto isCount = [](char c) { return c >= '1' && c <= '4'; };
+    for (std::string_view scalar : kScalars)
+    {
+        if (!word.starts_with(scalar))
+            continue;
+        const std::string_view rest = word.substr(scalar.size());
+        if (rest.empty() || (rest.size() == 1 && isCount(rest[0])) ||
+            (rest.size() == 3 && isCount(rest[0]) && rest[1] == 'x' && isCount(rest[2])))
+            return true;
+    }
+    return IsOneOf(word, {"void", "vector", "matrix", "string", "struct"}) || IsTextureKeyword(word) ||
+           IsSamplerKeyword(word);
+}
+
 // "s3" -> 3 for the register letter 's', anything else -> -1.
 int RegisterNumber(std::string_view word, char letter)
 {
@@ -244,23 +264,38 @@ std::string FindRedeclaredGlobal(std::string_view text)
 {
     const std::vector<Token> tokens = Tokenize(text);
     auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
-    // A declarator at global scope: a name after a type (or a ',' of the
-    // same declaration) that is not itself followed by a name (a qualifier or
-    // type), by '(' (a function), '{' (a struct) or '<' (a template type).
-    // Members and parameters lie deeper. Damaged text counts too: the front
-    // end's error recovery declares what it can.
-    std::set<std::string_view> declared;
+    // A declarator at global scope: a name after a type (a struct's '}', or a
+    // ',' of the same declaration) followed by neither a name nor '(' (a
+    // function), '{' (a struct) or '<' (a template type). A name after a type
+    // and before another name is a qualifier or a type, or, in damaged text,
+    // a declarator too: the front end's error recovery declares what it can.
+    // So a name is refused when it is declared twice, declared and also met
+    // before a name or after "struct", or a built-in type's. Members and
+    // parameters lie deeper.
+    std::set<std::string_view> declared, beforeNames;
     for (size_t t = 1; t < tokens.size(); ++t)
     {
         if (tokens[t].depth != 0 || !tokens[t].identifier)
             continue;
-        const bool afterType = tokens[t - 1].identifier || word(t - 1) == ",";
-        const bool beforeEnd =
-            t + 1 == tokens.size() || (!tokens[t + 1].identifier && !IsOneOf(word(t + 1), {"(", "{", "<"}));
-        if (!afterType || !beforeEnd)
+        if (!tokens[t - 1].identifier && !IsOneOf(word(t - 1), {",", "}"}))
             continue;
-        if (!declared.insert(word(t)).second)
-            return std::string(word(t));
+        const std::string_view name = word(t);
+        if (word(t - 1) == "struct")
+        {
+            beforeNames.insert(name); // a type's name
+            continue;
+        }
+        if (t + 1 < tokens.size() && tokens[t + 1].identifier)
+        {
+            if (declared.count(name) != 0)
+                return std::string(name);
+            beforeNames.insert(name);
+            continue;
+        }
+        if (t + 1 < tokens.size() && IsOneOf(word(t + 1), {"(", "{", "<"}))
+            continue;
+        if (beforeNames.count(name) != 0 || !declared.insert(name).second || IsBuiltInTypeName(name))
+            return std::string(name);
     }
     return {};
 }
@@ -313,6 +348,17 @@ bool HasBalancedBrackets(std::string_view text)
         }
     }
     return open.empty();
+}
+
+std::string FindGlobalParameterQualifier(std::string_view text)
+{
+    for (const Token& token : Tokenize(text))
+    {
+        const std::string_view w = text.substr(token.begin, token.end - token.begin);
+        if (token.depth == 0 && IsOneOf(w, {"in", "out", "inout"}))
+            return std::string(w);
+    }
+    return {};
 }
 
 bool RegisterBindingsAreWellFormed(std::string_view text)

@@ -26,7 +26,8 @@ std::string RewriteLegacyHlsl(std::string_view source);
 std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
 
 // The first name declared twice as a global variable ("float4 A; int A;"),
-// or empty. HLSL refuses a redefinition; the front end crashes on one whose
+// or declared and also written where a type goes ("float A; A x"), or a
+// built-in type declared as a variable ("float int;"), or empty. HLSL refuses a redefinition; the front end crashes on one whose
 // type differs, so such a text never reaches it.
 std::string FindRedeclaredGlobal(std::string_view text);
 
@@ -46,6 +47,11 @@ bool HasBalancedBrackets(std::string_view text);
 // crashes on some others ("register(p S)" after a sampler S), so a text with
 // one never reaches it.
 bool RegisterBindingsAreWellFormed(std::string_view text);
+
+// The first "in", "out" or "inout" at global scope, or empty. HLSL has them
+// on parameters only; the front end crashes on some global ones ("in float;"),
+// so a text with one never reaches it.
+std::string FindGlobalParameterQualifier(std::string_view text);
 
 // Whether every parameter of the entry point has a name ("out float4 c", not
 // "out float4"). The front end crashes when it maps an unnamed one to the

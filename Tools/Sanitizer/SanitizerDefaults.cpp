@@ -22,9 +22,14 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libIL.so\n";
 }
 
+// The leak checker's record of dynamic thread-local blocks (those of libraries
+// loaded with dlopen, the GL driver's) goes wrong with this C library, and its
+// stop-the-world tracer then crashes on a bogus range after a passing test
+// ("Tracer caught signal 11"). Without that record those blocks are not
+// scanned; the programs' own thread-locals are static and still are.
 extern "C" const char* __lsan_default_options()
 {
-    return "print_suppressions=0";
+    return "print_suppressions=0:intercept_tls_get_addr=0";
 }
 
 namespace

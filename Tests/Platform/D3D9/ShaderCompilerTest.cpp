@@ -345,6 +345,11 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"sampler declared twice",
          "sampler S; float4 b, S : register(c4);\nfloat4 pixel_shader() : COLOR0 { return b; }", "pixel_shader",
          "ps_2_0", "'S'"},
+        {"global declared again before a word", "float4 V;float V n", "main", "vs_1_1", "'V'"},
+        {"global of a struct declared again", "struct{}V;float V", "vertex_shader", "vs_1_1", "'V'"},
+        {"global declared before a word and again", "float O _;float4 O", "vertex_shader", "vs_1_1", "'O'"},
+        {"global named as a type", "float\nint;float4", "vertex_shader", "vs_1_1", "'int'"},
+        {"global named as a struct", "struct VS{};float VS", "main", "vs_1_1", "'VS'"},
         {"damaged declaration list", "float4x4 Proj; float4 vertex_shader mul(float1), Proj;", "vertex_shader",
          "vs_1_1", "'Proj'"},
         // Found by fuzzing: the front end crashed on an array size left open in a parameter.
@@ -355,6 +360,9 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"register binding of two names", "sampler S;float T:register(p S)", "main", "vs_1_1", "register"},
         {"register binding of a word", "float4 T : register(tint);\nfloat4 main() : COLOR0 { return T; }", "main",
          "ps_2_0", "register"},
+        // Found by fuzzing: the front end crashed on a parameter qualifier at global scope.
+        {"global in", "in float;", "vertex_shader", "vs_1_1", "'in'"},
+        {"global out after the entry point", "float4 main() : COLOR0 { return 0; } out", "main", "ps_2_0", "'out'"},
         // Found by fuzzing: the front end crashed on entry point parameters without a name.
         {"unnamed out parameter", "void main(float4 c : COLOR0, out float4) { }", "main", "ps_2_0", "no name"},
         {"unnamed parameter with a semantic", "float4 main(float2 : TEXCOORD0) : COLOR0 { return 1; }", "main",
