@@ -9,6 +9,10 @@
 
 namespace zv
 {
+// The battlefield's canvas, in its own pixels.
+constexpr float kFieldWidth = 1024.0f;
+constexpr float kFieldHeight = 768.0f;
+
 // One sample of a strip: the unit normal and the point of the shifted curve.
 struct StripSample
 {

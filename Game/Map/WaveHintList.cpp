@@ -2,6 +2,7 @@
 
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
+#include "Game/Content/Geometry.h"
 #include "Game/Content/LocalStrings.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@ namespace zv
 {
 namespace
 {
-constexpr float kCanvasWidth = 1024.0f;
-constexpr float kCanvasHeight = 768.0f;
 constexpr float kTopBar = 100.0f;
 constexpr float kBottomBar = 668.0f;
 }
@@ -24,10 +23,10 @@ void WaveHintList::add(math::Point2 point)
         return;
     const float w = static_cast<float>(mImage->GetWidth());
     const float h = static_cast<float>(mImage->GetHeight());
-    float x = static_cast<float>(static_cast<int>(std::clamp(point.x, 0.0f, kCanvasWidth)));
-    float y = static_cast<float>(static_cast<int>(std::clamp(point.y, 0.0f, kCanvasHeight)));
-    if (x + w > kCanvasWidth)
-        x = kCanvasWidth - w;
+    float x = static_cast<float>(static_cast<int>(std::clamp(point.x, 0.0f, kFieldWidth)));
+    float y = static_cast<float>(static_cast<int>(std::clamp(point.y, 0.0f, kFieldHeight)));
+    if (x + w > kFieldWidth)
+        x = kFieldWidth - w;
     if (y < kTopBar)
         y = kTopBar;
     else if (y + h > kBottomBar)
@@ -61,7 +60,7 @@ void WaveHintList::drawTexts(render::Graphics& graphics, render::Font* font, flo
         const math::RectF& r = mHints[k]->mRect;
         const std::wstring text = waveHintText(hintTime - waveTime);
         const float y = r.y + r.height / 2.0f - 25.0f * static_cast<float>(k);
-        const bool left = r.x < kCanvasWidth / 2.0f;
+        const bool left = r.x < kFieldWidth / 2.0f;
         const float x = left ? r.x + r.width / 2.0f + 32.0f : r.x - r.width / 2.0f - 32.0f;
         graphics.DrawText(text)
             .Anchor(left ? render::AnchorLeft : render::AnchorRight, render::AnchorMiddle)

@@ -2,6 +2,7 @@
 
 #include "Core/Render/Font.h"
 #include "Core/Render/Graphics.h"
+#include "Game/Content/Geometry.h"
 #include "Game/Content/OwnedVector.h"
 #include "Game/Content/PZFrameEntry.h"
 #include "Game/Content/PZResources.h"
@@ -57,7 +58,7 @@ void FloatingText::draw(render::Graphics& graphics)
 
 float FloatingText::textLeft(float drawnWidth) const
 {
-    return std::max(0.0f, std::min(x + kTextGap, kCanvasWidth - drawnWidth));
+    return std::max(0.0f, std::min(x + kTextGap, kFieldWidth - drawnWidth));
 }
 
 float FloatingText::opacity() const

@@ -24,7 +24,6 @@ public:
     static constexpr float kFadeSeconds = 0.25f;
     static constexpr float kTextGap = 14.0f;   // from the position to the text's left edge
     static constexpr float kTextScale = 0.75f;
-    static constexpr float kCanvasWidth = 1024.0f;
 
     // Moves up while alive; ends when its age reaches its lifetime.
     void update(float dt);

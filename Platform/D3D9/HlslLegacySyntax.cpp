@@ -108,14 +108,18 @@ bool IsSamplerKeyword(std::string_view word)
     return IsOneOf(word, {"sampler", "sampler1D", "sampler2D", "sampler3D", "samplerCUBE"});
 }
 
-// A built-in type's name: a scalar type alone or as a vector ("float4") or
-// matrix ("float4x4"), and the other built-in type words.
+// The scalar types, each also a vector ("float4") and a matrix ("float4x4").
+const std::initializer_list<std::string_view> kScalarTypes = {
+    "bool",       "int",       "uint",      "dword",     "half",      "float",     "double",
+    "min16float", "min10float", "min16int", "min12int",  "min16uint", "float16_t", "float32_t",
+    "float64_t",  "int16_t",   "int32_t",   "int64_t",   "uint16_t",  "uint32_t",  "uint64_t"};
+
+// A built-in type's name: a scalar type alone or as a vector or matrix, and
+// the other built-in type words.
 bool IsBuiltInTypeName(std::string_view word)
 {
-    static const std::initializer_list<std::string_view> kScalars = {"bool", "int", "uint", "dword", "half", "float",
-                                                                    "double"};
     auto isCount = [](char c) { return c >= '1' && c <= '4'; };
-    for (std::string_view scalar : kScalars)
+    for (std::string_view scalar : kScalarTypes)
     {
         if (!word.starts_with(scalar))
             continue;
@@ -312,11 +316,7 @@ std::string FindOneComponentVectorInMul(std::string_view text)
         if (w == "vector") // vector<float, 1>
             return t + 5 < tokens.size() && word(t + 1) == "<" && word(t + 3) == "," && word(t + 4) == "1" &&
                    word(t + 5) == ">";
-        return w.size() > 1 && w.back() == '1' &&
-               IsOneOf(w.substr(0, w.size() - 1), {"bool", "int", "uint", "dword", "half", "float", "double",
-                                                    "min16float", "min10float", "min16int", "min12int",
-                                                    "min16uint", "float16_t", "float32_t", "float64_t", "int16_t",
-                                                    "int32_t", "int64_t", "uint16_t", "uint32_t", "uint64_t"});
+        return w.size() > 1 && w.back() == '1' && IsOneOf(w.substr(0, w.size() - 1), kScalarTypes);
     };
     bool mul = false;
     std::string_view found;
@@ -366,8 +366,7 @@ bool RegisterBindingsAreWellFormed(std::string_view text)
     const std::vector<Token> tokens = Tokenize(text);
     auto word = [&](size_t t) { return text.substr(tokens[t].begin, tokens[t].end - tokens[t].begin); };
     auto isRegister = [](std::string_view w) {
-        return w.size() >= 2 && std::isalpha(static_cast<unsigned char>(w[0])) &&
-               std::all_of(w.begin() + 1, w.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+        return !w.empty() && RegisterNumber(w, static_cast<char>(std::tolower(static_cast<unsigned char>(w[0])))) >= 0;
     };
     for (size_t t = 0; t < tokens.size(); ++t)
     {

@@ -366,39 +366,32 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
 )");
 const char* const gVertexShaderTexturedSpriteText = kVertexShaderTexturedSprite.data();
 
-constexpr auto kPixelShaderTexturedSprite = Join(R"(//gPixelShaderTexturedSpriteText
-)", kTexturedPixelSampler, R"(
+constexpr char kSpritePixelInput[] = R"(
 struct PS_INPUT
 {
     float4 Pos : POSITION;
     nointerpolation float4 Color : COLOR0;
     float2 Sprite : TEXCOORD0;
     nointerpolation float4 Rect : TEXCOORD1;
-    nointerpolation float2 Limit : TEXCOORD2;
+)";
+constexpr char kSpritePixelColour[] = R"(
+    vColorOut = Input.Color*tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
+}
+)";
+
+constexpr auto kPixelShaderTexturedSprite = Join(R"(//gPixelShaderTexturedSpriteText
+)", kTexturedPixelSampler, kSpritePixelInput, R"(    nointerpolation float2 Limit : TEXCOORD2;
 };
 
 void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 {
-    clip(Input.Limit - Input.Sprite);
-    vColorOut = Input.Color*tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
-}
-)");
+    clip(Input.Limit - Input.Sprite);)", kSpritePixelColour);
 const char* const gPixelShaderTexturedSpriteText = kPixelShaderTexturedSprite.data();
 
 constexpr auto kPixelShaderTexturedSquareSprite = Join(R"(//gPixelShaderTexturedSquareSpriteText
-)", kTexturedPixelSampler, R"(
-struct PS_INPUT
-{
-    float4 Pos : POSITION;
-    nointerpolation float4 Color : COLOR0;
-    float2 Sprite : TEXCOORD0;
-    nointerpolation float4 Rect : TEXCOORD1;
-};
+)", kTexturedPixelSampler, kSpritePixelInput, R"(};
 
 void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
-{
-    vColorOut = Input.Color*tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
-}
-)");
+{)", kSpritePixelColour);
 const char* const gPixelShaderTexturedSquareSpriteText = kPixelShaderTexturedSquareSprite.data();
 }
