@@ -1,6 +1,7 @@
 #include "Platform/D3D9/HlslCompiler.h"
 
 #include "Platform/D3D9/HlslLegacySyntax.h"
+#include "Platform/Win32/ChildProcess.h"
 
 // Declares the HLSL-only members of glslang::TShader; they are inline and
 // change no layout.
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -65,12 +68,6 @@ std::optional<Semantic> ParseSemantic(std::string text)
 std::string SemanticLabel(const Semantic& s)
 {
     return ShaderSemanticName(s.semantic) + std::to_string(s.index);
-}
-
-void EnsureGlslangProcess()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { glslang::InitializeProcess(); });
 }
 
 // Turns the SPIR-V of one entry point into the blob's GLSL and interface.
@@ -418,12 +415,111 @@ std::string Trimmed(const char* text)
         s.pop_back();
     return s;
 }
+
+// What the front end hands back: success, its messages and the SPIR-V.
+struct FrontEndOutput
+{
+    bool ok = false;
+    std::string messages;
+    std::vector<uint32_t> spirv;
+};
+
+// A compile that takes longer than this has hung.
+constexpr std::chrono::seconds kFrontEndTimeLimit{10};
+
+// glslang's HLSL front end: parse, link, the entry point check and SPIR-V.
+FrontEndOutput RunFrontEnd(const std::string& text, const char* entry, ShaderStage stage)
+{
+    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
+    const EShMessages messages =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
+
+    FrontEndOutput out;
+    glslang::TShader shader(language);
+    const char* strings[] = {text.c_str()};
+    const int lengths[] = {static_cast<int>(text.size())};
+    shader.setStringsWithLengths(strings, lengths, 1);
+    shader.setEntryPoint(entry);
+    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientOpenGL, 100);
+    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+    {
+        out.messages = Trimmed(shader.getInfoLog());
+        return out;
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages))
+    {
+        out.messages = Trimmed(program.getInfoLog());
+        return out;
+    }
+    out.messages = Trimmed(shader.getInfoLog());
+    // The front end only warns about a missing entry point.
+    if (program.getIntermediate(language)->getNumEntryPoints() == 0)
+    {
+        out.messages = std::string("error: entry point '") + entry + "' not found";
+        return out;
+    }
+    glslang::GlslangToSpv(*program.getIntermediate(language), out.spirv);
+    out.ok = true;
+    return out;
+}
+
+// glslang's process-wide set-up and its tables of built-in functions, made
+// once in this process before any front end child is forked: the children
+// share the tables instead of each building them, and never find glslang's
+// global lock held by a thread that does not live on in them.
+void PrepareGlslang()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        glslang::InitializeProcess();
+        // A text of our own that compiles; only the tables it builds matter.
+        (void)RunFrontEnd("float4 main() : COLOR0 { return 0; }", "main", ShaderStage::Pixel);
+    });
+}
+
+// The output as bytes: the success byte, the messages' length (4 bytes) and
+// text, then the SPIR-V words.
+std::string Encode(const FrontEndOutput& out)
+{
+    const uint32_t length = static_cast<uint32_t>(out.messages.size());
+    std::string bytes(1, out.ok ? '\1' : '\0');
+    bytes.append(reinterpret_cast<const char*>(&length), sizeof(length));
+    bytes += out.messages;
+    bytes.append(reinterpret_cast<const char*>(out.spirv.data()), out.spirv.size() * sizeof(uint32_t));
+    return bytes;
+}
+
+std::optional<FrontEndOutput> Decode(std::string_view bytes)
+{
+    uint32_t length = 0;
+    if (bytes.size() < 1 + sizeof(length))
+        return std::nullopt;
+    std::memcpy(&length, bytes.data() + 1, sizeof(length));
+    FrontEndOutput out;
+    out.ok = bytes[0] == '\1';
+    bytes.remove_prefix(1 + sizeof(length));
+    if (length > bytes.size())
+        return std::nullopt;
+    out.messages = bytes.substr(0, length);
+    bytes.remove_prefix(length);
+    if (bytes.size() % sizeof(uint32_t) != 0 || (out.ok && bytes.empty()))
+        return std::nullopt;
+    out.spirv.resize(bytes.size() / sizeof(uint32_t));
+    if (!bytes.empty())
+        std::memcpy(out.spirv.data(), bytes.data(), bytes.size());
+    return out;
+}
 }
 
 HlslCompileResult CompileHlsl(std::string_view source, const char* entry, ShaderStage stage,
                               uint32_t maxConstantRegisters)
 {
-    EnsureGlslangProcess();
+    PrepareGlslang();
     HlslCompileResult result;
     std::string text = RewriteLegacyHlsl(source);
     std::map<std::string, uint32_t> bindings = TakeConstantRegisters(text);
@@ -457,44 +553,23 @@ HlslCompileResult CompileHlsl(std::string_view source, const char* entry, Shader
         result.messages = "error: mul() in a text with the one-component vector '" + vector + "' is not supported";
         return result;
     }
-    const EShLanguage language = stage == ShaderStage::Vertex ? EShLangVertex : EShLangFragment;
-    const EShMessages messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgReadHlsl | EShMsgHlslDX9Compatible);
-
-    glslang::TShader shader(language);
-    const char* strings[] = {text.c_str()};
-    const int lengths[] = {static_cast<int>(text.size())};
-    shader.setStringsWithLengths(strings, lengths, 1);
-    shader.setEntryPoint(entry);
-    shader.setEnvInput(glslang::EShSourceHlsl, language, glslang::EShClientOpenGL, 100);
-    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+    // The front end crashes on some damaged texts, so it runs in a child
+    // process whose crash fails only this compile.
+    const win32::ChildOutput child =
+        win32::RunInChildProcess([&] { return Encode(RunFrontEnd(text, entry, stage)); }, kFrontEndTimeLimit);
+    std::optional<FrontEndOutput> frontEnd = child.ok ? Decode(child.bytes) : std::nullopt;
+    if (!frontEnd)
     {
-        result.messages = Trimmed(shader.getInfoLog());
+        result.messages = "error: the shader front end failed (" +
+                          (child.ok ? std::string("its output is damaged") : child.failure) + ")";
         return result;
     }
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages))
-    {
-        result.messages = Trimmed(program.getInfoLog());
+    result.messages = std::move(frontEnd->messages);
+    if (!frontEnd->ok)
         return result;
-    }
-    result.messages = Trimmed(shader.getInfoLog());
-    // The front end only warns about a missing entry point.
-    if (program.getIntermediate(language)->getNumEntryPoints() == 0)
-    {
-        result.messages = std::string("error: entry point '") + entry + "' not found";
-        return result;
-    }
-
-    std::vector<uint32_t> spirv;
-    glslang::GlslangToSpv(*program.getIntermediate(language), spirv);
     try
     {
-        GlslTranslator translator(std::move(spirv), stage, maxConstantRegisters, std::move(bindings));
+        GlslTranslator translator(std::move(frontEnd->spirv), stage, maxConstantRegisters, std::move(bindings));
         std::string error;
         result.ok = translator.Translate(result.blob, error);
         if (!result.ok)

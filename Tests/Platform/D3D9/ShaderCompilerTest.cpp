@@ -376,6 +376,12 @@ float4 pixel_shader(float2 uv : TEXCOORD0) : COLOR0
         {"mul of a vector<float, 1>",
          "float4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { return mul(vector<float, 1>(b.x), M); }", "main",
          "ps_2_0", "'vector'"},
+        // Found by fuzzing: the front end crashes in its error recovery on
+        // texts like these; a crash in it fails the compile alone.
+        {"struct name after a type, vertex_shader", "struct VS_OUTPUT{};float VS_OUTPUT o", "vertex_shader", "vs_1_1",
+         "the shader front end failed"},
+        {"struct name after a type, main", "struct VS_OUTPUT{};float VS_OUTPUT o", "main", "vs_1_1",
+         "the shader front end failed"},
         {"mul of a float1 behind a macro",
          "#define F float1\nfloat4x4 M; float4 main(float4 b : TEXCOORD0) : COLOR0 { F a = b.x; return mul(a, M); }",
          "main", "ps_2_0", "'float1'"},
