@@ -424,8 +424,8 @@ struct FrontEndOutput
     std::vector<uint32_t> spirv;
 };
 
-// A compile that takes longer than this has hung.
-constexpr std::chrono::seconds kFrontEndTimeLimit{10};
+// A compile takes milliseconds; one that takes this long has hung.
+constexpr std::chrono::seconds kFrontEndTimeLimit{5};
 
 // glslang's HLSL front end: parse, link, the entry point check and SPIR-V.
 FrontEndOutput RunFrontEnd(const std::string& text, const char* entry, ShaderStage stage)

@@ -2,7 +2,9 @@
 
 // HLSL (Direct3D 9 dialect) to the GLSL 330 program of a ShaderBlob: the
 // HLSL front end of glslang to SPIR-V, then SPIRV-Cross to GLSL, with the
-// program's interface renamed to the fixed names of ShaderBlob.h.
+// program's interface renamed to the fixed names of ShaderBlob.h. The front
+// end runs in a child process: damaged text that crashes it fails the
+// compile, not the program.
 
 #include "Platform/D3D9/ShaderBlob.h"
 
