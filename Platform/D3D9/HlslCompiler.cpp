@@ -1,3 +1,9 @@
+// Sections:
+//   Semantics       HLSL semantic names to the blob's interface
+//   GlslTranslator  SPIR-V to the blob's GLSL, inputs, outputs, constants, samplers
+//   Front end       glslang in a child process, its output as bytes
+//   CompileHlsl     screening, front end, translation
+
 #include "Platform/D3D9/HlslCompiler.h"
 
 #include "Platform/D3D9/HlslLegacySyntax.h"
@@ -30,6 +36,9 @@ const char* const kPositionFixup =
     "    gl_Position.xy += lw_PositionFixup.xy * gl_Position.w;\n"
     "    gl_Position.y *= 1.0 - 2.0 * lw_PositionFixup.z;\n"
     "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n";
+
+// ---------------------------------------------------------------------------
+// Semantics
 
 struct Semantic
 {
@@ -69,6 +78,9 @@ std::string SemanticLabel(const Semantic& s)
 {
     return ShaderSemanticName(s.semantic) + std::to_string(s.index);
 }
+
+// ---------------------------------------------------------------------------
+// GlslTranslator
 
 // Turns the SPIR-V of one entry point into the blob's GLSL and interface.
 class GlslTranslator
@@ -408,6 +420,9 @@ private:
     std::map<std::string, uint32_t> mBindings; // constant name -> its bound register
 };
 
+// ---------------------------------------------------------------------------
+// Front end
+
 std::string Trimmed(const char* text)
 {
     std::string s = text ? text : "";
@@ -515,6 +530,9 @@ std::optional<FrontEndOutput> Decode(std::string_view bytes)
     return out;
 }
 }
+
+// ---------------------------------------------------------------------------
+// CompileHlsl
 
 HlslCompileResult CompileHlsl(std::string_view source, const char* entry, ShaderStage stage,
                               uint32_t maxConstantRegisters)
