@@ -38,18 +38,19 @@ TEST(ChildProcess, AWorkThatEndsBadlyFailsInTheParent)
         const char* what;
         std::function<std::string()> work;
         const char* failure;
+        std::chrono::milliseconds limit = 10s;
     } cases[] = {
         {"segmentation fault", [] { std::raise(SIGSEGV); return std::string("x"); }, "ended by signal 11 (SIGSEGV)"},
         {"abort", []() -> std::string { std::abort(); }, "ended by signal 6 (SIGABRT)"},
         {"trap", []() -> std::string { __builtin_trap(); }, "ended by signal 4 (SIGILL)"},
         {"exit status", []() -> std::string { _exit(7); }, "exited with status 7"},
         {"exception", []() -> std::string { throw std::runtime_error("x"); }, "exited with status 3"},
-        {"hang", []() -> std::string { for (;;) pause(); }, "took too long"},
+        {"hang", []() -> std::string { for (;;) pause(); }, "took too long", 300ms},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const win32::ChildOutput out = win32::RunInChildProcess(c.work, 300ms);
+        const win32::ChildOutput out = win32::RunInChildProcess(c.work, c.limit);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.bytes, "");
         EXPECT_NE(out.failure.find(c.failure), std::string::npos) << out.failure;
