@@ -56,19 +56,27 @@ void WriteQuadIndices(unsigned short* indices, uint32_t firstVertex, uint32_t qu
             indices[6 * q + k] = static_cast<unsigned short>(firstVertex + 4 * q + kQuad[k]);
 }
 
-bool IsWhole(float value)
+// Whole-pixel checks cover values nearer 0 than this: a quad beyond it is
+// drawn filtered, which gives the same pixels. In range, truncation to an
+// integer is exact and cheap (std::floor and std::round are library calls on
+// the baseline instruction set).
+constexpr float kWholeRange = 16777216.0f;
+
+bool InWholeRange(float value)
 {
-    return std::floor(value) == value;
+    return std::fabs(value) < kWholeRange; // false for NaN
 }
 
-// Within 1e-3 of a whole number. Truncation instead of std::round, which is a
-// library call on the baseline instruction set; every float from 2^23 up is whole.
+// For a value in range.
+float Truncated(float value)
+{
+    return static_cast<float>(static_cast<int32_t>(value));
+}
+
+// For a value in range: within 1e-3 of a whole number.
 bool IsNearWhole(float value)
 {
-    const float magnitude = std::fabs(value);
-    if (!(magnitude < 8388608.0f))
-        return magnitude == magnitude;
-    const float fraction = std::fabs(value - static_cast<float>(static_cast<int32_t>(value)));
+    const float fraction = std::fabs(value - Truncated(value));
     return fraction < 1e-3f || 1.0f - fraction < 1e-3f;
 }
 
@@ -254,14 +262,18 @@ bool Graphics::LandsOnWholePixels(const ImageRect& r, const Texture& texture) co
     // A shader of the caller's may sample beside the quad's own texels.
     if (!mCanvasIsPixels || mShaderMode == ShaderModeCustom)
         return false;
-    if (r.right <= r.left || r.bottom <= r.top || !IsWhole(r.left) || !IsWhole(r.top) || !IsWhole(r.right) ||
-        !IsWhole(r.bottom))
+    if (!(r.left < r.right && r.top < r.bottom && r.left > -kWholeRange && r.right < kWholeRange &&
+          r.top > -kWholeRange && r.bottom < kWholeRange))
+        return false;
+    if (Truncated(r.left) != r.left || Truncated(r.top) != r.top || Truncated(r.right) != r.right ||
+        Truncated(r.bottom) != r.bottom)
         return false;
     // One texel a pixel, texel edges on pixel edges (either way round).
     const float width = float(texture.GetWidth()), height = float(texture.GetHeight());
     const float u0 = r.u0 * width, u1 = r.u1 * width, t0 = r.v0 * height, t1 = r.v1 * height;
     return std::fabs(std::fabs(u1 - u0) - (r.right - r.left)) < 1e-3f &&
-           std::fabs(std::fabs(t1 - t0) - (r.bottom - r.top)) < 1e-3f && IsNearWhole(u0) && IsNearWhole(t0);
+           std::fabs(std::fabs(t1 - t0) - (r.bottom - r.top)) < 1e-3f && InWholeRange(u0) && InWholeRange(t0) &&
+           IsNearWhole(u0) && IsNearWhole(t0);
 }
 
 bool Graphics::FitsSprite(const ImageRect& r, const Texture& texture) const
