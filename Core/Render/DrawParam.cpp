@@ -25,6 +25,13 @@ bool IsNeutral(const math::Point2& translation)
 }
 }
 
+void GraphicsFriend::Attach(Graphics* graphics)
+{
+    mGraphics = graphics;
+    mRender = graphics ? graphics->GetRender() : nullptr;
+    mState = graphics ? &graphics->GetState() : nullptr;
+}
+
 void TranslateVertices(void* vertices, const VertexFormat& format, uint32_t count, float x, float y)
 {
     if (format.mPosition.mComponents < 3)

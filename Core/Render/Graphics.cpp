@@ -415,6 +415,15 @@ DrawUntransformedParam<DrawImageParam> Graphics::DrawImage(Image* image)
     return DrawImagePart(image, WholeImage(image));
 }
 
+DrawUntransformedParam<DrawImageParam> Graphics::DrawImagePart(Image* image, const math::RectF& source)
+{
+    DrawImageParam payload;
+    payload.Attach(this);
+    payload.mImage = image;
+    payload.mSource = source;
+    return DrawUntransformedParam<DrawImageParam>(payload);
+}
+
 DrawTransform2DParam<DrawImageParam> Graphics::DrawImageStretched(Image* image, const math::RectF& rect)
 {
     return Stretched(image, WholeImage(image), rect);

@@ -198,22 +198,4 @@ private:
     float mTargetHeight = 0.0f;
     float mMaxSpriteSize = 0.0f;
 };
-
-// Inline, with the image draw that uses them most: a payload built where the
-// caller's conversions can see it is not stored and read back in pieces.
-inline void GraphicsFriend::Attach(Graphics* graphics)
-{
-    mGraphics = graphics;
-    mRender = graphics ? graphics->GetRender() : nullptr;
-    mState = graphics ? &graphics->GetState() : nullptr;
-}
-
-inline DrawUntransformedParam<DrawImageParam> Graphics::DrawImagePart(Image* image, const math::RectF& source)
-{
-    DrawImageParam payload;
-    payload.Attach(this);
-    payload.mImage = image;
-    payload.mSource = source;
-    return DrawUntransformedParam<DrawImageParam>(payload);
-}
 }
