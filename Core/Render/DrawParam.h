@@ -76,6 +76,9 @@ public:
     // Applies the parameter's transform to the position element of count
     // vertices laid out as format.
     virtual void TransformVertices(void* vertices, const VertexFormat& format, uint32_t count) const = 0;
+    // True, with the offset, when the transform only moves vertices: the
+    // same as adding the offset to each position.
+    virtual bool GetTranslation(math::Point2&) const { return false; }
 
     bool OwnsPayload() const { return mOwnsPayload; }
 
@@ -212,44 +215,50 @@ class DrawParamPayload
 public:
     using Param = typename DrawParamOf<Tag, P>::Type;
 
-    P* operator->() const { return mPayload; }
-    P& Payload() const { return *mPayload; }
+    P* operator->() { return &mPayload; }
+    P& Payload() { return mPayload; }
 
     // Images and texts: where the payload sits relative to the drawing point.
     Param& Anchor(uint32_t horizontal, uint32_t vertical)
         requires requires(P& p) { p.mHAnchor; p.mVAnchor; }
     {
-        mPayload->mHAnchor = horizontal;
-        mPayload->mVAnchor = vertical;
+        mPayload.mHAnchor = horizontal;
+        mPayload.mVAnchor = vertical;
         return Self();
     }
 
 protected:
+    explicit DrawParamPayload(const P& payload) : mPayload(payload) {}
     Param& Self() { return static_cast<Param&>(*this); }
 
-    P* mPayload = nullptr;
+    P mPayload;
 };
 
 template <class Tag, class P>
 class DrawParamInterface : public DrawParamPayload<Tag, P>
 {
+protected:
+    using DrawParamPayload<Tag, P>::DrawParamPayload;
 };
 
 template <class Tag>
 class DrawParamInterface<Tag, DrawImageParam> : public DrawParamPayload<Tag, DrawImageParam>
 {
+protected:
+    using DrawParamPayload<Tag, DrawImageParam>::DrawParamPayload;
+
 public:
     using Param = typename DrawParamPayload<Tag, DrawImageParam>::Param;
 
     Param& Flip(bool u, bool v)
     {
-        this->mPayload->mFlipU = u;
-        this->mPayload->mFlipV = v;
+        this->mPayload.mFlipU = u;
+        this->mPayload.mFlipV = v;
         return this->Self();
     }
     Param& Source(const math::RectF& source)
     {
-        this->mPayload->mSource = source;
+        this->mPayload.mSource = source;
         return this->Self();
     }
 };
@@ -257,24 +266,27 @@ public:
 template <class Tag>
 class DrawParamInterface<Tag, DrawTextParam> : public DrawParamPayload<Tag, DrawTextParam>
 {
+protected:
+    using DrawParamPayload<Tag, DrawTextParam>::DrawParamPayload;
+
 public:
     using Param = typename DrawParamPayload<Tag, DrawTextParam>::Param;
 
     Param& Format(const TextFormat& format)
     {
-        this->mPayload->mFormat = format;
+        this->mPayload.mFormat = format;
         return this->Self();
     }
     // Outputs written when the text is laid out; null leaves one unset.
     Param& Size(float* width, float* height)
     {
-        this->mPayload->mWidthOut = width;
-        this->mPayload->mHeightOut = height;
+        this->mPayload.mWidthOut = width;
+        this->mPayload.mHeightOut = height;
         return this->Self();
     }
     Param& Bounds(math::BoundingBox* bounds)
     {
-        this->mPayload->mBoundsOut = bounds;
+        this->mPayload.mBoundsOut = bounds;
         return this->Self();
     }
 };
@@ -282,15 +294,18 @@ public:
 template <class Tag>
 class DrawParamInterface<Tag, DrawParticlesParam> : public DrawParamPayload<Tag, DrawParticlesParam>
 {
+protected:
+    using DrawParamPayload<Tag, DrawParticlesParam>::DrawParamPayload;
+
 public:
     using Param = typename DrawParamPayload<Tag, DrawParticlesParam>::Param;
 
     // Outputs written when the particles are drawn; null leaves one unset.
     Param& Outputs(int* count, math::BoundingBox* bounds = nullptr, math::BoundingBox* transformedBounds = nullptr)
     {
-        this->mPayload->mCountOut = count;
-        this->mPayload->mBoundsOut = bounds;
-        this->mPayload->mTransformedBoundsOut = transformedBounds;
+        this->mPayload.mCountOut = count;
+        this->mPayload.mBoundsOut = bounds;
+        this->mPayload.mTransformedBoundsOut = transformedBounds;
         return this->Self();
     }
 };
@@ -307,21 +322,25 @@ class DrawUntransformedParam : public DrawParam, public DrawParamInterface<TagUn
 public:
     using Tag = TagUntransformed;
 
-    explicit DrawUntransformedParam(const P& payload) : mPayload(payload) { this->Base::mPayload = &mPayload; }
+    explicit DrawUntransformedParam(const P& payload) : Interface(payload) {}
     // Moving a parameter hands its payload over as a conversion does.
-    DrawUntransformedParam(DrawUntransformedParam&& other) : mPayload(other.mPayload)
+    DrawUntransformedParam(DrawUntransformedParam&& other) : Interface(other.mPayload)
     {
         mOwnsPayload = TakeOwnership(other);
-        this->Base::mPayload = &mPayload;
     }
-    ~DrawUntransformedParam() override { Perform(mPayload); }
+    ~DrawUntransformedParam() override { Perform(this->mPayload); }
 
     void TransformVertices(void*, const VertexFormat&, uint32_t) const override {}
+    bool GetTranslation(math::Point2& offset) const override
+    {
+        offset = {};
+        return true;
+    }
 
     DrawTranslate2DParam<P> Translate(float x, float y)
         requires ImageOrText<P>
     {
-        return DrawTranslate2DParam<P>(mPayload, TakeOwnership(*this), x, y);
+        return DrawTranslate2DParam<P>(this->mPayload, TakeOwnership(*this), x, y);
     }
     DrawTransform2DParam<P> Scale(float s)
         requires ImageOrText<P>
@@ -338,12 +357,11 @@ public:
     DrawTransform2DParam<P> ToTransform2D(const math::Transform2D& transform)
         requires NotCustom<P>
     {
-        return DrawTransform2DParam<P>(mPayload, TakeOwnership(*this), transform);
+        return DrawTransform2DParam<P>(this->mPayload, TakeOwnership(*this), transform);
     }
 
 private:
-    using Base = DrawParamPayload<TagUntransformed, P>;
-    P mPayload;
+    using Interface = DrawParamInterface<TagUntransformed, P>;
 };
 
 // Drawn moved by an offset.
@@ -353,19 +371,22 @@ class DrawTranslate2DParam : public DrawParam, public DrawParamInterface<TagTran
 public:
     using Tag = TagTranslate2D;
 
-    DrawTranslate2DParam(const P& payload, bool owns, float x, float y) : mPayload(payload), mX(x), mY(y)
+    DrawTranslate2DParam(const P& payload, bool owns, float x, float y) : Interface(payload), mX(x), mY(y)
     {
         mOwnsPayload = owns;
-        this->Base::mPayload = &mPayload;
     }
-    DrawTranslate2DParam(DrawTranslate2DParam&& other) : mPayload(other.mPayload), mX(other.mX), mY(other.mY)
+    DrawTranslate2DParam(DrawTranslate2DParam&& other) : Interface(other.mPayload), mX(other.mX), mY(other.mY)
     {
         mOwnsPayload = TakeOwnership(other);
-        this->Base::mPayload = &mPayload;
     }
-    ~DrawTranslate2DParam() override { Perform(mPayload); }
+    ~DrawTranslate2DParam() override { Perform(this->mPayload); }
 
     void TransformVertices(void* vertices, const VertexFormat& format, uint32_t count) const override;
+    bool GetTranslation(math::Point2& offset) const override
+    {
+        offset = {mX, mY};
+        return true;
+    }
 
     // The translation, then the scale.
     DrawTransform2DParam<P> Scale(float s)
@@ -373,12 +394,11 @@ public:
         math::Transform2D transform;
         transform.Translate(mX, mY);
         transform.Scale(s, s);
-        return DrawTransform2DParam<P>(mPayload, TakeOwnership(*this), transform);
+        return DrawTransform2DParam<P>(this->mPayload, TakeOwnership(*this), transform);
     }
 
 private:
-    using Base = DrawParamPayload<TagTranslate2D, P>;
-    P mPayload;
+    using Interface = DrawParamInterface<TagTranslate2D, P>;
     float mX;
     float mY;
 };
@@ -391,17 +411,15 @@ public:
     using Tag = TagTransform2D;
 
     DrawTransform2DParam(const P& payload, bool owns, const math::Transform2D& transform)
-        : mPayload(payload), mTransform(transform)
+        : Interface(payload), mTransform(transform)
     {
         mOwnsPayload = owns;
-        this->Base::mPayload = &mPayload;
     }
-    DrawTransform2DParam(DrawTransform2DParam&& other) : mPayload(other.mPayload), mTransform(other.mTransform)
+    DrawTransform2DParam(DrawTransform2DParam&& other) : Interface(other.mPayload), mTransform(other.mTransform)
     {
         mOwnsPayload = TakeOwnership(other);
-        this->Base::mPayload = &mPayload;
     }
-    ~DrawTransform2DParam() override { Perform(mPayload); }
+    ~DrawTransform2DParam() override { Perform(this->mPayload); }
 
     void TransformVertices(void* vertices, const VertexFormat& format, uint32_t count) const override;
 
@@ -409,8 +427,7 @@ public:
     math::Transform2D& GetTransform() { return mTransform; }
 
 private:
-    using Base = DrawParamPayload<TagTransform2D, P>;
-    P mPayload;
+    using Interface = DrawParamInterface<TagTransform2D, P>;
     math::Transform2D mTransform;
 };
 

@@ -56,9 +56,41 @@ void WriteQuadIndices(unsigned short* indices, uint32_t firstVertex, uint32_t qu
             indices[6 * q + k] = static_cast<unsigned short>(firstVertex + 4 * q + kQuad[k]);
 }
 
-bool IsWhole(float value)
+// Whole-pixel checks cover values nearer 0 than this: a quad beyond it is
+// drawn filtered, which gives the same pixels. In range, truncation to an
+// integer is exact and cheap (std::floor and std::round are library calls on
+// the baseline instruction set).
+constexpr float kWholeRange = 16777216.0f;
+
+bool InWholeRange(float value)
 {
-    return std::floor(value) == value;
+    return std::fabs(value) < kWholeRange; // false for NaN
+}
+
+// For a value in range.
+float Truncated(float value)
+{
+    return static_cast<float>(static_cast<int32_t>(value));
+}
+
+// For a value in range: within 1e-3 of a whole number.
+bool IsNearWhole(float value)
+{
+    const float fraction = std::fabs(value - Truncated(value));
+    return fraction < 1e-3f || 1.0f - fraction < 1e-3f;
+}
+
+// The quad (corners top-left, top-right, bottom-right, bottom-left) as an
+// upright rectangle: axis-aligned, flat, one colour, its texture
+// coordinates aligned with its edges.
+bool AsImageRect(const SVertex2D* v, ImageRect& out)
+{
+    for (int k = 0; k < 4; ++k)
+        if (v[k].z != 0.0f || v[k].w != 1.0f || v[k].diffuse != v[0].diffuse)
+            return false;
+    out = ImageRect{v[0].x, v[0].y, v[2].x, v[2].y, v[0].u, v[0].v, v[2].u, v[2].v, v[0].diffuse};
+    return v[1].x == out.right && v[1].y == out.top && v[3].x == out.left && v[3].y == out.bottom &&
+           v[1].u == v[2].u && v[3].u == v[0].u && v[1].v == v[0].v && v[3].v == v[2].v;
 }
 
 // Whether the projection is the plain orthographic one of a target of the size.
@@ -219,98 +251,133 @@ LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
     return LWResultEnum::Ok;
 }
 
-bool Graphics::LandsOnWholePixels(const SVertex2D* v, const Texture& texture) const
+bool Graphics::LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const
+{
+    ImageRect rect;
+    return AsImageRect(quad, rect) && LandsOnWholePixels(rect, texture);
+}
+
+bool Graphics::LandsOnWholePixels(const ImageRect& r, const Texture& texture) const
 {
     // A shader of the caller's may sample beside the quad's own texels.
     if (!mCanvasIsPixels || mShaderMode == ShaderModeCustom)
         return false;
-    const float left = v[0].x, top = v[0].y, right = v[2].x, bottom = v[2].y;
-    // Upright and axis-aligned, corners on whole pixels.
-    if (v[1].x != right || v[1].y != top || v[3].x != left || v[3].y != bottom || right <= left || bottom <= top ||
-        !IsWhole(left) || !IsWhole(top) || !IsWhole(right) || !IsWhole(bottom))
+    if (!(r.left < r.right && r.top < r.bottom && r.left > -kWholeRange && r.right < kWholeRange &&
+          r.top > -kWholeRange && r.bottom < kWholeRange))
         return false;
-    for (int k = 0; k < 4; ++k)
-        if (v[k].z != 0.0f || v[k].w != 1.0f)
-            return false;
+    if (Truncated(r.left) != r.left || Truncated(r.top) != r.top || Truncated(r.right) != r.right ||
+        Truncated(r.bottom) != r.bottom)
+        return false;
     // One texel a pixel, texel edges on pixel edges (either way round).
     const float width = float(texture.GetWidth()), height = float(texture.GetHeight());
-    const float u0 = v[0].u * width, u1 = v[2].u * width, t0 = v[0].v * height, t1 = v[2].v * height;
-    return v[1].u == v[2].u && v[3].u == v[0].u && v[1].v == v[0].v && v[3].v == v[2].v &&
-           std::fabs(std::fabs(u1 - u0) - (right - left)) < 1e-3f &&
-           std::fabs(std::fabs(t1 - t0) - (bottom - top)) < 1e-3f && std::fabs(u0 - std::round(u0)) < 1e-3f &&
-           std::fabs(t0 - std::round(t0)) < 1e-3f;
+    const float u0 = r.u0 * width, u1 = r.u1 * width, t0 = r.v0 * height, t1 = r.v1 * height;
+    return std::fabs(std::fabs(u1 - u0) - (r.right - r.left)) < 1e-3f &&
+           std::fabs(std::fabs(t1 - t0) - (r.bottom - r.top)) < 1e-3f && InWholeRange(u0) && InWholeRange(t0) &&
+           IsNearWhole(u0) && IsNearWhole(t0);
 }
 
-bool Graphics::FitsSprite(const SVertex2D* quad, const Texture& texture) const
+bool Graphics::FitsSprite(const ImageRect& r, const Texture& texture) const
 {
     // Sprites replace the built-in multiply shader only. A point is clipped
     // whole when its centre leaves the target, so its square must lie on it.
     if (mMaxSpriteSize <= 0.0f || mShaderMode != ShaderModeMultiply ||
         mTexturedShader != mRender->GetTexturedMultShader())
         return false;
-    const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
+    const float width = r.right - r.left, height = r.bottom - r.top;
     const float side = std::max(width, height);
-    return side <= mMaxSpriteSize && 2.0f * std::min(width, height) >= side && left >= 0.0f && top >= 0.0f &&
-           left + side <= mTargetWidth && top + side <= mTargetHeight && LandsOnWholePixels(quad, texture);
+    return side <= mMaxSpriteSize && 2.0f * std::min(width, height) >= side && r.left >= 0.0f && r.top >= 0.0f &&
+           r.left + side <= mTargetWidth && r.top + side <= mTargetHeight && LandsOnWholePixels(r, texture);
 }
 
-LWResultEnum Graphics::DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture)
+void SpriteRun::Add(const ImageRect& r)
 {
-    SVertexSprite* sprites = nullptr;
-    BufferLocation<VertexBuffer<SVertexSprite>> at;
-    LWResultEnum r = mRender->GetVertexCache<SVertexSprite>()->Allocate(count, &sprites, at);
-    if (Failed(r))
-        return r;
-    bool square = true;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SVertex2D* quad = quads + 4 * i;
-        const float left = quad[0].x, top = quad[0].y, width = quad[2].x - left, height = quad[2].y - top;
-        const float side = std::max(width, height);
-        square = square && width == height;
-        sprites[i] = SVertexSprite{left + 0.5f * side,
-                                   top + 0.5f * side,
-                                   0.0f,
-                                   1.0f,
-                                   quad[0].diffuse,
-                                   quad[0].u,
-                                   quad[0].v,
-                                   (quad[2].u - quad[0].u) * side / width,
-                                   (quad[2].v - quad[0].v) * side / height,
-                                   width / side,
-                                   height / side,
-                                   side};
-    }
-    ApplyHalfPixel(sprites, VertexFormat::Get(SVertexSprite::FormatId), count);
+    const float width = r.right - r.left, height = r.bottom - r.top;
+    const float side = std::max(width, height);
+    mSquare = mSquare && width == height;
+    // The half-pixel shift of every other draw, applied here.
+    mSprites[mCount++] = SVertexSprite{r.left + 0.5f * side - 0.5f,
+                                       r.top + 0.5f * side - 0.5f,
+                                       0.0f,
+                                       1.0f,
+                                       r.diffuse,
+                                       r.u0,
+                                       r.v0,
+                                       (r.u1 - r.u0) * side / width,
+                                       (r.v1 - r.v0) * side / height,
+                                       width / side,
+                                       height / side,
+                                       side};
+}
+
+LWResultEnum Graphics::AllocateSprites(uint32_t count, SpriteRun& run)
+{
+    run = SpriteRun{};
+    return mRender->GetVertexCache<SVertexSprite>()->Allocate(count, &run.mSprites, run.mLocation);
+}
+
+LWResultEnum Graphics::DrawSprites(const SpriteRun& run, Texture& texture)
+{
     // Square sprites skip the test that drops the point's part beyond the quad.
-    ShaderTextured* squareShader = square ? mRender->GetTexturedSpriteShader(true) : nullptr;
+    ShaderTextured* squareShader = run.mSquare ? mRender->GetTexturedSpriteShader(true) : nullptr;
     ShaderTextured& shader = squareShader ? *squareShader : *mRender->GetTexturedSpriteShader(false);
-    mState.mVertexBuffer = at.mBuffer->GetBuffer();
+    mState.mVertexBuffer = run.mLocation.mBuffer->GetBuffer();
     mState.mPointSampling = true;
     shader.SetTexture(&texture);
-    return Submit(shader, PrimitivePointList, false, at.mStart, count, at.mStart, count);
+    const uint32_t start = run.mLocation.mStart;
+    return Submit(shader, PrimitivePointList, false, start, run.mCount, start, run.mCount);
+}
+
+LWResultEnum Graphics::DrawImageRect(const ImageRect& r, Texture* texture)
+{
+    if (!texture || !FitsSprite(r, *texture))
+    {
+        const uint32_t specular = GetTintSpecular();
+        const SVertex2D quad[4] = {{r.left, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v0},
+                                   {r.right, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v0},
+                                   {r.right, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v1},
+                                   {r.left, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v1}};
+        return DrawImageQuad(quad, texture);
+    }
+    SpriteRun run;
+    LWResultEnum result = AllocateSprites(1, run);
+    if (Failed(result))
+        return result;
+    run.Add(r);
+    return DrawSprites(run, *texture);
 }
 
 LWResultEnum Graphics::DrawImageQuad(const SVertex2D* quad, Texture* texture)
 {
-    if (texture && FitsSprite(quad, *texture))
-        return DrawSprites(quad, 1, *texture);
+    ImageRect rect;
+    const bool upright = AsImageRect(quad, rect);
+    if (texture && upright && FitsSprite(rect, *texture))
+        return DrawImageRect(rect, texture);
     QuadBatch batch;
     LWResultEnum r = AllocateQuads(1, batch);
     if (Failed(r))
         return r;
     std::copy(quad, quad + 4, batch.mVertices);
-    return DrawQuads(batch, texture, texture && LandsOnWholePixels(quad, *texture));
+    return DrawQuads(batch, texture, texture && upright && LandsOnWholePixels(rect, *texture));
 }
 
 LWResultEnum Graphics::DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture)
 {
     bool sprites = texture && batch.mQuadCount > 0;
+    ImageRect rect;
     for (uint32_t q = 0; sprites && q < batch.mQuadCount; ++q)
-        sprites = FitsSprite(batch.mVertices + 4 * q, *texture);
-    if (sprites)
-        return DrawSprites(batch.mVertices, batch.mQuadCount, *texture);
-    return DrawQuads(batch, texture);
+        sprites = AsImageRect(batch.mVertices + 4 * q, rect) && FitsSprite(rect, *texture);
+    if (!sprites)
+        return DrawQuads(batch, texture);
+    SpriteRun run;
+    LWResultEnum r = AllocateSprites(batch.mQuadCount, run);
+    if (Failed(r))
+        return r;
+    for (uint32_t q = 0; q < batch.mQuadCount; ++q)
+    {
+        (void)AsImageRect(batch.mVertices + 4 * q, rect); // true: checked above
+        run.Add(rect);
+    }
+    return DrawSprites(run, *texture);
 }
 
 LWResultEnum Graphics::DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling)
@@ -484,6 +551,16 @@ LWResultEnum DrawImageParam::Execute(const DrawParam& param)
         std::swap(v0, v1);
 
     const uint32_t diffuse = mGraphics->GetColor().ToARGB();
+    math::Point2 offset;
+    if (!mGraphics->GetTransform() && param.GetTranslation(offset))
+    {
+        // Only moved: the quad stays upright, and is built as a rectangle.
+        ImageRect rect{x0 + offset.x, y0 + offset.y, (x0 + w) + offset.x, (y0 + h) + offset.y, u0, v0, u1, v1,
+                       diffuse};
+        mImage->MapToAtlas(rect.u0, rect.v0);
+        mImage->MapToAtlas(rect.u1, rect.v1);
+        return mGraphics->DrawImageRect(rect, mImage->GetTexture());
+    }
     const uint32_t specular = mGraphics->GetTintSpecular();
     SVertex2D v[4];
     v[0] = {x0, y0, 0.0f, 1.0f, diffuse, specular, u0, v0};

@@ -41,6 +41,28 @@ struct QuadBatch
     uint32_t mQuadCount = 0;
 };
 
+// An upright image quad before the half-pixel shift: its corners on the
+// target, the texture coordinates at its top-left and bottom-right corners
+// and its one colour.
+struct ImageRect
+{
+    float left, top, right, bottom;
+    float u0, v0, u1, v1;
+    uint32_t diffuse;
+};
+
+// Point sprites from the renderer's vertex cache, one per image rectangle.
+struct SpriteRun
+{
+    SVertexSprite* mSprites = nullptr;
+    BufferLocation<VertexBuffer<SVertexSprite>> mLocation;
+    uint32_t mCount = 0;
+    bool mSquare = true; // every sprite fills its whole point
+
+    // Writes the next sprite; the rectangle must fit a sprite (FitsSprite).
+    void Add(const ImageRect& rect);
+};
+
 // The 2D drawing context of one drawing pass, over the back buffer or a
 // render target. It keeps its own drawing state, a current colour, a tint,
 // a font, a shader mode and an optional world transform; its draw calls
@@ -125,10 +147,14 @@ public:
     // texture one to one on whole pixels of the target, drawn by a built-in
     // shader: then point sampling draws exactly the pixels filtering would.
     bool LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const;
+    bool LandsOnWholePixels(const ImageRect& rect, const Texture& texture) const;
     // Draws one image quad (corners as above) with the textured shader. One
     // that lands on whole pixels is point sampled, and drawn as a point
     // sprite where that draws the same pixels: a quarter of the vertices.
     LWResultEnum DrawImageQuad(const SVertex2D* quad, Texture* texture);
+    // The same for a quad known to be upright, without building its corners
+    // when it becomes a sprite.
+    LWResultEnum DrawImageRect(const ImageRect& rect, Texture* texture);
     // The quads of a batch (corners as above) with the textured shader: as
     // point sprites when every one of them would draw the same pixels so,
     // else as filtered quads. The batch's own vertices are then left unused.
@@ -143,9 +169,10 @@ private:
     // Whether the quad lands on whole pixels, the whole square of its sprite
     // lies on the target, and the sprite shader draws what the current
     // textured shader would.
-    bool FitsSprite(const SVertex2D* quad, const Texture& texture) const;
-    // The quads, each fitting its sprite, as point sprites in one draw.
-    LWResultEnum DrawSprites(const SVertex2D* quads, uint32_t count, Texture& texture);
+    bool FitsSprite(const ImageRect& rect, const Texture& texture) const;
+    // Room for count sprites, filled with SpriteRun::Add, then drawn in one draw.
+    LWResultEnum AllocateSprites(uint32_t count, SpriteRun& run);
+    LWResultEnum DrawSprites(const SpriteRun& run, Texture& texture);
     DrawTransform2DParam<DrawImageParam> Stretched(Image* image, const math::RectF& source,
                                                    const math::RectF& destination);
     DrawUntransformedParam<DrawTextParam> Text(const std::wstring& text, const TextFormat& format);

@@ -79,10 +79,18 @@ LWResultEnum Image::MapToAtlas(void* vertices, unsigned count, unsigned set, con
     {
         float uv[2];
         std::memcpy(uv, vertex, sizeof(uv));
-        uv[0] = uv[0] * texture->mUvScale.x + texture->mUvOffset.x;
-        uv[1] = uv[1] * texture->mUvScale.y + texture->mUvOffset.y;
+        MapToAtlas(uv[0], uv[1]);
         std::memcpy(vertex, uv, sizeof(uv));
     }
     return LWResultEnum::Ok;
+}
+
+void Image::MapToAtlas(float& u, float& v) const
+{
+    const resource::ResourceTexture* texture = mResource.As<resource::ResourceTexture>();
+    if (!texture || !texture->mInAtlas)
+        return;
+    u = u * texture->mUvScale.x + texture->mUvOffset.x;
+    v = v * texture->mUvScale.y + texture->mUvOffset.y;
 }
 }

@@ -39,6 +39,8 @@ public:
     // that is not an atlas region; Error when the format lacks a set of at
     // least two components.
     LWResultEnum MapToAtlas(void* vertices, unsigned count, unsigned set, const VertexFormat& format) const;
+    // The same for one pair of coordinates.
+    void MapToAtlas(float& u, float& v) const;
 
     // The device texture, for an atlas region the atlas's.
     Texture* GetTexture() const { return mTexture.Get(); }
