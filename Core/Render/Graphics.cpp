@@ -327,23 +327,36 @@ LWResultEnum Graphics::DrawSprites(const SpriteRun& run, Texture& texture)
     return Submit(shader, PrimitivePointList, false, start, run.mCount, start, run.mCount);
 }
 
+LWResultEnum Graphics::DrawSprite(const ImageRect& rect, Texture& texture)
+{
+    SpriteRun run;
+    LWResultEnum r = AllocateSprites(1, run);
+    if (Failed(r))
+        return r;
+    run.Add(rect);
+    return DrawSprites(run, texture);
+}
+
+LWResultEnum Graphics::DrawQuad(const SVertex2D* quad, Texture* texture, bool pointSampling)
+{
+    QuadBatch batch;
+    LWResultEnum r = AllocateQuads(1, batch);
+    if (Failed(r))
+        return r;
+    std::copy(quad, quad + 4, batch.mVertices);
+    return DrawQuads(batch, texture, pointSampling);
+}
+
 LWResultEnum Graphics::DrawImageRect(const ImageRect& r, Texture* texture)
 {
-    if (!texture || !FitsSprite(r, *texture))
-    {
-        const uint32_t specular = GetTintSpecular();
-        const SVertex2D quad[4] = {{r.left, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v0},
-                                   {r.right, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v0},
-                                   {r.right, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v1},
-                                   {r.left, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v1}};
-        return DrawImageQuad(quad, texture);
-    }
-    SpriteRun run;
-    LWResultEnum result = AllocateSprites(1, run);
-    if (Failed(result))
-        return result;
-    run.Add(r);
-    return DrawSprites(run, *texture);
+    if (texture && FitsSprite(r, *texture))
+        return DrawSprite(r, *texture);
+    const uint32_t specular = GetTintSpecular();
+    const SVertex2D quad[4] = {{r.left, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v0},
+                               {r.right, r.top, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v0},
+                               {r.right, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u1, r.v1},
+                               {r.left, r.bottom, 0.0f, 1.0f, r.diffuse, specular, r.u0, r.v1}};
+    return DrawQuad(quad, texture, texture && LandsOnWholePixels(r, *texture));
 }
 
 LWResultEnum Graphics::DrawImageQuad(const SVertex2D* quad, Texture* texture)
@@ -351,13 +364,8 @@ LWResultEnum Graphics::DrawImageQuad(const SVertex2D* quad, Texture* texture)
     ImageRect rect;
     const bool upright = AsImageRect(quad, rect);
     if (texture && upright && FitsSprite(rect, *texture))
-        return DrawImageRect(rect, texture);
-    QuadBatch batch;
-    LWResultEnum r = AllocateQuads(1, batch);
-    if (Failed(r))
-        return r;
-    std::copy(quad, quad + 4, batch.mVertices);
-    return DrawQuads(batch, texture, texture && upright && LandsOnWholePixels(rect, *texture));
+        return DrawSprite(rect, *texture);
+    return DrawQuad(quad, texture, texture && upright && LandsOnWholePixels(rect, *texture));
 }
 
 LWResultEnum Graphics::DrawQuadsOrSprites(const QuadBatch& batch, Texture* texture)

@@ -173,6 +173,10 @@ private:
     // Room for count sprites, filled with SpriteRun::Add, then drawn in one draw.
     LWResultEnum AllocateSprites(uint32_t count, SpriteRun& run);
     LWResultEnum DrawSprites(const SpriteRun& run, Texture& texture);
+    // One rectangle that fits its sprite, as a sprite.
+    LWResultEnum DrawSprite(const ImageRect& rect, Texture& texture);
+    // One quad with the textured shader, through the quad cache.
+    LWResultEnum DrawQuad(const SVertex2D* quad, Texture* texture, bool pointSampling);
     DrawTransform2DParam<DrawImageParam> Stretched(Image* image, const math::RectF& source,
                                                    const math::RectF& destination);
     DrawUntransformedParam<DrawTextParam> Text(const std::wstring& text, const TextFormat& format);
