@@ -22,9 +22,8 @@ LWResultEnum Buffer::Allocate(uint32_t n, void** data, uint32_t* obtained)
         return LWResultEnum::Error;
     if (mUsed >= mCapacity)
         return LWResultEnum::Ok;
-    *data = mData + static_cast<size_t>(mUsed) * mElementSize;
     *obtained = n < mCapacity - mUsed ? n : mCapacity - mUsed;
-    mUsed += *obtained;
+    *data = Take(*obtained);
     return LWResultEnum::Ok;
 }
 }

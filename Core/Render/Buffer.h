@@ -32,6 +32,15 @@ public:
     // Takes up to n elements from the locked buffer; obtained says how many
     // fitted (0 and a null pointer when it is full).
     LWResultEnum Allocate(uint32_t n, void** data, uint32_t* obtained);
+    // True when the buffer is locked and n more elements fit.
+    bool HasRoom(uint32_t n) const { return mLocked && mCapacity - mUsed >= n; }
+    // Takes n elements from a buffer that has room for them (HasRoom).
+    void* Take(uint32_t n)
+    {
+        void* data = mData + static_cast<size_t>(mUsed) * mElementSize;
+        mUsed += n;
+        return data;
+    }
 
     Render* GetRender() const { return mRender; }
     uint32_t GetElementSize() const { return mElementSize; }

@@ -104,9 +104,21 @@ public:
     LWResultEnum Allocate(uint32_t n, Element** data, BufferLocation<B>& location)
     {
         *data = nullptr;
-        location = BufferLocation<B>{};
         if (!mBegun)
+        {
+            location = BufferLocation<B>{};
             return LWResultEnum::Error;
+        }
+        // Most allocations of a scene come from the primary buffer once it
+        // is locked: the first candidate, taken without the general search.
+        B& primary = mPrimary[mCurrentHalf];
+        if (Buffer* buffer = primary.GetBuffer(); n > 0 && buffer && buffer->HasRoom(n))
+        {
+            location = BufferLocation<B>{buffer->GetUsed(), n, &primary};
+            *data = static_cast<Element*>(buffer->Take(n));
+            return LWResultEnum::Ok;
+        }
+        location = BufferLocation<B>{};
         B* target = Fits(mPrimary[mCurrentHalf], n) ? &mPrimary[mCurrentHalf] : nullptr;
         for (size_t i = 0; !target && i < mOverflow.size(); ++i)
             if (Fits(Current(mOverflow[i]), n))
