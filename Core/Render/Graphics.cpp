@@ -293,7 +293,13 @@ void SpriteRun::Add(const ImageRect& r)
 {
     const float width = r.right - r.left, height = r.bottom - r.top;
     const float side = std::max(width, height);
-    mSquare = mSquare && width == height;
+    const bool square = width == height;
+    mSquare = mSquare && square;
+    // A square fills its point: the texture extent and the limits need no
+    // scaling (the divisions below give the same numbers).
+    const float du = square ? r.u1 - r.u0 : (r.u1 - r.u0) * side / width;
+    const float dv = square ? r.v1 - r.v0 : (r.v1 - r.v0) * side / height;
+    const float limitS = square ? 1.0f : width / side, limitT = square ? 1.0f : height / side;
     // The half-pixel shift of every other draw, applied here.
     mSprites[mCount++] = SVertexSprite{r.left + 0.5f * side - 0.5f,
                                        r.top + 0.5f * side - 0.5f,
@@ -302,10 +308,10 @@ void SpriteRun::Add(const ImageRect& r)
                                        r.diffuse,
                                        r.u0,
                                        r.v0,
-                                       (r.u1 - r.u0) * side / width,
-                                       (r.v1 - r.v0) * side / height,
-                                       width / side,
-                                       height / side,
+                                       du,
+                                       dv,
+                                       limitS,
+                                       limitT,
                                        side};
 }
 
