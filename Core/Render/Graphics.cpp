@@ -154,7 +154,7 @@ void Graphics::TakeTargetSize(uint32_t width, uint32_t height)
 {
     mTargetWidth = float(width);
     mTargetHeight = float(height);
-    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader(false))
+    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader(SpriteShader::Clipped))
         mMaxSpriteSize = std::min(mRender->GetCaps().mMaxSpriteSize, kLargestSprite);
 }
 
@@ -294,6 +294,7 @@ void SpriteRun::Add(const ImageRect& r)
     const float width = r.right - r.left, height = r.bottom - r.top;
     const float side = std::max(width, height);
     mSquare = mSquare && width == height;
+    mWhite = mWhite && r.diffuse == 0xFFFFFFFFu;
     // The half-pixel shift of every other draw, applied here.
     mSprites[mCount++] = SVertexSprite{r.left + 0.5f * side - 0.5f,
                                        r.top + 0.5f * side - 0.5f,
@@ -317,9 +318,10 @@ LWResultEnum Graphics::AllocateSprites(uint32_t count, SpriteRun& run)
 
 LWResultEnum Graphics::DrawSprites(const SpriteRun& run, Texture& texture)
 {
-    // Square sprites skip the test that drops the point's part beyond the quad.
-    ShaderTextured* squareShader = run.mSquare ? mRender->GetTexturedSpriteShader(true) : nullptr;
-    ShaderTextured& shader = squareShader ? *squareShader : *mRender->GetTexturedSpriteShader(false);
+    // Square sprites skip the test that drops the point's part beyond the
+    // quad; white ones also skip the colour, which would multiply by one.
+    ShaderTextured& shader = *mRender->GetTexturedSpriteShader(
+        !run.mSquare ? SpriteShader::Clipped : run.mWhite ? SpriteShader::Plain : SpriteShader::Square);
     mState.mVertexBuffer = run.mLocation.mBuffer->GetBuffer();
     mState.mPointSampling = true;
     shader.SetTexture(&texture);

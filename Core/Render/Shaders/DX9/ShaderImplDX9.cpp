@@ -394,4 +394,52 @@ constexpr auto kPixelShaderTexturedSquareSprite = Join(R"(//gPixelShaderTextured
 void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 {)", kSpritePixelColour);
 const char* const gPixelShaderTexturedSquareSpriteText = kPixelShaderTexturedSquareSprite.data();
+
+// Square sprites of opaque white, the common image: the colour would multiply
+// by one, so the pair passes only the texture rectangle. The rasteriser sets
+// up every channel the pixel stage reads for each point, so each one left out
+// is time saved on every sprite.
+constexpr char kVertexShaderTexturedPlainSprite[] = R"(//gVertexShaderTexturedPlainSpriteText
+float4x4 Proj;
+
+struct VS_INPUT
+{
+    float4 pos : POSITION;
+    float4 rect : TEXCOORD0;
+    float3 limit : TEXCOORD1;
+};
+
+struct VS_OUTPUT
+{
+    float4 Pos : POSITION;
+    float Size : PSIZE;
+    float4 Rect : TEXCOORD1;
+};
+
+VS_OUTPUT vertex_shader(VS_INPUT In)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(In.pos, Proj);
+    Out.Size = In.limit.z;
+    Out.Rect = In.rect;
+    return Out;
+}
+)";
+const char* const gVertexShaderTexturedPlainSpriteText = kVertexShaderTexturedPlainSprite;
+
+constexpr auto kPixelShaderTexturedPlainSprite = Join(R"(//gPixelShaderTexturedPlainSpriteText
+)", kTexturedPixelSampler, R"(
+struct PS_INPUT
+{
+    float4 Pos : POSITION;
+    float2 Sprite : TEXCOORD0;
+    nointerpolation float4 Rect : TEXCOORD1;
+};
+
+void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
+{
+    vColorOut = tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
+}
+)");
+const char* const gPixelShaderTexturedPlainSpriteText = kPixelShaderTexturedPlainSprite.data();
 }
