@@ -328,9 +328,10 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data();
 
 // Image quads drawn as point sprites (SVertexSprite): the sprite coordinate
-// replaces the first texture coordinate in the pixel shader. Everything else
-// is one value for the whole sprite, so it is not interpolated. Fragments of
-// the square beyond a narrower quad are dropped; square quads need no test.
+// replaces the first texture coordinate in the pixel shader, so the vertex
+// shader writes none. Everything else is one value for the whole sprite, so
+// it is not interpolated. Fragments of the square beyond a narrower quad are
+// dropped; square quads need no test.
 constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
 float4x4 Proj;
 
@@ -347,7 +348,6 @@ struct VS_OUTPUT
     float4 Pos : POSITION;
     float Size : PSIZE;
     float4 Color : COLOR0;
-    float2 Sprite : TEXCOORD0;
     float4 Rect : TEXCOORD1;
     float2 Limit : TEXCOORD2;
 };
@@ -358,7 +358,6 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
     Out.Pos = mul(In.pos, Proj);
     Out.Size = In.limit.z;
     Out.Color = In.color;
-    Out.Sprite = float2(0, 0);
     Out.Rect = In.rect;
     Out.Limit = In.limit.xy;
     return Out;
