@@ -332,8 +332,7 @@ const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data()
 // shader writes none. Everything else is one value for the whole sprite, so
 // it is not interpolated. Fragments of the square beyond a narrower quad are
 // dropped; square quads need no test.
-constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
-float4x4 Proj;
+constexpr char kSpriteVertexInput[] = R"(float4x4 Proj;
 
 struct VS_INPUT
 {
@@ -342,7 +341,10 @@ struct VS_INPUT
     float4 rect : TEXCOORD0;
     float3 limit : TEXCOORD1;
 };
+)";
 
+constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
+)", kSpriteVertexInput, R"(
 struct VS_OUTPUT
 {
     float4 Pos : POSITION;
@@ -398,16 +400,8 @@ const char* const gPixelShaderTexturedSquareSpriteText = kPixelShaderTexturedSqu
 // by one, so the pair passes only the texture rectangle. The rasteriser sets
 // up every channel the pixel stage reads for each point, so each one left out
 // is time saved on every sprite.
-constexpr char kVertexShaderTexturedPlainSprite[] = R"(//gVertexShaderTexturedPlainSpriteText
-float4x4 Proj;
-
-struct VS_INPUT
-{
-    float4 pos : POSITION;
-    float4 rect : TEXCOORD0;
-    float3 limit : TEXCOORD1;
-};
-
+constexpr auto kVertexShaderTexturedPlainSprite = Join(R"(//gVertexShaderTexturedPlainSpriteText
+)", kSpriteVertexInput, R"(
 struct VS_OUTPUT
 {
     float4 Pos : POSITION;
@@ -423,8 +417,8 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
     Out.Rect = In.rect;
     return Out;
 }
-)";
-const char* const gVertexShaderTexturedPlainSpriteText = kVertexShaderTexturedPlainSprite;
+)");
+const char* const gVertexShaderTexturedPlainSpriteText = kVertexShaderTexturedPlainSprite.data();
 
 constexpr auto kPixelShaderTexturedPlainSprite = Join(R"(//gPixelShaderTexturedPlainSpriteText
 )", kTexturedPixelSampler, R"(
