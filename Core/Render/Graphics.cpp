@@ -154,7 +154,7 @@ void Graphics::TakeTargetSize(uint32_t width, uint32_t height)
 {
     mTargetWidth = float(width);
     mTargetHeight = float(height);
-    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader(false))
+    if (mCanvasIsPixels && mRender->GetTexturedSpriteShader(SpriteShader::Clipped))
         mMaxSpriteSize = std::min(mRender->GetCaps().mMaxSpriteSize, kLargestSprite);
 }
 
@@ -295,6 +295,7 @@ void SpriteRun::Add(const ImageRect& r)
     const float side = std::max(width, height);
     const bool square = width == height;
     mSquare = mSquare && square;
+    mWhite = mWhite && r.diffuse == 0xFFFFFFFFu;
     // A square fills its point: the texture extent and the limits need no
     // scaling (the divisions below give the same numbers).
     const float du = square ? r.u1 - r.u0 : (r.u1 - r.u0) * side / width;
@@ -323,9 +324,10 @@ LWResultEnum Graphics::AllocateSprites(uint32_t count, SpriteRun& run)
 
 LWResultEnum Graphics::DrawSprites(const SpriteRun& run, Texture& texture)
 {
-    // Square sprites skip the test that drops the point's part beyond the quad.
-    ShaderTextured* squareShader = run.mSquare ? mRender->GetTexturedSpriteShader(true) : nullptr;
-    ShaderTextured& shader = squareShader ? *squareShader : *mRender->GetTexturedSpriteShader(false);
+    // Square sprites skip the test that drops the point's part beyond the
+    // quad; white ones also skip the colour, which would multiply by one.
+    ShaderTextured& shader = *mRender->GetTexturedSpriteShader(
+        !run.mSquare ? SpriteShader::Clipped : run.mWhite ? SpriteShader::Plain : SpriteShader::Square);
     mState.mVertexBuffer = run.mLocation.mBuffer->GetBuffer();
     mState.mPointSampling = true;
     shader.SetTexture(&texture);

@@ -58,6 +58,7 @@ struct SpriteRun
     BufferLocation<VertexBuffer<SVertexSprite>> mLocation;
     uint32_t mCount = 0;
     bool mSquare = true; // every sprite fills its whole point
+    bool mWhite = true;  // every sprite's colour is opaque white
 
     // Writes the next sprite; the rectangle must fit a sprite (FitsSprite).
     void Add(const ImageRect& rect);

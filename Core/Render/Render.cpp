@@ -118,13 +118,18 @@ LWResultEnum Render::CreateBuiltInShaders()
 
     if (mCaps.mMaxSpriteSize < 1.0f)
         return LWResultEnum::Ok;
-    for (bool square : {false, true})
+    for (size_t kind = 0; kind < mTexturedSpriteShaders.size(); ++kind)
     {
-        if (Failed(r = CreateTexturedSpriteShader(square, impl)))
+        if (Failed(r = CreateTexturedSpriteShader(SpriteShader(kind), impl)))
             return r;
+        // Sprites are drawn with all of their shaders or not at all.
         if (!impl)
+        {
+            for (std::unique_ptr<ShaderTextured>& shader : mTexturedSpriteShaders)
+                DeleteShader(shader);
             return LWResultEnum::Ok;
-        std::unique_ptr<ShaderTextured>& shader = square ? mTexturedSquareSpriteShader : mTexturedSpriteShader;
+        }
+        std::unique_ptr<ShaderTextured>& shader = mTexturedSpriteShaders[kind];
         shader = std::make_unique<ShaderTextured>(this, std::move(impl));
         if (Failed(r = shader->InitVariables()))
             return r;
@@ -211,8 +216,8 @@ void Render::ReleaseResources()
     DeleteShader(mGeomShader);
     DeleteShader(mTexturedMultShader);
     DeleteShader(mTexturedTintShader);
-    DeleteShader(mTexturedSpriteShader);
-    DeleteShader(mTexturedSquareSpriteShader);
+    for (std::unique_ptr<ShaderTextured>& shader : mTexturedSpriteShaders)
+        DeleteShader(shader);
 }
 
 LWResultEnum Render::MakeOrthoProjection(float width, float height, bool renderTarget, math::Matrix4& out)

@@ -7,6 +7,7 @@
 #include "Core/Render/CommandBuffer.h"
 #include "Core/Render/RenderState.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -94,6 +95,17 @@ struct RenderCaps
     float mMaxSpriteSize = 0.0f;
 };
 
+// The image shaders over point sprites: one that drops the part of the point
+// beyond a quad narrower than its square, one for square quads, and one for
+// square quads of opaque white, which reads no colour.
+enum class SpriteShader : uint8_t
+{
+    Clipped,
+    Square,
+    Plain,
+    Count,
+};
+
 using IndexCache16 = BufferDoubleCache<IndexBuffer<unsigned short>>;
 using IndexCache32 = BufferDoubleCache<IndexBuffer<unsigned int>>;
 
@@ -124,10 +136,9 @@ public:
     virtual LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) = 0;
     virtual LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) = 0;
-    // The image shader over point sprites (SVertexSprite), the square one
-    // drawing the whole point; a device without them leaves out empty and
-    // draws every image as a quad.
-    virtual LWResultEnum CreateTexturedSpriteShader(bool square, std::unique_ptr<ShaderImpl>& out)
+    // An image shader over point sprites (SVertexSprite); a device without
+    // them leaves out empty and draws every image as a quad.
+    virtual LWResultEnum CreateTexturedSpriteShader(SpriteShader kind, std::unique_ptr<ShaderImpl>& out)
     {
         return LWResultEnum::Ok;
     }
@@ -209,9 +220,9 @@ public:
     ShaderTextured* GetTexturedMultShader() const { return mTexturedMultShader.get(); }
     ShaderTextured* GetTexturedTintShader() const { return mTexturedTintShader.get(); }
     // Null when the device draws no sprites.
-    ShaderTextured* GetTexturedSpriteShader(bool square) const
+    ShaderTextured* GetTexturedSpriteShader(SpriteShader kind) const
     {
-        return (square ? mTexturedSquareSpriteShader : mTexturedSpriteShader).get();
+        return mTexturedSpriteShaders[size_t(kind)].get();
     }
 
     // The cache of vertex type V (null for a format without cache).
@@ -305,8 +316,7 @@ private:
     std::unique_ptr<Shader> mGeomShader;
     std::unique_ptr<ShaderTextured> mTexturedMultShader;
     std::unique_ptr<ShaderTextured> mTexturedTintShader;
-    std::unique_ptr<ShaderTextured> mTexturedSpriteShader;
-    std::unique_ptr<ShaderTextured> mTexturedSquareSpriteShader;
+    std::array<std::unique_ptr<ShaderTextured>, size_t(SpriteShader::Count)> mTexturedSpriteShaders;
     std::vector<std::unique_ptr<BufferDoubleCacheBase>> mVertexCaches;
     std::unique_ptr<IndexCache16> mIndexCache16;
     std::unique_ptr<IndexCache32> mIndexCache32;

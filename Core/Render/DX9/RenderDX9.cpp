@@ -403,10 +403,20 @@ LWResultEnum RenderDX9::CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& ou
     return CreateShaderImpl(gVertexShaderTexturedTintText, gPixelShaderTexturedTintText, out);
 }
 
-LWResultEnum RenderDX9::CreateTexturedSpriteShader(bool square, std::unique_ptr<ShaderImpl>& out)
+LWResultEnum RenderDX9::CreateTexturedSpriteShader(SpriteShader kind, std::unique_ptr<ShaderImpl>& out)
 {
-    return CreateShaderImpl(gVertexShaderTexturedSpriteText,
-                            square ? gPixelShaderTexturedSquareSpriteText : gPixelShaderTexturedSpriteText, out);
+    switch (kind)
+    {
+    case SpriteShader::Clipped:
+        return CreateShaderImpl(gVertexShaderTexturedSpriteText, gPixelShaderTexturedSpriteText, out);
+    case SpriteShader::Square:
+        return CreateShaderImpl(gVertexShaderTexturedSpriteText, gPixelShaderTexturedSquareSpriteText, out);
+    case SpriteShader::Plain:
+        return CreateShaderImpl(gVertexShaderTexturedPlainSpriteText, gPixelShaderTexturedPlainSpriteText, out);
+    case SpriteShader::Count:
+        break;
+    }
+    return LWResultEnum::Error;
 }
 
 LWResultEnum RenderDX9::CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out)

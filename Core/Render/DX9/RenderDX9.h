@@ -25,7 +25,7 @@ public:
     LWResultEnum CreateGeomShader(std::unique_ptr<ShaderImpl>& out) override;
     LWResultEnum CreateTexturedMultShader(std::unique_ptr<ShaderImpl>& out) override;
     LWResultEnum CreateTexturedTintShader(std::unique_ptr<ShaderImpl>& out) override;
-    LWResultEnum CreateTexturedSpriteShader(bool square, std::unique_ptr<ShaderImpl>& out) override;
+    LWResultEnum CreateTexturedSpriteShader(SpriteShader kind, std::unique_ptr<ShaderImpl>& out) override;
     LWResultEnum CreateVertexBuffer(const VertexFormat& format, uint32_t count, bool dynamic,
                                     std::unique_ptr<Buffer>& out) override;
     LWResultEnum CreateIndexBuffer(uint32_t indexSize, uint32_t count, bool dynamic, std::unique_ptr<Buffer>& out) override;

@@ -6,6 +6,7 @@
 #include "Core/Render/Graphics.h"
 #include "Core/Render/Image.h"
 #include "Core/Render/ImageData.h"
+#include "Core/Render/Shader.h"
 #include "Core/Render/VertexFormat.h"
 #include "Tests/Support/D3D9TestDevice.h"
 #include "Tests/Support/TestRender.h"
@@ -241,47 +242,83 @@ TEST_F(GraphicsPixelTest, ImagesOnWholePixelsArePointSampledWithTheSamePixels)
 // Quads whose texels land on whole pixels and whose square fits the target
 // are drawn as point sprites; the pixels are those of the filtered quad, on a
 // render target and on the back buffer (whose rows OpenGL keeps the other way
-// round).
+// round), with each of the sprite shaders: square sprites of opaque white
+// skip the colour, other square ones skip only the test of the quad's edge.
 TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
 {
     Image* image = PatternImage();
     const math::Transform3D offPlane = OffPlane();
+    // Two 4 x 4 corners of the pattern in one batch, the first coloured.
+    const auto colouredThenWhite = [&](Graphics& g, float, float) {
+        QuadBatch batch;
+        ASSERT_EQ(g.AllocateQuads(2, batch), LWResultEnum::Ok);
+        const uint32_t colours[2] = {0xC0FF8040u, 0xFFFFFFFFu};
+        for (int q = 0; q < 2; ++q)
+        {
+            const float x = 2.0f + 6.0f * float(q), y = 3.0f, u = 0.5f * float(q);
+            const uint32_t c = colours[q];
+            SVertex2D* v = batch.mVertices + 4 * q;
+            v[0] = {x, y, 0.0f, 1.0f, c, 0u, u, 0.0f};
+            v[1] = {x + 4.0f, y, 0.0f, 1.0f, c, 0u, u + 0.5f, 0.0f};
+            v[2] = {x + 4.0f, y + 4.0f, 0.0f, 1.0f, c, 0u, u + 0.5f, 0.5f};
+            v[3] = {x, y + 4.0f, 0.0f, 1.0f, c, 0u, u, 0.5f};
+        }
+        g.ApplyWorldTransform(batch.mVertices, VertexFormat::Get(SVertex2D::FormatId), 8);
+        EXPECT_EQ(g.DrawQuadsOrSprites(batch, image->GetTexture()), LWResultEnum::Ok);
+    };
     struct Case
     {
         const char* name;
         std::function<void(Graphics&, float width, float height)> draw;
         bool sprite;
+        SpriteShader shader; // when drawn as sprites
     };
     const Case cases[] = {
-        {"square", [&](Graphics& g, float, float) { g.DrawImage(image).Translate(3, 2); }, true},
-        {"flipped", [&](Graphics& g, float, float) { g.DrawImage(image).Flip(true, true).Translate(5, 1); }, true},
+        {"square", [&](Graphics& g, float, float) { g.DrawImage(image).Translate(3, 2); }, true,
+         SpriteShader::Plain},
+        {"flipped", [&](Graphics& g, float, float) { g.DrawImage(image).Flip(true, true).Translate(5, 1); }, true,
+         SpriteShader::Plain},
         {"taller than wide", [&](Graphics& g, float, float) { g.DrawImagePart(image, {2, 1, 5, 7}).Translate(7, 6); },
-         true},
+         true, SpriteShader::Clipped},
         {"wider than tall", [&](Graphics& g, float, float) { g.DrawImagePart(image, {1, 3, 7, 4}).Translate(1, 9); },
-         true},
+         true, SpriteShader::Clipped},
         {"coloured",
          [&](Graphics& g, float, float) {
              g.SetColor(Color(1.0f, 0.5f, 0.25f, 0.5f));
              g.DrawImage(image).Translate(2, 2);
          },
-         true},
+         true, SpriteShader::Square},
+        {"white, translucent",
+         [&](Graphics& g, float, float) {
+             g.SetColor(Color(1.0f, 1.0f, 1.0f, 0.5f));
+             g.DrawImage(image).Translate(2, 2);
+         },
+         true, SpriteShader::Square},
+        {"coloured, taller than wide",
+         [&](Graphics& g, float, float) {
+             g.SetColor(Color(0.25f, 1.0f, 0.5f, 0.75f));
+             g.DrawImagePart(image, {2, 1, 5, 7}).Translate(7, 6);
+         },
+         true, SpriteShader::Clipped},
+        {"coloured then white in one batch", colouredThenWhite, true, SpriteShader::Square},
         {"in the corner",
          [&](Graphics& g, float width, float height) {
              g.DrawImagePart(image, {0, 0, 5, 5}).Translate(width - 5, height - 5);
          },
-         true},
+         true, SpriteShader::Plain},
         {"square beyond the edge",
          [&](Graphics& g, float width, float height) {
              g.DrawImagePart(image, {0, 0, 5, 3}).Translate(width - 5, height - 4);
          },
-         false},
-        {"thin", [&](Graphics& g, float, float) { g.DrawImagePart(image, {0, 2, 8, 2}).Translate(1, 1); }, false},
+         false, SpriteShader::Clipped},
+        {"thin", [&](Graphics& g, float, float) { g.DrawImagePart(image, {0, 2, 8, 2}).Translate(1, 1); }, false,
+         SpriteShader::Clipped},
         {"tinted",
          [&](Graphics& g, float, float) {
              g.SetShaderMode(ShaderModeTint);
              g.DrawImage(image).Translate(3, 2);
          },
-         false},
+         false, SpriteShader::Clipped},
     };
     for (const Case& c : cases)
     {
@@ -303,6 +340,8 @@ TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
         {
             const std::vector<uint32_t> drawn = draw(false);
             EXPECT_EQ(LastDrawWasSprite(), c.sprite);
+            if (c.sprite)
+                EXPECT_EQ(mRender.GetAppliedState().mShader, mRender.GetTexturedSpriteShader(c.shader)->GetImpl());
             EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return !Near(p, kBlue); }), 8);
             const std::vector<uint32_t> asQuad = draw(true);
             EXPECT_FALSE(LastDrawWasSprite());

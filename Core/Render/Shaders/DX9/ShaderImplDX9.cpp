@@ -328,11 +328,11 @@ void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 const char* const gPixelShaderTexturedTintText = kPixelShaderTexturedTint.data();
 
 // Image quads drawn as point sprites (SVertexSprite): the sprite coordinate
-// replaces the first texture coordinate in the pixel shader. Everything else
-// is one value for the whole sprite, so it is not interpolated. Fragments of
-// the square beyond a narrower quad are dropped; square quads need no test.
-constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
-float4x4 Proj;
+// replaces the first texture coordinate in the pixel shader, so the vertex
+// shader writes none. Everything else is one value for the whole sprite, so
+// it is not interpolated. Fragments of the square beyond a narrower quad are
+// dropped; square quads need no test.
+constexpr char kSpriteVertexInput[] = R"(float4x4 Proj;
 
 struct VS_INPUT
 {
@@ -341,13 +341,15 @@ struct VS_INPUT
     float4 rect : TEXCOORD0;
     float3 limit : TEXCOORD1;
 };
+)";
 
+constexpr auto kVertexShaderTexturedSprite = Join(R"(//gVertexShaderTexturedSpriteText
+)", kSpriteVertexInput, R"(
 struct VS_OUTPUT
 {
     float4 Pos : POSITION;
     float Size : PSIZE;
     float4 Color : COLOR0;
-    float2 Sprite : TEXCOORD0;
     float4 Rect : TEXCOORD1;
     float2 Limit : TEXCOORD2;
 };
@@ -358,7 +360,6 @@ VS_OUTPUT vertex_shader(VS_INPUT In)
     Out.Pos = mul(In.pos, Proj);
     Out.Size = In.limit.z;
     Out.Color = In.color;
-    Out.Sprite = float2(0, 0);
     Out.Rect = In.rect;
     Out.Limit = In.limit.xy;
     return Out;
@@ -394,4 +395,44 @@ constexpr auto kPixelShaderTexturedSquareSprite = Join(R"(//gPixelShaderTextured
 void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
 {)", kSpritePixelColour);
 const char* const gPixelShaderTexturedSquareSpriteText = kPixelShaderTexturedSquareSprite.data();
+
+// Square sprites of opaque white, the common image: the colour would multiply
+// by one, so the pair passes only the texture rectangle. The rasteriser sets
+// up every channel the pixel stage reads for each point, so each one left out
+// is time saved on every sprite.
+constexpr auto kVertexShaderTexturedPlainSprite = Join(R"(//gVertexShaderTexturedPlainSpriteText
+)", kSpriteVertexInput, R"(
+struct VS_OUTPUT
+{
+    float4 Pos : POSITION;
+    float Size : PSIZE;
+    float4 Rect : TEXCOORD1;
+};
+
+VS_OUTPUT vertex_shader(VS_INPUT In)
+{
+    VS_OUTPUT Out;
+    Out.Pos = mul(In.pos, Proj);
+    Out.Size = In.limit.z;
+    Out.Rect = In.rect;
+    return Out;
+}
+)");
+const char* const gVertexShaderTexturedPlainSpriteText = kVertexShaderTexturedPlainSprite.data();
+
+constexpr auto kPixelShaderTexturedPlainSprite = Join(R"(//gPixelShaderTexturedPlainSpriteText
+)", kTexturedPixelSampler, R"(
+struct PS_INPUT
+{
+    float4 Pos : POSITION;
+    float2 Sprite : TEXCOORD0;
+    nointerpolation float4 Rect : TEXCOORD1;
+};
+
+void pixel_shader(PS_INPUT Input, out float4 vColorOut : COLOR0)
+{
+    vColorOut = tex2D(TextureSampler, Input.Rect.xy + Input.Sprite*Input.Rect.zw);
+}
+)");
+const char* const gPixelShaderTexturedPlainSpriteText = kPixelShaderTexturedPlainSprite.data();
 }

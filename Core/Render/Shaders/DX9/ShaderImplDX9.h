@@ -73,7 +73,7 @@ private:
     D3DXCONSTANT_DESC mDesc;
 };
 
-// The HLSL texts of the three built-in pairs.
+// The HLSL texts of the built-in pairs.
 extern const char* const gVertexShaderGeomText;
 extern const char* const gPixelShaderGeomText;
 extern const char* const gVertexShaderTexturedMultText;
@@ -83,4 +83,6 @@ extern const char* const gPixelShaderTexturedTintText;
 extern const char* const gVertexShaderTexturedSpriteText;
 extern const char* const gPixelShaderTexturedSpriteText;
 extern const char* const gPixelShaderTexturedSquareSpriteText;
+extern const char* const gVertexShaderTexturedPlainSpriteText;
+extern const char* const gPixelShaderTexturedPlainSpriteText;
 }
