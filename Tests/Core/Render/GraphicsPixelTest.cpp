@@ -341,7 +341,9 @@ TEST_F(GraphicsPixelTest, ImagesDrawnAsSpritesKeepTheirPixels)
             const std::vector<uint32_t> drawn = draw(false);
             EXPECT_EQ(LastDrawWasSprite(), c.sprite);
             if (c.sprite)
+            {
                 EXPECT_EQ(mRender.GetAppliedState().mShader, mRender.GetTexturedSpriteShader(c.shader)->GetImpl());
+            }
             EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](uint32_t p) { return !Near(p, kBlue); }), 8);
             const std::vector<uint32_t> asQuad = draw(true);
             EXPECT_FALSE(LastDrawWasSprite());
