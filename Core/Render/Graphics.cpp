@@ -251,12 +251,6 @@ LWResultEnum Graphics::AllocateQuads(uint32_t count, QuadBatch& batch)
     return LWResultEnum::Ok;
 }
 
-bool Graphics::LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const
-{
-    ImageRect rect;
-    return AsImageRect(quad, rect) && LandsOnWholePixels(rect, texture);
-}
-
 bool Graphics::LandsOnWholePixels(const ImageRect& r, const Texture& texture) const
 {
     // A shader of the caller's may sample beside the quad's own texels.

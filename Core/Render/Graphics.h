@@ -143,13 +143,12 @@ public:
     // renderer and draws the quads with the textured shader and texture;
     // pointSampling when each quad's texels land one to one on whole pixels.
     LWResultEnum DrawQuads(const QuadBatch& batch, Texture* texture, bool pointSampling = false);
-    // Whether the quad (corners top-left, top-right, bottom-right,
-    // bottom-left, before the half-pixel shift) lands its texels of the
-    // texture one to one on whole pixels of the target, drawn by a built-in
-    // shader: then point sampling draws exactly the pixels filtering would.
-    bool LandsOnWholePixels(const SVertex2D* quad, const Texture& texture) const;
+    // Whether the upright quad lands its texels of the texture one to one on
+    // whole pixels of the target, drawn by a built-in shader: then point
+    // sampling draws exactly the pixels filtering would.
     bool LandsOnWholePixels(const ImageRect& rect, const Texture& texture) const;
-    // Draws one image quad (corners as above) with the textured shader. One
+    // Draws one image quad (corners top-left, top-right, bottom-right,
+    // bottom-left, before the half-pixel shift) with the textured shader. One
     // that lands on whole pixels is point sampled, and drawn as a point
     // sprite where that draws the same pixels: a quarter of the vertices.
     LWResultEnum DrawImageQuad(const SVertex2D* quad, Texture* texture);

@@ -17,6 +17,13 @@ float RegionScale(float regionTexels, int imageSize)
         return 1.0f;
     return regionTexels / static_cast<float>(imageSize);
 }
+
+// Image texture coordinates to those of its region in the atlas.
+void MapToAtlasRegion(const resource::ResourceTexture& texture, float& u, float& v)
+{
+    u = u * texture.mUvScale.x + texture.mUvOffset.x;
+    v = v * texture.mUvScale.y + texture.mUvOffset.y;
+}
 }
 
 Image::Image() = default;
@@ -79,7 +86,7 @@ LWResultEnum Image::MapToAtlas(void* vertices, unsigned count, unsigned set, con
     {
         float uv[2];
         std::memcpy(uv, vertex, sizeof(uv));
-        MapToAtlas(uv[0], uv[1]);
+        MapToAtlasRegion(*texture, uv[0], uv[1]);
         std::memcpy(vertex, uv, sizeof(uv));
     }
     return LWResultEnum::Ok;
@@ -88,9 +95,7 @@ LWResultEnum Image::MapToAtlas(void* vertices, unsigned count, unsigned set, con
 void Image::MapToAtlas(float& u, float& v) const
 {
     const resource::ResourceTexture* texture = mResource.As<resource::ResourceTexture>();
-    if (!texture || !texture->mInAtlas)
-        return;
-    u = u * texture->mUvScale.x + texture->mUvOffset.x;
-    v = v * texture->mUvScale.y + texture->mUvOffset.y;
+    if (texture && texture->mInAtlas)
+        MapToAtlasRegion(*texture, u, v);
 }
 }
