@@ -27,8 +27,9 @@ std::map<std::string, uint32_t> TakeConstantRegisters(std::string& text);
 
 // The first name declared twice as a global variable ("float4 A; int A;"),
 // or declared and also written where a type goes ("float A; A x"), or a
-// built-in type declared as a variable ("float int;"), or empty. HLSL refuses a redefinition; the front end crashes on one whose
-// type differs, so such a text never reaches it.
+// built-in type declared as a variable ("float int;"), or empty. HLSL
+// refuses a redefinition; the front end crashes on one whose type differs,
+// so such a text never reaches it.
 std::string FindRedeclaredGlobal(std::string_view text);
 
 // The first one-component vector type ("float1", "vector<float, 1>") of a
